@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+#include <Qt>
+
+class QKeyEvent;
+
+// Windows virtual-key codes, the key codes the windows' key handlers compare.
+namespace vk {
+constexpr quint16 Back = 0x08, Tab = 0x09, Clear = 0x0C, Return = 0x0D, Shift = 0x10,
+                  Control = 0x11, Menu = 0x12, Pause = 0x13, Capital = 0x14, Kana = 0x15,
+                  Kanji = 0x19, Escape = 0x1B, Convert = 0x1C, NonConvert = 0x1D,
+                  Space = 0x20, Prior = 0x21, Next = 0x22, End = 0x23, Home = 0x24,
+                  Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Snapshot = 0x2C,
+                  Insert = 0x2D, Delete = 0x2E, Help = 0x2F, LWin = 0x5B, RWin = 0x5C,
+                  Apps = 0x5D, F1 = 0x70, F2 = 0x71, F3 = 0x72, F4 = 0x73, F5 = 0x74,
+                  F6 = 0x75, F7 = 0x76, F8 = 0x77, F9 = 0x78, F10 = 0x79, F11 = 0x7A,
+                  F12 = 0x7B, NumLock = 0x90, Scroll = 0x91, Oem1 = 0xBA, OemPlus = 0xBB,
+                  OemComma = 0xBC, OemMinus = 0xBD, OemPeriod = 0xBE, Oem2 = 0xBF,
+                  Oem3 = 0xC0, Oem4 = 0xDB, Oem5 = 0xDC, Oem6 = 0xDD, Oem7 = 0xDE,
+                  Oem102 = 0xE2, Processkey = 0xE5, OemAttn = 0xF0, OemCopy = 0xF2,
+                  OemAuto = 0xF3, OemEnlw = 0xF4;
+} // namespace vk
+
+// The shift state that accompanies a key event (ssShift, ssAlt, ssCtrl).
+enum ShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = unsigned;
+
+// The virtual-key code of a Qt key event; 0 when the key has none.
+quint16 virtualKeyOf(const QKeyEvent &event);
+// The virtual-key code of a Qt key (Qt::Key) as a plain table lookup.
+quint16 virtualKeyFromQtKey(int qtKey);
+TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);
