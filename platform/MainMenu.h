@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/MenuItem.h"
+
+class QMenuBar;
+class QWidget;
+
+// A window's main menu: its items are the menus of the menu bar ("ファイル(&F)", ...),
+// each with an opening handler and items. Register it with TMenuRouter so that its
+// shortcuts work in every window of the program.
+class TMainMenu : public TMenuItem
+{
+    Q_OBJECT
+public:
+    // The menu bar is created as a child of window; a QMainWindow takes it with setMenuBar.
+    TMainMenu(const QString &name, QWidget *window);
+    ~TMainMenu() override;
+
+    QMenuBar *menuBar() const;
+
+protected:
+    void showChildAction(QAction *childAction) override;
+    void hideChildAction(QAction *childAction) override;
+
+private:
+    QPointer<QMenuBar> Bar;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/MenuItem.h"
+
+class QPoint;
+class QWidget;
+
+// A popup (context) menu: opens on the right button or the menu key over the controls it is
+// attached to; its opening handler (setOnOpen) runs first. Its shortcuts act while one of
+// those controls (or a child of one) has the keyboard focus: TMenuRouter gives them
+// precedence over the main menu.
+class TPopupMenu : public TMenuItem
+{
+    Q_OBJECT
+public:
+    TPopupMenu(const QString &name, QObject *owner);
+    ~TPopupMenu() override;
+
+    // Makes this the popup menu of control (its context menu, and the claimer of its keys).
+    void attachTo(QWidget *control);
+    // Opens the menu at a global screen position (the opening handler runs first).
+    void popup(const QPoint &globalPos);
+};
