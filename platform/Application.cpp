@@ -1,0 +1,152 @@
+#include "platform/Application.h"
+
+#include "platform/MessageBox.h"
+#include "platform/PlatformError.h"
+#include "platform/Shell.h"
+
+#include <QWidget>
+#include <exception>
+
+namespace {
+
+// Shows the message of the exception being handled; false when it is not
+// one the error box reports (it then goes on up).
+template <typename Action>
+bool guard(Action &&action)
+{
+    try {
+        action();
+        return true;
+    } catch (const PlatformError &e) {
+        Application::showErrorBox(e.message());
+    } catch (const std::exception &e) {
+        Application::showErrorBox(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+Application *Application::instance()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+QString Application::title() const
+{
+    return titleText;
+}
+
+void Application::setTitle(const QString &title)
+{
+    if (title == titleText)
+        return;
+    titleText = title;
+    emit titleChanged(titleText);
+}
+
+QString Application::helpFile() const
+{
+    return helpFileName;
+}
+
+void Application::setHelpFile(const QString &fileName)
+{
+    helpFileName = fileName;
+}
+
+void Application::showHelpContents()
+{
+    shell().showHelp(mainWindow, helpFileName);
+}
+
+QWidget *Application::mainForm() const
+{
+    return mainWindow;
+}
+
+void Application::setMainForm(QWidget *form)
+{
+    mainWindow = form;
+}
+
+bool Application::showMainForm() const
+{
+    return showMain;
+}
+
+void Application::setShowMainForm(bool show)
+{
+    showMain = show;
+}
+
+int Application::run()
+{
+    if (showMain && mainWindow)
+        mainWindow->show();
+    return exec();
+}
+
+bool Application::isMinimized() const
+{
+    if (mainWindow && mainWindow->isVisible())
+        return mainWindow->isMinimized();
+    const QWidgetList windows = topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->isVisible() && !w->isMinimized())
+            return false;
+    }
+    for (QWidget *w : windows) {
+        if (w->isMinimized())
+            return true;
+    }
+    return false;
+}
+
+void Application::restore()
+{
+    const QWidgetList windows = topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+    if (mainWindow && mainWindow->isVisible()) {
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    }
+}
+
+void Application::processMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+bool Application::runGuarded(const std::function<void()> &action)
+{
+    return guard(action);
+}
+
+void Application::showErrorBox(const QString &message)
+{
+    QString caption;
+    if (Application *app = instance())
+        caption = app->title();
+    if (caption.isEmpty())
+        caption = QCoreApplication::applicationName();
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    messageBoxes().show(owner, message, caption, MessageIcon::Error, MessageButtons::Ok);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    bool result = false;
+    guard([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}

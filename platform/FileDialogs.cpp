@@ -1,0 +1,166 @@
+#include "platform/FileDialogs.h"
+
+#include "platform/MessageBox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGroupBox>
+
+namespace {
+
+enum class Kind { Open, Save };
+
+// Refuses a choice the options forbid, with a message; true when it may stand.
+bool acceptable(QWidget *owner, const QString &path, const FileDialogOptions &options,
+                const QString &caption)
+{
+    const QFileInfo info(path);
+    if (options.options.testFlag(FileDialogOptions::PathMustExist) && !info.absoluteDir().exists()) {
+        showMessage(owner,
+                    QStringLiteral("%1\r\nパスが存在しません。\r\n正しいパスを指定してください。")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())),
+                    caption, MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
+    if (options.options.testFlag(FileDialogOptions::NoReadOnlyReturn) && info.exists()
+        && !info.isWritable()) {
+        showMessage(owner,
+                    QStringLiteral("%1 は読み取り専用です。\r\n別の名前を指定してください。")
+                        .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                    caption, MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool runFileDialog(QWidget *owner, FileDialogOptions &options, Kind kind)
+{
+    const QString caption = !options.title.isEmpty() ? options.title
+                          : kind == Kind::Open       ? QStringLiteral("ファイルを開く")
+                                                     : QStringLiteral("名前を付けて保存");
+    QFileDialog dialog(owner, caption, options.initialDir);
+    dialog.setObjectName(kind == Kind::Open ? QStringLiteral("OpenDialog")
+                                            : QStringLiteral("SaveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The descriptions already name their masks.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (kind == Kind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(options.options.testFlag(FileDialogOptions::FileMustExist)
+                               ? QFileDialog::ExistingFile
+                               : QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                         !options.options.testFlag(FileDialogOptions::OverwritePrompt));
+    }
+    const QStringList filters = qtNameFilters(options.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(qBound(1, options.filterIndex, int(filters.size())) - 1));
+    }
+    dialog.setDefaultSuffix(options.defaultExt);
+    if (!options.fileName.isEmpty())
+        dialog.selectFile(options.fileName);
+
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const QString chosen = dialog.selectedFiles().value(0);
+        if (chosen.isEmpty())
+            return false;
+        const QString path = QDir::toNativeSeparators(
+            QFileInfo(withDefaultExtension(chosen, options.defaultExt)).absoluteFilePath());
+        if (!acceptable(&dialog, path, options, caption))
+            continue;
+        options.fileName = path;
+        const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+        if (index >= 0)
+            options.filterIndex = int(index) + 1;
+        return true;
+    }
+}
+
+class QtFileDialogs final : public FileDialogService
+{
+public:
+    bool openFile(QWidget *owner, FileDialogOptions &options) override
+    {
+        return runFileDialog(owner, options, Kind::Open);
+    }
+
+    bool saveFile(QWidget *owner, FileDialogOptions &options) override
+    {
+        return runFileDialog(owner, options, Kind::Save);
+    }
+
+    bool chooseFont(QWidget *owner, FontChoice &font) override
+    {
+        QFontDialog dialog(owner);
+        dialog.setObjectName(QStringLiteral("FontDialog"));
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        QFont initial(font.name);
+        if (font.size > 0)
+            initial.setPointSize(font.size);
+        dialog.setCurrentFont(initial);
+        // Only a face and a size are chosen here: no effects group.
+        const QList<QGroupBox *> groups = dialog.findChildren<QGroupBox *>();
+        for (QGroupBox *group : groups) {
+            if (!group->findChildren<QCheckBox *>().isEmpty())
+                group->hide();
+        }
+        // The face the dialog shows for the given name (a substitute, for a
+        // name the system does not have): choosing it keeps the name.
+        const QString shownFamily = dialog.currentFont().family();
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const QFont chosen = dialog.selectedFont();
+        if (chosen.family() != shownFamily || font.name.isEmpty())
+            font.name = chosen.family();
+        if (chosen.pointSize() > 0)
+            font.size = chosen.pointSize();
+        return true;
+    }
+};
+
+FileDialogService *installed = nullptr;
+
+} // namespace
+
+FileDialogService &fileDialogs()
+{
+    static QtFileDialogs qtDialogs;
+    return installed ? *installed : qtDialogs;
+}
+
+void setFileDialogs(FileDialogService *service)
+{
+    installed = service;
+}
+
+QStringList qtNameFilters(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList masks = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &mask : masks)
+            mask = mask.trimmed();
+        result.append(QStringLiteral("%1 (%2)").arg(parts.at(i), masks.join(QLatin1Char(' '))));
+    }
+    return result;
+}
+
+QString withDefaultExtension(const QString &fileName, const QString &defaultExt)
+{
+    if (defaultExt.isEmpty() || fileName.isEmpty())
+        return fileName;
+    const QString name = QFileInfo(fileName).fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('.')))
+        return fileName;
+    return fileName + QLatin1Char('.') + defaultExt;
+}

@@ -1,0 +1,50 @@
+#include "platform/HelpWindow.h"
+
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , Browser(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    Browser->setObjectName(QStringLiteral("HelpBrowser"));
+    Browser->setOpenExternalLinks(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Browser);
+    resize(640, 560);
+    // The page's own title names the window once a page is shown.
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = Browser->documentTitle();
+        if (!title.isEmpty())
+            setWindowTitle(title);
+    });
+}
+
+bool HelpWindow::openFile(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    if (!info.isFile() || !info.isReadable())
+        return false;
+    path = info.absoluteFilePath();
+    setWindowTitle(info.fileName());
+    // The help file is HTML whatever its suffix.
+    Browser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+    Browser->moveCursor(QTextCursor::Start);
+    Browser->verticalScrollBar()->setValue(0);
+    return true;
+}
+
+QString HelpWindow::fileName() const
+{
+    return path;
+}
+
+QTextBrowser *HelpWindow::browser() const
+{
+    return Browser;
+}

@@ -1,0 +1,98 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+class QtMessageBoxService final : public MessageBoxService
+{
+public:
+    MessageAnswer show(QWidget *owner, const QString &text, const QString &caption,
+                       MessageIcon icon, MessageButtons buttons) override
+    {
+        QMessageBox box(owner);
+        box.setObjectName(QStringLiteral("MessageBox"));
+        box.setWindowTitle(caption);
+        // The system's texts are plain; a "<" must never turn a text into markup.
+        box.setTextFormat(Qt::PlainText);
+        box.setText(messageBoxText(text));
+        switch (icon) {
+        case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        }
+
+        struct Choice { QPushButton *button; MessageAnswer answer; };
+        QList<Choice> choices;
+        auto add = [&](const QString &label, QMessageBox::ButtonRole role, MessageAnswer answer,
+                       const char *name) {
+            QPushButton *b = box.addButton(label, role);
+            b->setObjectName(QLatin1String(name));
+            choices.append({b, answer});
+            return b;
+        };
+        QPushButton *escape = nullptr;
+        switch (buttons) {
+        case MessageButtons::Ok:
+            escape = add(QStringLiteral("OK"), QMessageBox::AcceptRole, MessageAnswer::Ok, "OK");
+            break;
+        case MessageButtons::OkCancel:
+            add(QStringLiteral("OK"), QMessageBox::AcceptRole, MessageAnswer::Ok, "OK");
+            escape = add(QStringLiteral("キャンセル"), QMessageBox::RejectRole,
+                         MessageAnswer::Cancel, "Cancel");
+            break;
+        case MessageButtons::YesNo:
+            add(QStringLiteral("はい(&Y)"), QMessageBox::YesRole, MessageAnswer::Yes, "Yes");
+            escape = add(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole, MessageAnswer::No, "No");
+            break;
+        case MessageButtons::YesNoCancel:
+            add(QStringLiteral("はい(&Y)"), QMessageBox::YesRole, MessageAnswer::Yes, "Yes");
+            add(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole, MessageAnswer::No, "No");
+            escape = add(QStringLiteral("キャンセル"), QMessageBox::RejectRole,
+                         MessageAnswer::Cancel, "Cancel");
+            break;
+        }
+        // As on the system's boxes the first button is the default one.
+        box.setDefaultButton(choices.first().button);
+        box.setEscapeButton(escape);
+        box.exec();
+        for (const Choice &c : choices) {
+            if (box.clickedButton() == c.button)
+                return c.answer;
+        }
+        return choices.size() == 1 ? MessageAnswer::Ok
+             : buttons == MessageButtons::YesNo ? MessageAnswer::No
+                                                : MessageAnswer::Cancel;
+    }
+};
+
+MessageBoxService *installed = nullptr;
+
+} // namespace
+
+MessageBoxService &messageBoxes()
+{
+    static QtMessageBoxService qtBoxes;
+    return installed ? *installed : qtBoxes;
+}
+
+void setMessageBoxes(MessageBoxService *service)
+{
+    installed = service;
+}
+
+MessageAnswer showMessage(QWidget *owner, const QString &text, const QString &caption,
+                          MessageIcon icon, MessageButtons buttons)
+{
+    return messageBoxes().show(owner, text, caption, icon, buttons);
+}
+
+QString messageBoxText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}

@@ -1,0 +1,96 @@
+#include "platform/NotifyShell.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+
+namespace {
+
+class QtNotifyShell final : public NotifyShellService
+{
+public:
+    bool add(quint32 id, const QIcon &icon, const QString &tip, Callback callback) override
+    {
+        if (icons.contains(id) || !QSystemTrayIcon::isSystemTrayAvailable())
+            return false;
+        // Owned by the application, so that no icon outlives it.
+        auto *tray = new QSystemTrayIcon(icon, QCoreApplication::instance());
+        tray->setObjectName(QStringLiteral("NotifyIcon%1").arg(id));
+        tray->setToolTip(tip);
+        icons.insert(id, {tray, std::move(callback)});
+        QObject::connect(tray, &QSystemTrayIcon::activated, tray,
+                         [this, id](QSystemTrayIcon::ActivationReason reason) {
+                             const QList<quint32> messages = notifyMessagesFor(reason);
+                             for (quint32 message : messages) {
+                                 // A handler may delete the icon between the two messages.
+                                 const auto it = icons.constFind(id);
+                                 if (it == icons.constEnd() || !it->callback)
+                                     return;
+                                 const Callback callback = it->callback;
+                                 callback(id, message);
+                             }
+                         });
+        tray->show();
+        return true;
+    }
+
+    bool modify(quint32 id, const QIcon &icon, const QString &tip) override
+    {
+        const auto it = icons.find(id);
+        if (it == icons.end() || !it->tray)
+            return false;
+        it->tray->setIcon(icon);
+        it->tray->setToolTip(tip);
+        return true;
+    }
+
+    bool remove(quint32 id) override
+    {
+        const auto it = icons.find(id);
+        if (it == icons.end())
+            return false;
+        QSystemTrayIcon *tray = it->tray;
+        icons.erase(it);
+        if (tray) {
+            tray->hide();
+            tray->deleteLater(); // may be inside its own activated signal
+        }
+        return true;
+    }
+
+private:
+    struct Entry
+    {
+        QPointer<QSystemTrayIcon> tray;
+        Callback callback;
+    };
+    QHash<quint32, Entry> icons;
+};
+
+NotifyShellService *installed = nullptr;
+
+} // namespace
+
+NotifyShellService &notifyShell()
+{
+    static QtNotifyShell qtShell;
+    return installed ? *installed : qtShell;
+}
+
+void setNotifyShell(NotifyShellService *service)
+{
+    installed = service;
+}
+
+QList<quint32> notifyMessagesFor(QSystemTrayIcon::ActivationReason reason)
+{
+    using namespace NotifyMessage;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger: return {LButtonDown, LButtonUp};
+    case QSystemTrayIcon::DoubleClick: return {LButtonDblClk, LButtonUp};
+    case QSystemTrayIcon::Context: return {RButtonDown, RButtonUp};
+    case QSystemTrayIcon::MiddleClick: return {MButtonDown, MButtonUp};
+    case QSystemTrayIcon::Unknown: break;
+    }
+    return {};
+}

@@ -1,0 +1,116 @@
+#include "platform/Shell.h"
+
+#include "platform/Application.h"
+#include "platform/HelpWindow.h"
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+class QtShellService final : public ShellService
+{
+public:
+    bool startNewInstance() override
+    {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
+
+    void showHelp(QWidget *owner, const QString &helpFile) override
+    {
+        const QString path = findHelpFile(helpFile);
+        if (path.isEmpty()) {
+            reportMissing(owner, helpFile);
+            return;
+        }
+        // One help window for the process, reused for each request; closing frees it.
+        if (!window) {
+            window = new HelpWindow;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        if (!window->openFile(path)) {
+            reportMissing(owner, helpFile);
+            return;
+        }
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+
+private:
+    static void reportMissing(QWidget *owner, const QString &helpFile)
+    {
+        QString caption;
+        if (Application *app = Application::instance())
+            caption = app->title();
+        if (caption.isEmpty())
+            caption = QCoreApplication::applicationName();
+        showMessage(owner,
+                    QStringLiteral("ヘルプファイル \"%1\" が見つかりません。")
+                        .arg(helpFile.isEmpty() ? QStringLiteral("(なし)") : helpFile),
+                    caption, MessageIcon::Warning, MessageButtons::Ok);
+    }
+
+    QPointer<HelpWindow> window;
+};
+
+ShellService *installed = nullptr;
+
+} // namespace
+
+ShellService &shell()
+{
+    static QtShellService qtShell;
+    return installed ? *installed : qtShell;
+}
+
+void setShell(ShellService *service)
+{
+    installed = service;
+}
+
+QString findHelpFile(const QString &helpFile)
+{
+    if (helpFile.isEmpty())
+        return {};
+    const QFileInfo given(helpFile);
+    if (given.isAbsolute())
+        return given.isFile() ? given.absoluteFilePath() : QString();
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QStringList places = {
+        programDir,
+        programDir + QStringLiteral("/../share/hedit"),
+        QStringLiteral(HEDIT_DATADIR),
+    };
+    for (const QString &dir : places) {
+        const QFileInfo candidate(QDir(dir).filePath(helpFile));
+        if (candidate.isFile())
+            return QDir::cleanPath(candidate.absoluteFilePath());
+    }
+    return {};
+}
+
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+    }
+    return paths;
+}
+
+QStringList droppedFiles(const QDropEvent *event)
+{
+    return event ? droppedFiles(event->mimeData()) : QStringList();
+}
