@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// An INI file read and written key by key, with the semantics the editor
+// relies on of the Windows profile-file functions:
+//
+// * Section and key names are matched without regard to letter case; the
+//   first matching section is the one used, and within it the first matching
+//   key. Lines before the first section belong to no section.
+// * Blanks around names and values are ignored; a value in double quotes is
+//   read without them. Text values are read up to MaxValueLength characters.
+// * A missing file, section or key gives the caller's default.
+// * Writing replaces the value where it stands, or adds the key after the last
+//   key of its section, or adds the section at the end of the file; the file
+//   is created on the first write. Every other line stays byte for byte.
+//   Written lines end in CR LF; LF and CR line ends are read as well.
+// * The file is CP932. Each write replaces the file atomically.
+//
+// The parsed file is kept between calls and re-read only when the file on
+// disk has changed (identity, size or times differ), so a group of reads
+// costs one parse and a write is seen by the next read.
+class ProfileFile
+{
+public:
+    static constexpr int MaxValueLength = 2047;
+
+    explicit ProfileFile(const QString &path);
+
+    const QString &path() const { return filePath; }
+
+    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // Decimal, or hexadecimal after "0x", "0X" or "$"; anything else, an empty
+    // value included, gives the default.
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    // A number; non-zero is true.
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    // Each throws PlatformError "<path> に書き込めません" when the key cannot
+    // be written (the file cannot be replaced, or the value cannot be held).
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+
+    // Whether a value can be written so that it reads back unchanged: no line
+    // break and nothing CP932 cannot hold.
+    static bool canStore(QStringView value);
+    // The number rule of readInteger; nullopt where the default applies.
+    static std::optional<int> parseInteger(QStringView text);
+
+private:
+    enum class Kind { Blank, Comment, Other, Section, Key };
+    struct Line
+    {
+        QByteArray bytes; // the line's text as in the file, without its break
+        QByteArray eol;   // "\r\n", "\n", "\r", or empty on an unterminated last line
+        Kind kind = Kind::Blank;
+        QString name;     // section or key name, trimmed
+        QString value;    // key value, trimmed, quotes not yet removed
+    };
+    struct Stamp
+    {
+        bool exists = false;
+        quint64 device = 0, inode = 0;
+        qint64 size = 0;
+        qint64 mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+
+    static Line parseLine(QByteArray bytes, QByteArray eol);
+    Stamp currentStamp() const;
+    // Brings the cached lines up to date with the file; false when the file
+    // exists but cannot be read.
+    bool refresh() const;
+    // Index of the first matching key line, or -1. Sets insertAfter to the
+    // index after which a new key of the section goes (-1: no such section).
+    qsizetype findKey(const QString &section, const QString &key, qsizetype *insertAfter) const;
+    [[noreturn]] void failWrite() const;
+
+    QString filePath;
+    mutable QList<Line> lines;
+    mutable Stamp stamp;
+    mutable bool loaded = false;
+    mutable bool readable = true;
+};
