@@ -1,0 +1,403 @@
+#include "platform/CodePage.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <iconv.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace cp932 {
+namespace {
+
+constexpr char16_t escapeBase = 0xDC00;
+constexpr char16_t aliasBase = 0xE800;
+constexpr int aliasRoom = 0x400;
+
+// Sentinels in the decode tables; real entries are never surrogates.
+constexpr char16_t leadMark = 0xD800; // single table: a lead byte
+constexpr char16_t noPair = 0xD800;   // pair table: escape the lead, decode the next byte alone
+
+// Encode table: a code below 0x100 is one byte, any other two.
+constexpr std::uint16_t noCode = 0xFFFF;
+
+constexpr int leadCount = 60;
+inline bool isLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool isTrail(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+inline unsigned leadRow(unsigned b) { return b < 0xA0 ? b - 0x81 : b - 0xC1; }
+
+struct Tables
+{
+    char16_t single[256];
+    char16_t pair[leadCount * 256];
+    std::uint16_t encode[0x10000];
+    char16_t aliasStandard[aliasRoom];
+    int aliasCount = 0;
+    // One-way look-alikes, sorted by character.
+    std::vector<std::pair<char16_t, std::uint16_t>> lookalikes;
+
+    Tables();
+};
+
+class Iconv
+{
+public:
+    Iconv(const char *to, const char *from) : cd(iconv_open(to, from))
+    {
+        if (cd == iconv_t(-1))
+            qFatal("The CP932 conversion of iconv is not available.");
+    }
+    ~Iconv() { iconv_close(cd); }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+
+    // Converts in as one complete input; false when iconv refuses any of it.
+    bool convert(const void *in, size_t inLength, std::vector<unsigned char> &out)
+    {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char *ip = static_cast<char *>(const_cast<void *>(in));
+        size_t il = inLength;
+        char buffer[64];
+        char *op = buffer;
+        size_t ol = sizeof buffer;
+        if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || il != 0)
+            return false;
+        if (iconv(cd, nullptr, nullptr, &op, &ol) == size_t(-1))
+            return false;
+        out.assign(buffer, op);
+        return true;
+    }
+
+private:
+    iconv_t cd;
+};
+
+// The one character iconv decodes bytes to; -1 when it refuses them or gives
+// anything other than one BMP character that is no surrogate.
+long decodeWithIconv(Iconv &cd, const unsigned char *bytes, size_t n)
+{
+    std::vector<unsigned char> out;
+    if (!cd.convert(bytes, n, out) || out.size() != 4)
+        return -1;
+    const unsigned long c = out[0] | (out[1] << 8) | (out[2] << 16) | (unsigned long)(out[3]) << 24;
+    if (c > 0xFFFF || (c >= 0xD800 && c < 0xE000))
+        return -1;
+    return long(c);
+}
+
+Tables::Tables()
+{
+    Iconv decoder("UTF-32LE", "CP932");
+    Iconv encoder("CP932", "UTF-32LE");
+
+    std::fill(std::begin(encode), std::end(encode), noCode);
+    std::fill(std::begin(aliasStandard), std::end(aliasStandard), char16_t(0));
+    std::map<char16_t, std::vector<std::uint16_t>> codesOf;
+
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned char byte = b;
+        const long c = isLead(b) ? -1 : decodeWithIconv(decoder, &byte, 1);
+        if (isLead(b))
+            single[b] = leadMark;
+        else if (c < 0)
+            single[b] = char16_t(escapeBase + b);
+        else {
+            single[b] = char16_t(c);
+            codesOf[char16_t(c)].push_back(std::uint16_t(b));
+        }
+        if (isLead(b) || c < 0)
+            encode[escapeBase + b] = std::uint16_t(b);
+    }
+
+    for (unsigned lead = 0; lead < 256; ++lead) {
+        if (!isLead(lead))
+            continue;
+        char16_t *row = pair + leadRow(lead) * 256;
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            const unsigned char bytes[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+            const long c = isTrail(trail) ? decodeWithIconv(decoder, bytes, 2) : -1;
+            if (c < 0 || (c >= aliasBase && c < aliasBase + aliasRoom)) {
+                row[trail] = noPair;
+                continue;
+            }
+            row[trail] = char16_t(c);
+            codesOf[char16_t(c)].push_back(std::uint16_t(lead << 8 | trail));
+        }
+    }
+
+    // The canonical code of each character is the one iconv writes for it;
+    // every other code of the same character gets an alias.
+    std::vector<std::pair<std::uint16_t, char16_t>> aliased;
+    for (auto &[c, codes] : codesOf) {
+        std::uint16_t canonical = codes.front();
+        if (codes.size() > 1) {
+            const std::uint32_t c32 = c;
+            std::vector<unsigned char> out;
+            if (encoder.convert(&c32, 4, out) && (out.size() == 1 || out.size() == 2)) {
+                const std::uint16_t written = out.size() == 1 ? out[0] : std::uint16_t(out[0] << 8 | out[1]);
+                if (std::find(codes.begin(), codes.end(), written) != codes.end())
+                    canonical = written;
+            }
+            for (std::uint16_t code : codes)
+                if (code != canonical)
+                    aliased.emplace_back(code, c);
+        }
+        encode[c] = canonical;
+    }
+    std::sort(aliased.begin(), aliased.end());
+    if (aliased.size() > size_t(aliasRoom))
+        qFatal("CP932 has more duplicate codes than the alias range holds.");
+    for (const auto &[code, c] : aliased) {
+        const char16_t alias = char16_t(aliasBase + aliasCount);
+        aliasStandard[aliasCount++] = c;
+        encode[alias] = code;
+        if (code < 0x100)
+            single[code] = alias;
+        else
+            pair[leadRow(code >> 8) * 256 + (code & 0xFF)] = alias;
+    }
+
+    // Characters iconv writes as a code that decodes to another character.
+    static const char16_t candidates[] = {0x00A2, 0x00A3, 0x00A5, 0x00AC, 0x2014,
+                                          0x2016, 0x203E, 0x2212, 0x301C};
+    for (char16_t c : candidates) {
+        if (encode[c] != noCode)
+            continue;
+        const std::uint32_t c32 = c;
+        std::vector<unsigned char> out;
+        if (!encoder.convert(&c32, 4, out))
+            continue;
+        if (out.size() == 1 && out[0] < 0x80)
+            lookalikes.emplace_back(c, out[0]);
+        else if (out.size() == 2 && isLead(out[0]) && pair[leadRow(out[0]) * 256 + out[1]] != noPair)
+            lookalikes.emplace_back(c, std::uint16_t(out[0] << 8 | out[1]));
+    }
+    std::sort(lookalikes.begin(), lookalikes.end());
+}
+
+const Tables &tables()
+{
+    static const std::unique_ptr<Tables> instance = std::make_unique<Tables>();
+    return *instance;
+}
+
+std::uint16_t lookalikeOf(const Tables &t, char16_t c)
+{
+    auto it = std::lower_bound(t.lookalikes.begin(), t.lookalikes.end(), std::make_pair(c, std::uint16_t(0)));
+    return it != t.lookalikes.end() && it->first == c ? it->second : noCode;
+}
+
+// The unencodable character at p: its length in units (a surrogate pair is
+// one character) and what is written in its place.
+struct Unencodable
+{
+    int units;
+    char32_t character;
+    std::uint16_t replacement;
+};
+
+Unencodable unencodableAt(const Tables &t, const char16_t *p, const char16_t *end)
+{
+    if (QChar::isHighSurrogate(p[0]) && p + 1 < end && QChar::isLowSurrogate(p[1]))
+        return {2, QChar::surrogateToUcs4(p[0], p[1]), std::uint16_t('?')};
+    const std::uint16_t look = lookalikeOf(t, p[0]);
+    return {1, p[0], look != noCode ? look : std::uint16_t('?')};
+}
+
+inline int codeLength(std::uint16_t code) { return code < 0x100 ? 1 : 2; }
+
+} // namespace
+
+QString decode(QByteArrayView bytes)
+{
+    const Tables &t = tables();
+    const qsizetype n = bytes.size();
+    QString text(n, Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *o = begin;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const unsigned char *const end = p + n;
+
+    // One output unit never takes more than one input byte, so o stays at or
+    // behind p's offset and the 16-unit stores below stay inside the string.
+    while (p < end) {
+        const unsigned b = *p;
+        if (b < 0x80) {
+#ifdef __SSE2__
+            if (end - p >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+                const unsigned mask = unsigned(_mm_movemask_epi8(v));
+                const int run = mask ? __builtin_ctz(mask) : 16;
+                p += run;
+                o += run;
+                continue;
+            }
+#endif
+            *o++ = char16_t(b);
+            ++p;
+            continue;
+        }
+        const char16_t s = t.single[b];
+        if (s != leadMark) {
+            *o++ = s;
+            ++p;
+            continue;
+        }
+        if (p + 1 == end) {
+            *o++ = char16_t(escapeBase + b);
+            ++p;
+            continue;
+        }
+        const char16_t c = t.pair[leadRow(b) * 256 + p[1]];
+        if (c != noPair) {
+            *o++ = c;
+            p += 2;
+        } else {
+            *o++ = char16_t(escapeBase + b);
+            ++p;
+        }
+    }
+    text.resize(o - begin);
+    return text;
+}
+
+QByteArray encode(QStringView text, EncodeReport *report)
+{
+    const Tables &t = tables();
+    const qsizetype n = text.size();
+    QByteArray bytes(2 * n, Qt::Uninitialized);
+    unsigned char *const begin = reinterpret_cast<unsigned char *>(bytes.data());
+    unsigned char *o = begin;
+    const char16_t *const first = text.utf16();
+    const char16_t *p = first;
+    const char16_t *const end = p + n;
+    EncodeReport found;
+
+    while (p < end) {
+        const char16_t u = *p;
+#ifdef __SSE2__
+        if (u < 0x80 && end - p >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
+            // Two mask bits per unit, set for the units below 0x80.
+            const __m128i high = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+            const unsigned ascii = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
+            const int run = ascii == 0xFFFF ? 8 : __builtin_ctz(~ascii) / 2;
+            p += run;
+            o += run;
+            continue;
+        }
+#endif
+        const std::uint16_t code = t.encode[u];
+        if (code != noCode) {
+            if (code < 0x100) {
+                *o++ = static_cast<unsigned char>(code);
+            } else {
+                *o++ = static_cast<unsigned char>(code >> 8);
+                *o++ = static_cast<unsigned char>(code);
+            }
+            ++p;
+            continue;
+        }
+        const Unencodable bad = unencodableAt(t, p, end);
+        if (found.unencodable++ == 0) {
+            found.firstPosition = p - first;
+            found.firstCharacter = bad.character;
+        }
+        if (bad.replacement < 0x100) {
+            *o++ = static_cast<unsigned char>(bad.replacement);
+        } else {
+            *o++ = static_cast<unsigned char>(bad.replacement >> 8);
+            *o++ = static_cast<unsigned char>(bad.replacement);
+        }
+        p += bad.units;
+    }
+    bytes.resize(o - begin);
+    if (report)
+        *report = found;
+    return bytes;
+}
+
+qsizetype byteLength(QStringView text)
+{
+    const Tables &t = tables();
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    qsizetype length = 0;
+    while (p < end) {
+        const std::uint16_t code = t.encode[*p];
+        if (code != noCode) {
+            length += codeLength(code);
+            ++p;
+        } else {
+            const Unencodable bad = unencodableAt(t, p, end);
+            length += codeLength(bad.replacement);
+            p += bad.units;
+        }
+    }
+    return length;
+}
+
+QStringView cutToBytes(QStringView text, qsizetype maxBytes)
+{
+    const Tables &t = tables();
+    const char16_t *const first = text.utf16();
+    const char16_t *p = first;
+    const char16_t *const end = p + text.size();
+    qsizetype length = 0;
+    while (p < end) {
+        const std::uint16_t code = t.encode[*p];
+        int units = 1;
+        int size;
+        if (code != noCode) {
+            size = codeLength(code);
+        } else {
+            const Unencodable bad = unencodableAt(t, p, end);
+            units = bad.units;
+            size = codeLength(bad.replacement);
+        }
+        if (length + size > maxBytes)
+            break;
+        length += size;
+        p += units;
+    }
+    return text.first(p - first);
+}
+
+bool isAlias(QChar c)
+{
+    const int i = c.unicode() - aliasBase;
+    return i >= 0 && i < tables().aliasCount;
+}
+
+QChar standardChar(QChar c)
+{
+    const Tables &t = tables();
+    const int i = c.unicode() - aliasBase;
+    return i >= 0 && i < t.aliasCount ? QChar(t.aliasStandard[i]) : c;
+}
+
+QString toStandard(QStringView text)
+{
+    const Tables &t = tables();
+    QString result = text.toString();
+    for (QChar &c : result) {
+        const int i = c.unicode() - aliasBase;
+        if (i >= 0 && i < t.aliasCount)
+            c = QChar(t.aliasStandard[i]);
+    }
+    return result;
+}
+
+} // namespace cp932
