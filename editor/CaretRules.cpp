@@ -1,0 +1,90 @@
+#include "editor/CaretRules.h"
+
+#include "platform/KeyCodes.h"
+
+quint32 nextSelectionDirection(quint32 state, quint16 lastKey, bool hasSelection)
+{
+    // The first matching rule wins; without a selection there is no direction.
+    if (!hasSelection)
+        return seldir::None;
+    if (lastKey == vk::Right && state == seldir::Left)
+        return seldir::LeftThenRight;
+    if (lastKey == vk::Left && state == seldir::Right)
+        return seldir::RightThenLeft;
+    if (state == seldir::LeftThenRight || state == seldir::RightThenLeft)
+        return state;
+    if (lastKey == vk::Right)
+        return seldir::Right;
+    if (lastKey == vk::Left)
+        return seldir::Left;
+    if (lastKey == vk::Down && state == seldir::Up)
+        return seldir::UpThenDown;
+    if (lastKey == vk::Up && state == seldir::Down)
+        return seldir::DownThenUp;
+    if (state == seldir::UpThenDown || state == seldir::DownThenUp)
+        return state;
+    if (lastKey == vk::Down)
+        return seldir::Down;
+    if (lastKey == vk::Up)
+        return seldir::Up;
+    return seldir::None;
+}
+
+bool activeEndIsSelectionEnd(quint32 state)
+{
+    return state == seldir::Right || state == seldir::RightThenLeft || state == seldir::Down
+        || state == seldir::DownThenUp;
+}
+
+qint64 activePosition(quint32 state, qint64 selStart, qint64 selLength)
+{
+    return activeEndIsSelectionEnd(state) ? selStart + selLength : selStart;
+}
+
+QString lineStatusText(qint64 line)
+{
+    return QString::number(line + 1) + QStringLiteral("行目");
+}
+
+QString columnStatusText(qint64 column)
+{
+    return QString::number(column + 1) + QStringLiteral("文字目");
+}
+
+QString caretHintText(qint64 line, qint64 column)
+{
+    return lineStatusText(line) + QLatin1Char(':') + columnStatusText(column);
+}
+
+QString caretLineViewText(qint64 line, qint64 column)
+{
+    return lineStatusText(line) + QLatin1Char(' ') + columnStatusText(column);
+}
+
+CaretStatus computeCaretStatus(quint32 state, quint16 lastKey, qint64 selStart,
+                               qint64 selLength, const EditorLineQueries &lines)
+{
+    CaretStatus s;
+    s.selectionDirection = nextSelectionDirection(state, lastKey, selLength != 0);
+    const qint64 p = activePosition(s.selectionDirection, selStart, selLength);
+    // The control answers in 32-bit numbers; keep them sign-extended.
+    const auto line = static_cast<qint32>(lines.lineFromChar(p));
+    const auto column = static_cast<qint32>(p - lines.lineIndex(line));
+    s.line = line;
+    s.column = column;
+    s.lineText = lineStatusText(s.line);
+    s.columnText = columnStatusText(s.column);
+    return s;
+}
+
+qint64 moveCaretTarget(qint64 line, qint64 caretPosition, const EditorLineQueries &lines)
+{
+    const qint64 target = qint64(static_cast<qint32>(line)) - 1;
+    if (target == -1)
+        return lines.lineIndex(lines.lineFromChar(caretPosition));
+    // The control takes the line as an unsigned number: any other negative
+    // line is far beyond the last one.
+    if (target < 0)
+        return -1;
+    return lines.lineIndex(target);
+}

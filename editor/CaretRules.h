@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The caret model shared by both editors: which end of a keyboard selection
+// is the active one, the caret's line and column, and the texts that show them.
+// Everything here works on plain numbers; the windows feed in their editor's
+// selection and line queries and apply the result.
+
+// The line queries of a text control, as the control itself counts lines
+// (with word wrap on, every wrapped screen line is a line of its own).
+class EditorLineQueries
+{
+public:
+    virtual ~EditorLineQueries() = default;
+    // The line that holds `position` (EM_LINEFROMCHAR).
+    virtual qint64 lineFromChar(qint64 position) const = 0;
+    // The first position of `line` (EM_LINEINDEX), for line >= 0; -1 when the
+    // control has no such line. The empty line after a final line break is a
+    // line here: the caret can stand on it.
+    virtual qint64 lineIndex(qint64 line) const = 0;
+};
+
+// Selection-direction states: which end of a keyboard selection moves.
+namespace seldir {
+constexpr quint32 None = 0;          // no keyboard selection
+constexpr quint32 Right = 1;         // extended rightwards
+constexpr quint32 Left = 2;          // extended leftwards
+constexpr quint32 LeftThenRight = 3; // extended leftwards, then shrunk with Right
+constexpr quint32 RightThenLeft = 4; // extended rightwards, then shrunk with Left
+constexpr quint32 Down = 5;          // extended downwards
+constexpr quint32 Up = 6;            // extended upwards
+constexpr quint32 UpThenDown = 7;    // extended upwards, then Down
+constexpr quint32 DownThenUp = 8;    // extended downwards, then Up
+} // namespace seldir
+
+// The new selection-direction state from the previous one, the last key
+// pressed in the main editor (0 = none) and whether the editor has a selection.
+quint32 nextSelectionDirection(quint32 state, quint16 lastKey, bool hasSelection);
+
+// True when the state makes the selection's end (SelStart + SelLength) the
+// active end; otherwise its start is.
+bool activeEndIsSelectionEnd(quint32 state);
+
+// The active position for a state and a selection.
+qint64 activePosition(quint32 state, qint64 selStart, qint64 selLength);
+
+// "12行目" for the zero-based line 11, "5文字目" for the zero-based column 4.
+QString lineStatusText(qint64 line);
+QString columnStatusText(qint64 column);
+// The strip's tooltip "12行目:5文字目" and its popup's caption "12行目 5文字目".
+QString caretHintText(qint64 line, qint64 column);
+QString caretLineViewText(qint64 line, qint64 column);
+
+// The outcome of one caret update.
+struct CaretStatus
+{
+    quint32 selectionDirection = seldir::None;
+    qint64 line = 0;   // zero-based, stored sign-extended from 32 bits
+    qint64 column = 0; // active position minus the first position of its line
+    QString lineText;   // status panel 0
+    QString columnText; // status panel 1
+};
+
+// The whole caret update for either editor: `state` and `lastKey` are always
+// the main window's, the selection and line queries those of the editor passed.
+CaretStatus computeCaretStatus(quint32 state, quint16 lastKey, qint64 selStart,
+                               qint64 selLength, const EditorLineQueries &lines);
+
+// The SelStart that moves the main editor's caret to the one-based `line`
+// (only its low 32 bits count). Line 0 asks for the line before the first,
+// which the control answers with the start of the line that holds the caret
+// (`caretPosition`); a line that does not exist gives -1, the control's answer
+// for a missing line.
+qint64 moveCaretTarget(qint64 line, qint64 caretPosition, const EditorLineQueries &lines);
