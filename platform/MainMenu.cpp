@@ -9,6 +9,7 @@ TMainMenu::TMainMenu(const QString &name, QWidget *window)
     : TMenuItem(name, QString(), nullptr), Bar(new QMenuBar(window))
 {
     Bar->setObjectName(name);
+    setParent(window);
     if (window)
         connect(window, &QObject::destroyed, this, [this] { Bar = nullptr; });
 }

@@ -12,7 +12,8 @@ class TMainMenu : public TMenuItem
 {
     Q_OBJECT
 public:
-    // The menu bar is created as a child of window; a QMainWindow takes it with setMenuBar.
+    // Owned by window; the menu bar is created as a child of window (a QMainWindow takes it
+    // with setMenuBar).
     TMainMenu(const QString &name, QWidget *window);
     ~TMainMenu() override;
 
