@@ -88,3 +88,16 @@ qint64 moveCaretTarget(qint64 line, qint64 caretPosition, const EditorLineQuerie
         return -1;
     return lines.lineIndex(target);
 }
+
+KeepVisibleAction keepCaretVisibleAction(qint64 caretX, qint64 caretY, qint64 clientWidth,
+                                         qint64 clientHeight, qint64 mainFontHeight)
+{
+    KeepVisibleAction a;
+    if (caretX < 0 || caretY < 0) {
+        a.reselectAndScroll = true;
+        return a;
+    }
+    a.pageRight = caretX > clientWidth;
+    a.lineDown = caretY > clientHeight - qAbs(mainFontHeight);
+    return a;
+}

@@ -74,3 +74,18 @@ CaretStatus computeCaretStatus(quint32 state, quint16 lastKey, qint64 selStart,
 // (`caretPosition`); a line that does not exist gives -1, the control's answer
 // for a missing line.
 qint64 moveCaretTarget(qint64 line, qint64 caretPosition, const EditorLineQueries &lines);
+
+// What KeepCaretVisible does, from the caret's position in the editor's
+// client area, the client size, and the height of the main editor's font
+// (negative for a character height): a caret outside the window (x or y
+// negative) is set again and scrolled into view, and nothing else happens;
+// otherwise a caret right of the client area pages right, and one within a
+// font height of the bottom scrolls one line down (both can happen).
+struct KeepVisibleAction
+{
+    bool reselectAndScroll = false; // SelStart := SelStart; scroll-caret request
+    bool pageRight = false;         // WM_HSCROLL SB_PAGERIGHT
+    bool lineDown = false;          // WM_VSCROLL SB_LINEDOWN
+};
+KeepVisibleAction keepCaretVisibleAction(qint64 caretX, qint64 caretY, qint64 clientWidth,
+                                         qint64 clientHeight, qint64 mainFontHeight);

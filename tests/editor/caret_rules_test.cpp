@@ -212,3 +212,32 @@ TEST(MoveCaretToLine, TargetPositions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(KeepCaretVisible, ActionsByCaretPosition)
+{
+    const struct
+    {
+        qint64 x, y;
+        bool reselect, pageRight, lineDown;
+    } rows[] = {
+        {10, 10, false, false, false},   // inside
+        {-1, 10, true, false, false},    // left of the window: set again, nothing else
+        {900, -5, true, false, false},
+        {401, 10, false, true, false},   // right of the client area
+        {400, 10, false, false, false},  // on the right edge
+        {10, 289, false, false, true},   // within a font height of the bottom
+        {10, 288, false, false, false},
+        {500, 295, false, true, true},
+    };
+    for (const auto &r : rows) {
+        const KeepVisibleAction a = keepCaretVisibleAction(r.x, r.y, 400, 300, -12);
+        EXPECT_EQ(a.reselectAndScroll, r.reselect) << r.x << "," << r.y;
+        EXPECT_EQ(a.pageRight, r.pageRight) << r.x << "," << r.y;
+        EXPECT_EQ(a.lineDown, r.lineDown) << r.x << "," << r.y;
+    }
+    EXPECT_TRUE(keepCaretVisibleAction(10, 289, 400, 300, 12).lineDown);
+}
+
+} // namespace
