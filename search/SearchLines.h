@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+// Read access to the lines of the text being searched, in the positions of
+// the text control: one per character and one per line break (none for a
+// soft wrap). With word wrap on, every screen line is a line of its own.
+class SearchLines
+{
+public:
+    virtual ~SearchLines() = default;
+    virtual qint64 lineCount() const = 0;
+    // The text of one line without its break; empty for an index past the end.
+    virtual QString lineText(qint64 line) const = 0;
+    // The position of the first character of a line.
+    virtual qint64 lineStart(qint64 line) const = 0;
+    // The line that holds a position.
+    virtual qint64 lineOfPosition(qint64 position) const = 0;
+    virtual qint64 textLength() const = 0;
+};

@@ -1,0 +1,188 @@
+#include "search/PlainTextLines.h"
+#include "search/SearchEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Runs search steps the way a dialog does: the first step is a new search,
+// each step that finds something selects the occurrence (the caret model then
+// names its first character) and turns the next step into a continued one.
+struct Session
+{
+    PlainTextLines lines;
+    TSearchOptions options;
+    qint64 selStart = 0;
+    qint64 selLength = 0;
+    CaretPoint caret;
+    bool newSearch = true;
+
+    Session(const QString &text, const QString &pattern) : lines(text)
+    {
+        options.FindText = pattern;
+    }
+
+    void placeCaret(qint64 position, qint64 length = 0)
+    {
+        selStart = position;
+        selLength = length;
+        caret.line = lines.lineOfPosition(position);
+        caret.column = position - lines.lineStart(caret.line);
+    }
+
+    qint64 step()
+    {
+        const qint64 found = searchStep(lines, options, newSearch, selStart, selLength,
+                                        options.FindText.size(), caret);
+        if (found >= 0) {
+            placeCaret(found, options.FindText.size());
+            newSearch = false;
+            options.NextEnabled = true;
+        }
+        return found;
+    }
+
+    std::vector<qint64> steps(int count)
+    {
+        std::vector<qint64> found;
+        for (int i = 0; i < count; ++i)
+            found.push_back(step());
+        return found;
+    }
+};
+
+struct Row
+{
+    const char *name;
+    QString text;
+    QString pattern;
+    qint64 caret;      // selection start before the first step
+    qint64 selection;  // selection length before the first step
+    int startPosition; // 0 top, 1 caret, 2 selection
+    int direction;     // 0 up, 1 down
+    bool matchCase;
+    bool wholeWord;
+    std::vector<qint64> expected; // one entry per step
+};
+
+const std::vector<Row> &rows()
+{
+    static const std::vector<Row> table = {
+        {"each a of aaa in turn", "aaa", "a", 0, 0, 1, 1, false, false, {0, 1, 2, -1}},
+        {"aa in aaaa does not overlap", "aaaa", "aa", 0, 0, 1, 1, false, false, {0, 2, -1}},
+        {"empty text", "", "a", 0, 0, 0, 1, false, false, {-1}},
+        {"caret at the very end", "abc", "a", 3, 0, 1, 1, false, false, {-1}},
+        {"within an empty selection", "abc", "a", 1, 0, 2, 1, false, false, {-1}},
+        {"upward from position 0", "abc", "a", 0, 0, 1, 0, false, false, {-1}},
+        {"from the top with the caret elsewhere", "ab ab", "ab", 4, 0, 0, 1, false, false, {0, 3, -1}},
+        {"from the caret skips what lies before it", "ab ab", "ab", 1, 0, 1, 1, false, false, {3, -1}},
+        {"lines count one position per break", "x\r\nab\nab\rab", "ab", 0, 0, 0, 1, false, false, {2, 5, 8, -1}},
+        {"upward from column 0 starts on the line above", "ab ab\nab", "ab", 6, 0, 1, 0, false, false, {3, 0, -1}},
+        {"upward in abc abc from the line end", "abc abc", "abc", 7, 0, 1, 0, false, false, {4, 0, -1}},
+        {"upward in abcabc from the line end", "abcabc", "abc", 6, 0, 1, 0, false, false, {3, 0, -1}},
+        {"upward over several lines", "abc\nx\nabc abc", "abc", 13, 0, 1, 0, false, false, {10, 6, 0, -1}},
+        {"case folded: ABC finds abc", "abc", "ABC", 0, 0, 0, 1, false, false, {0}},
+        {"case folded: ABC finds aBc", "xaBc", "ABC", 0, 0, 0, 1, false, false, {1}},
+        {"case kept: ABC misses abc", "abc ABC", "ABC", 0, 0, 0, 1, true, false, {4, -1}},
+        {"full-width letters are not folded", "ａｂｃ", "ＡＢＣ", 0, 0, 0, 1, false, false, {-1}},
+        {"full-width letters match themselves", "xａｂｃ", "ａｂｃ", 0, 0, 0, 1, false, false, {1}},
+        {"word: foo in foo bar", "foo bar", "foo", 0, 0, 0, 1, false, true, {0, -1}},
+        {"word: oo in foo bar", "foo bar", "oo", 0, 0, 0, 1, false, true, {1}},
+        {"word: foo alone", "foo", "foo", 0, 0, 0, 1, false, true, {-1}},
+        {"word: full-width space is no blank", "foo\u3000bar", "foo", 0, 0, 0, 1, false, true, {-1}},
+        {"word: a tab is no blank", "foo\tbar", "foo", 0, 0, 0, 1, false, true, {-1}},
+        {"word: first rejected, rest of line skipped", "foobar foo\nfoo x", "foo", 0, 0, 0, 1, false, true, {11, -1}},
+        {"word: the searched part begins at the caret", "foo bar", "bar", 4, 0, 1, 1, false, true, {-1}},
+        {"word: upward keeps the last accepted one", "a foo xfooz", "foo", 11, 0, 1, 0, false, true, {2, -1}},
+        {"word: upward rejects the first, goes a line up", "x foo\nfoox foo", "foo", 14, 0, 1, 0, false, true, {2, -1}},
+        {"Shift-JIS 0x5C second bytes never match a backslash", "表ソ\\", "\\", 0, 0, 0, 1, false, false, {2, -1}},
+        {"a second byte 0x61 (ヂ) never folds to ア", "ヂア", "ア", 0, 0, 0, 1, false, false, {1, -1}},
+        {"a second byte 0x61 (ヂ) never matches a", "ヂa", "A", 0, 0, 0, 1, false, false, {1, -1}},
+        {"within the selection", "xx foo yy foo", "foo", 0, 7, 2, 1, false, false, {3, 10, -1}},
+        {"within the selection: an occurrence ending outside", "xx foo yy foo", "foo", 0, 5, 2, 1, false, false, {-1}},
+        {"within the selection: one after it", "xx foo yy foo", "foo", 7, 3, 2, 1, false, false, {-1}},
+        {"within the selection from a later line", "foo\nab foo\nfoo", "foo", 5, 6, 2, 1, false, false, {7, 11, -1}},
+        {"unknown start option counts as the top", "ab", "ab", 1, 0, 7, 1, false, false, {0, -1}},
+        {"empty pattern", "abc", "", 0, 0, 0, 1, false, false, {-1}},
+    };
+    return table;
+}
+
+} // namespace
+
+TEST(SearchEngine, ScansStepByStep)
+{
+    for (const Row &row : rows()) {
+        SCOPED_TRACE(row.name);
+        Session s(row.text, row.pattern);
+        s.options.StartPosition = row.startPosition;
+        s.options.Direction = row.direction;
+        s.options.MatchCase = row.matchCase;
+        s.options.WholeWord = row.wholeWord;
+        s.placeCaret(row.caret, row.selection);
+        EXPECT_EQ(s.steps(int(row.expected.size())), row.expected);
+    }
+}
+
+TEST(SearchEngine, WithinTheSelectionStartsAtItsFirstCharacter)
+{
+    // A selection extended to the right keeps the caret at its end; the
+    // search within it still looks at all of it.
+    Session s("foo foo", "foo");
+    s.options.StartPosition = 2;
+    s.placeCaret(0, 7);
+    s.caret = CaretPoint{0, 7};
+    EXPECT_EQ(s.step(), 0);
+}
+
+TEST(SearchEngine, NewSearchFromTheTopFindsTheSelectedFirstOccurrence)
+{
+    // Reopened after a successful search: the next button is still enabled
+    // and the first occurrence selected; a new search from the top finds it.
+    Session s("ab ab", "ab");
+    s.options.StartPosition = 0;
+    s.options.NextEnabled = true;
+    s.placeCaret(0, 2);
+    EXPECT_EQ(s.step(), 0);
+}
+
+TEST(SearchEngine, ContinuedStepStartsAtAMovedCaret)
+{
+    Session s("ab ab ab", "ab");
+    EXPECT_EQ(s.step(), 0);
+    s.placeCaret(4); // the user clicked into the text after the find
+    EXPECT_EQ(s.step(), 6);
+}
+
+TEST(SearchEngine, ScanFromTheTopResetsTheCaret)
+{
+    PlainTextLines lines("x\nyy");
+    TSearchOptions options;
+    options.FindText = "zz";
+    options.StartPosition = 0;
+    CaretPoint caret{1, 2};
+    EXPECT_EQ(searchStep(lines, options, true, 3, 0, 2, caret), -1);
+    EXPECT_EQ(caret, (CaretPoint{0, 0}));
+}
+
+TEST(SearchEngine, AnOccurrenceSplitByAWrapIsNotFound)
+{
+    // "abcdef" wrapped after "abc": two screen lines, no position between them.
+    PlainTextLines lines({"abc", "def", "x"}, {true, false});
+    CaretPoint caret;
+    EXPECT_EQ(searchForward(lines, u"cd", false, false, 0, 0, lines.textLength(), caret), -1);
+    EXPECT_EQ(searchForward(lines, u"de", false, false, 0, 0, lines.textLength(), caret), 3);
+    EXPECT_EQ(searchForward(lines, u"x", false, false, 0, 0, lines.textLength(), caret), 7);
+}
+
+TEST(SearchEngine, FindPatternFoldsOnlyAsciiLetters)
+{
+    EXPECT_EQ(findPattern(u"xYz", u"yZ", false), 1);
+    EXPECT_EQ(findPattern(u"xYz", u"yZ", true), -1);
+    EXPECT_EQ(findPattern(u"[@`{", u"`", false), 2); // neighbours of the letters stay apart
+    EXPECT_EQ(findPattern(u"@", u"`", false), -1);
+    EXPECT_EQ(findPattern(u"ab", u"abc", false), -1);
+    EXPECT_EQ(findPattern(u"", u"a", false), -1);
+}
