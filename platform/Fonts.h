@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+// The Windows font names the settings and windows use ("ＭＳ 明朝", "ＭＳ ゴシック", ...)
+// stay the names of the fonts; Qt's font substitutions map them to the installed faces.
+// Heights and sizes follow the Windows rules at 96 logical pixels per inch:
+// Height = −MulDiv(Size, 96, 72), a negative height being the character height.
+
+// The installed faces that stand in for a Windows font name, best first; empty for any
+// other name.
+QStringList fontSubstitutesOf(const QString &windowsName);
+// Installs the substitutions once, at start (further calls do nothing).
+void installFontSubstitutions();
+
+// MulDiv: a × b / c rounded to the nearest, halves away from zero; −1 when c is 0.
+int mulDiv(int a, int b, int c);
+// The font height in pixels (negative: character height) of a size in points, and back.
+int fontHeightFromSize(int points);
+int fontSizeFromHeight(int height);
+
+// The font for a name (kept as given), a size in points and the fixed-pitch flag.
+QFont makeFont(const QString &name, int sizeInPoints, bool fixedPitch);
+// The same from a height in pixels (negative: character height; positive: cell height).
+QFont makeFontFromHeight(const QString &name, int height, bool fixedPitch);
+// The height in pixels of a font built here (negative, the character height).
+int fontPixelHeight(const QFont &font);
+// Its size in points.
+int fontPointSize(const QFont &font);
