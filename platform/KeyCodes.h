@@ -20,14 +20,24 @@ constexpr quint16 Back = 0x08, Tab = 0x09, Clear = 0x0C, Return = 0x0D, Shift = 
                   Oem3 = 0xC0, Oem4 = 0xDB, Oem5 = 0xDC, Oem6 = 0xDD, Oem7 = 0xDE,
                   Oem102 = 0xE2, Processkey = 0xE5, OemAttn = 0xF0, OemCopy = 0xF2,
                   OemAuto = 0xF3, OemEnlw = 0xF4;
+// The numeric keypad (with Num Lock on) and the function keys beyond F12.
+constexpr quint16 Numpad0 = 0x60, Numpad9 = 0x69, Multiply = 0x6A, Add = 0x6B,
+                  Separator = 0x6C, Subtract = 0x6D, Decimal = 0x6E, Divide = 0x6F,
+                  F13 = 0x7C, F24 = 0x87, Sleep = 0x5F;
 } // namespace vk
 
 // The shift state that accompanies a key event (ssShift, ssAlt, ssCtrl).
 enum ShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = unsigned;
 
-// The virtual-key code of a Qt key event; 0 when the key has none.
+// The virtual-key code of a Qt key event, as a Japanese (JIS) keyboard gives it on Windows;
+// 0 when the key has none. Keypad keys (Qt::KeypadModifier) give the VK_NUMPAD codes. While
+// an input method composes, keys reach the control as input-method text, not as key events;
+// a control that reports them to its key handlers uses vk::Processkey (229), as Windows does.
 quint16 virtualKeyOf(const QKeyEvent &event);
-// The virtual-key code of a Qt key (Qt::Key) as a plain table lookup.
+// The virtual-key code of a Qt key (Qt::Key) as a plain table lookup (main keyboard).
 quint16 virtualKeyFromQtKey(int qtKey);
+// The same for a key of the numeric keypad: the VK_NUMPAD codes where the keypad has its
+// own, else the code of the main keyboard's key (Enter, the arrows with Num Lock off, ...).
+quint16 virtualKeyFromKeypadKey(int qtKey);
 TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);
