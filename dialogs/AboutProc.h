@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The about box "バージョン情報": the program's name, icon and version over an
+// Ok button. Created per use by the window that opens it, shown modally:
+//     TAboutProc about(this);
+//     about.exec();
+// It stays above every other window of the program until Ok is pressed.
+class TAboutProc : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TAboutProc(QWidget *owner = nullptr);
+
+    // The text of the version label, "Ver 1.0.0" for version 1.0.0.
+    static QString versionLabel();
+
+public slots:
+    void Btn_OkClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QFrame *Ctl_Panel;
+    QLabel *Lbl_Name;
+    QLabel *Img_Icon;
+    QLabel *Lbl_SelfVer;
+    QPushButton *Btn_Ok;
+
+    void layOut();
+    void centreOnScreen();
+};

@@ -1,0 +1,45 @@
+#include "dialogs/DtMMain.h"
+
+#include "dialogs/FileDialog.h"
+#include "dialogs/FontDialog.h"
+#include "platform/Fonts.h"
+
+#include <QWidget>
+
+namespace {
+
+FileDialogOptions openDesign()
+{
+    FileDialogOptions o;
+    o.filter = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|HTML文章(*.html,*.htm)|*.html;*.htm|すべてのﾌｧｲﾙ(*.*)|*.*");
+    o.filterIndex = 1;
+    o.defaultExt = QStringLiteral("txt");
+    o.options = FileDialogOptions::HideReadOnly | FileDialogOptions::EnableSizing;
+    return o;
+}
+
+// The save dialog also carries FileMustExist; the dialog service never
+// applies it to a save, so an untitled document can be given a new name.
+// Choosing an existing file replaces it without a further question.
+FileDialogOptions saveDesign()
+{
+    FileDialogOptions o;
+    o.filter = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのﾌｧｲﾙ(*.*)|*.*");
+    o.filterIndex = 1;
+    o.defaultExt = QStringLiteral("txt");
+    o.options = FileDialogOptions::HideReadOnly | FileDialogOptions::PathMustExist
+              | FileDialogOptions::FileMustExist | FileDialogOptions::NoReadOnlyReturn
+              | FileDialogOptions::EnableSizing;
+    return o;
+}
+
+} // namespace
+
+TDtMMain::TDtMMain(QWidget *owner)
+    : QObject(owner)
+    , openDialog(new TFileDialog(TFileDialog::Kind::Open, QStringLiteral("OpenDialog"), openDesign(), this))
+    , saveDialog(new TFileDialog(TFileDialog::Kind::Save, QStringLiteral("SaveDialog"), saveDesign(), this))
+    , fontDialog(new TFontDialog({QStringLiteral("ＭＳ Ｐゴシック"), fontSizeFromHeight(-12)}, this))
+{
+    setObjectName(QStringLiteral("DtMMain"));
+}

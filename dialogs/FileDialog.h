@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/FileDialogOptions.h"
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// One open or save dialog of the data module: its configuration (filter,
+// default extension, options) and the state it keeps between uses (initial
+// directory, last file name, filter entry). execute() runs it through the
+// dialog service.
+class TFileDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Open, Save };
+
+    TFileDialog(Kind kind, const QString &name, const FileDialogOptions &design, QObject *parent);
+
+    Kind kind() const { return dialogKind; }
+    const FileDialogOptions &options() const { return config; }
+
+    QString initialDir() const { return config.initialDir; }
+    void setInitialDir(const QString &dir) { config.initialDir = dir; }
+    // The full path chosen at the last confirmed run, or the name proposed next.
+    QString fileName() const { return config.fileName; }
+    void setFileName(const QString &name) { config.fileName = name; }
+    int filterIndex() const { return config.filterIndex; }
+
+    // Runs the dialog modally over owner (by default the active window, else
+    // the window that owns the data module). True when the user confirmed;
+    // fileName() is then the chosen full path. On cancel nothing changes.
+    bool execute(QWidget *owner = nullptr);
+
+private:
+    Kind dialogKind;
+    FileDialogOptions config;
+};

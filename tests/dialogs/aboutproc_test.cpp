@@ -1,0 +1,82 @@
+#include "dialogs/AboutProc.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename T> T *part(const QWidget &w, const char *name)
+{
+    T *child = w.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+} // namespace
+
+TEST(AboutProc, ShowsTheProgramNameVersionAndOkButton)
+{
+    TAboutProc about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("バージョン情報"));
+    EXPECT_EQ(part<QLabel>(about, "Lbl_Name")->text(), QStringLiteral("ひそりエディタ"));
+    EXPECT_EQ(part<QLabel>(about, "Lbl_SelfVer")->text(), QStringLiteral("Ver " HEDIT_VERSION));
+    EXPECT_EQ(TAboutProc::versionLabel(), QStringLiteral("Ver 1.0.0"));
+    EXPECT_EQ(part<QPushButton>(about, "Btn_Ok")->text(), QStringLiteral("Ok"));
+    EXPECT_TRUE(about.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The design's client area is the least; the faces here may need more, and
+// then every label must still show its whole text inside the panel.
+TEST(AboutProc, LaysOutEveryPartWithoutClipping)
+{
+    TAboutProc about;
+    EXPECT_GE(about.width(), 256);
+    EXPECT_GE(about.height(), 105);
+    EXPECT_EQ(about.minimumSize(), about.maximumSize()) << "a dialog border does not resize";
+
+    auto *panel = part<QFrame>(about, "Ctl_Panel");
+    EXPECT_EQ(panel->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(panel->width(), about.width());
+    for (const char *name : {"Lbl_Name", "Lbl_SelfVer", "Img_Icon"}) {
+        auto *label = part<QLabel>(about, name);
+        EXPECT_EQ(label->parentWidget(), panel) << name;
+        EXPECT_TRUE(panel->rect().contains(label->geometry())) << name;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+        EXPECT_GE(label->height(), label->sizeHint().height()) << name;
+    }
+    auto *name = part<QLabel>(about, "Lbl_Name");
+    auto *version = part<QLabel>(about, "Lbl_SelfVer");
+    auto *icon = part<QLabel>(about, "Img_Icon");
+    EXPECT_FALSE(name->geometry().intersects(version->geometry()));
+    EXPECT_FALSE(name->geometry().intersects(icon->geometry()));
+    EXPECT_FALSE(version->geometry().intersects(icon->geometry()));
+    EXPECT_LE(icon->width(), 68);
+    EXPECT_LE(icon->height(), 68);
+
+    auto *ok = part<QPushButton>(about, "Btn_Ok");
+    EXPECT_GT(ok->y(), panel->geometry().bottom());
+    EXPECT_TRUE(about.rect().contains(ok->geometry()));
+    EXPECT_GE(ok->height(), ok->sizeHint().height());
+    EXPECT_GE(ok->width(), ok->sizeHint().width());
+}
+
+TEST(AboutProc, OkHasTheFocusAndClosesTheBox)
+{
+    QWidget owner;
+    auto *about = new TAboutProc(&owner);
+    about->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    auto *ok = part<QPushButton>(*about, "Btn_Ok");
+    EXPECT_TRUE(ok->hasFocus());
+
+    QSignalSpy accepted(about, &QDialog::accepted);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_FALSE(about->isVisible());
+    delete about;
+}
