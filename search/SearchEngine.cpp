@@ -187,3 +187,52 @@ qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool 
     return searchForward(lines, options.FindText, options.MatchCase, options.WholeWord, skip,
                          start, end, caret);
 }
+
+QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool matchCase,
+                             bool wholeWord)
+{
+    QList<qint64> found;
+    if (pattern.isEmpty())
+        return found;
+    const qint64 count = lines.lineCount();
+    for (qint64 line = 0; line < count; ++line) {
+        const QString text = lines.lineText(line);
+        qsizetype column = 0;
+        qint64 start = -1;
+        while (column < text.size()) {
+            const qsizetype p = firstAcceptedOccurrence(QStringView(text).mid(column), pattern,
+                                                        matchCase, wholeWord);
+            if (p < 0)
+                break;
+            if (start < 0)
+                start = lines.lineStart(line);
+            found.append(start + column + p);
+            column += p + pattern.size();
+        }
+    }
+    return found;
+}
+
+QString replaceAtPositions(QStringView text, qint64 from, const QList<qint64> &positions,
+                           qint64 length, QStringView replacement)
+{
+    QString out;
+    out.reserve(text.size() + positions.size() * (replacement.size() - length));
+    qsizetype i = 0;
+    qint64 position = from;
+    for (qint64 target : positions) {
+        const qsizetype copyFrom = i;
+        while (position < target && i < text.size()) {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            ++i;
+            ++position;
+        }
+        out.append(text.mid(copyFrom, i - copyFrom));
+        out.append(replacement);
+        i = qMin<qsizetype>(i + length, text.size());
+        position += length;
+    }
+    out.append(text.mid(i));
+    return out;
+}

@@ -3,6 +3,7 @@
 #include "search/SearchLines.h"
 #include "search/SearchOptions.h"
 
+#include <QList>
 #include <QStringView>
 
 // The line-by-line search of both search dialogs, as plain functions over
@@ -55,3 +56,16 @@ qint64 searchBackward(const SearchLines &lines, QStringView pattern, bool matchC
 // scan moved it to the top.
 qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool newSearch,
                   qint64 selStart, qint64 selLength, qint64 stepOver, CaretPoint &caret);
+
+// The occurrences a replace-all replaces, in order: the first one from the top
+// of the text, then each next one searched right after the previous, as
+// repeated downward scans with the step over the occurrence would find them.
+QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool matchCase,
+                             bool wholeWord);
+
+// text is a stretch of the text with its own line breaks (CR LF is two
+// characters but one position) beginning at position from. Every occurrence
+// at positions (each of length characters, none with a line break in it) is
+// replaced by replacement.
+QString replaceAtPositions(QStringView text, qint64 from, const QList<qint64> &positions,
+                           qint64 length, QStringView replacement);

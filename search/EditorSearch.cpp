@@ -1,0 +1,67 @@
+#include "search/EditorSearch.h"
+
+#include "platform/richedit/RichEdit.h"
+#include "search/RichEditSearchLines.h"
+#include "search/SearchEngine.h"
+#include "search/SearchHost.h"
+#include "settings/TextConfig.h"
+
+TRichEdit *targetEditor(SearchHost &host, const TTextConfig &config)
+{
+    return config.CompactActive ? host.compactEditor() : host.mainEditor();
+}
+
+qint64 runSearchStep(const TRichEdit &editor, TTextConfig &config,
+                     const TSearchOptions &options, bool newSearch, qint64 stepOver)
+{
+    const RichEditSearchLines lines(editor);
+    // The caret model keeps 64-bit values; the scans work on 32-bit ones.
+    CaretPoint caret{qint32(config.CaretLine), qint32(config.CaretColumn)};
+    const CaretPoint before = caret;
+    const qint64 found = searchStep(lines, options, newSearch, editor.SelStart(),
+                                    editor.SelLength(), stepOver, caret);
+    if (!(caret == before)) {
+        config.SetCaretLine(caret.line);
+        config.SetCaretColumn(caret.column);
+    }
+    return found;
+}
+
+void selectOccurrence(SearchHost &host, TRichEdit &editor, qint64 position, qint64 length)
+{
+    host.resetLastKey();
+    editor.setSelStart(position);
+    editor.setSelLength(length);
+    editor.ScrollCaret();
+}
+
+void replaceOccurrence(TRichEdit &editor, qint64 position, qint64 length,
+                       const QString &replacement)
+{
+    editor.select(position, position + length);
+    editor.setSelText(replacement);
+    editor.setSelStart(position);
+    editor.setSelLength(replacement.size());
+    editor.ScrollCaret();
+}
+
+ReplaceAllOutcome replaceAllOccurrences(TRichEdit &editor, const TSearchOptions &options,
+                                        const QString &replacement)
+{
+    ReplaceAllOutcome outcome;
+    const QList<qint64> positions = findAllForward(RichEditSearchLines(editor), options.FindText,
+                                                   options.MatchCase, options.WholeWord);
+    if (positions.isEmpty())
+        return outcome;
+    const qint64 length = options.FindText.size();
+    const qint64 first = positions.front();
+    const qint64 last = positions.back();
+    editor.Lines().BeginUpdate();
+    editor.select(first, last + length);
+    const QString stretch = editor.SelText();
+    editor.setSelText(replaceAtPositions(stretch, first, positions, length, replacement));
+    editor.Lines().EndUpdate();
+    outcome.count = positions.size();
+    outcome.lastPosition = last + (outcome.count - 1) * (replacement.size() - length);
+    return outcome;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "search/SearchOptions.h"
+
+#include <QString>
+
+class SearchHost;
+class TRichEdit;
+class TTextConfig;
+
+// The search engine applied to a text control and the caret model.
+
+// The editor that holds the document: Edt_Comd while CompactActive is set,
+// otherwise RTMain.
+TRichEdit *targetEditor(SearchHost &host, const TTextConfig &config);
+
+// Works out the range and runs the scan (a search step without its outcome)
+// on editor, starting at config's CaretLine/CaretColumn. A scan from the top
+// leaves them at 0. The found position or -1.
+qint64 runSearchStep(const TRichEdit &editor, TTextConfig &config,
+                     const TSearchOptions &options, bool newSearch, qint64 stepOver);
+
+// Selects a found occurrence the way a search step does: LastKey := 0, the
+// selection, scroll to the caret.
+void selectOccurrence(SearchHost &host, TRichEdit &editor, qint64 position, qint64 length);
+
+// Replaces the length characters at position by replacement (one undo step,
+// the rest of the line and its break stay) and selects the inserted text.
+void replaceOccurrence(TRichEdit &editor, qint64 position, qint64 length,
+                       const QString &replacement);
+
+struct ReplaceAllOutcome
+{
+    qint64 count = 0;
+    qint64 lastPosition = -1; // where the last replacement now stands
+};
+
+// Replaces, in one undo step, every occurrence of options.FindText from the
+// top of the text downward (MatchCase and WholeWord as in options), each
+// search continuing after the previous replacement so that inserted text is
+// never searched again. The selection is left to the caller.
+ReplaceAllOutcome replaceAllOccurrences(TRichEdit &editor, const TSearchOptions &options,
+                                        const QString &replacement);

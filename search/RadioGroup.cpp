@@ -1,0 +1,60 @@
+#include "search/RadioGroup.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QRadioButton>
+
+TRadioGroup::TRadioGroup(const QString &objectName, const QString &caption,
+                         const QStringList &items, QWidget *parent)
+    : QGroupBox(caption, parent), group(new QButtonGroup(this))
+{
+    setObjectName(objectName);
+    group->setExclusive(true);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], this);
+        b->setObjectName(objectName + QStringLiteral("_%1").arg(i));
+        group->addButton(b, i);
+        buttons.append(b);
+    }
+    connect(group, &QButtonGroup::idClicked, this, &TRadioGroup::itemClicked);
+}
+
+int TRadioGroup::itemIndex() const
+{
+    return group->checkedId();
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    if (index >= 0 && index < buttons.size()) {
+        buttons[index]->setChecked(true);
+    } else if (QAbstractButton *checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+QRadioButton *TRadioGroup::button(int index) const
+{
+    return buttons.value(index);
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    arrange();
+}
+
+void TRadioGroup::arrange()
+{
+    if (buttons.isEmpty())
+        return;
+    // One column below the caption, the spare height shared evenly.
+    const int text = QFontMetrics(font()).height();
+    const int room = height() - text - 5;
+    const int rowHeight = room / int(buttons.size());
+    const int top = text + 1 + (room % int(buttons.size())) / 2;
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(8, top + i * rowHeight, width() - 10, rowHeight);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "search/SearchLines.h"
+
+class TRichEdit;
+
+// SearchLines over a text control: its lines (screen lines with word wrap on)
+// and its positions.
+class RichEditSearchLines : public SearchLines
+{
+public:
+    explicit RichEditSearchLines(const TRichEdit &edit) : edit(edit) {}
+
+    qint64 lineCount() const override;
+    QString lineText(qint64 line) const override;
+    qint64 lineStart(qint64 line) const override;
+    qint64 lineOfPosition(qint64 position) const override;
+    qint64 textLength() const override;
+
+private:
+    const TRichEdit &edit;
+};

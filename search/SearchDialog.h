@@ -1,0 +1,87 @@
+#pragma once
+
+#include "search/SearchOptions.h"
+
+#include <QDialog>
+
+#include <initializer_list>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class SearchHost;
+class TRadioGroup;
+class TRichEdit;
+class TTextConfig;
+
+// What the find and the replace dialog share: the search text with its
+// history, the option controls, the saved options, the change handler with
+// its echo filter, the two button states and the clipboard keys of the text
+// fields. A non-modal tool window of the main window, always on top, created
+// once and only hidden and shown afterwards.
+class TSearchDialog : public QDialog, public TSearchOptions
+{
+    Q_OBJECT
+public:
+    // The dialog was opened by the main window's command and not hidden since.
+    bool ShownFromMenu = false;
+
+    QLabel *lbl_FindCaption = nullptr;
+    QComboBox *CB_FindText = nullptr;
+    QCheckBox *CB_bsString = nullptr;
+    QCheckBox *CB_StringMach = nullptr;
+    TRadioGroup *RG_FindStartPosition = nullptr;
+    TRadioGroup *RG_Find = nullptr;
+    QPushButton *Btn_Cansel = nullptr;
+
+    virtual void LoadOptions();
+    virtual void SaveOptions();
+    // Moves text to the top of the search-text history.
+    void AddFindHistory(const QString &text);
+
+    // Any edit of a text field, a click on a check box or a radio group.
+    void CB_FindTextChange(QObject *sender);
+    void Btn_CanselClick();
+
+    // New-search state: the primary button enabled and default, the next
+    // button disabled; the continue state is the reverse.
+    void setNewSearchState();
+    void setContinueState();
+    bool isNewSearch() const;
+
+    // The main window's command: LastKey := 0, ShownFromMenu, the new-search
+    // state, then show.
+    void showFromMainMenu();
+    // Shows (and raises) the dialog without touching its state.
+    void showDialog();
+
+protected:
+    TSearchDialog(SearchHost &host, TTextConfig &config, QWidget *owner);
+    // Builds a combo box with an edit field and the dialog's text-field handling.
+    QComboBox *createTextBox(const QString &name, const QRect &geometry);
+    void setButtons(QPushButton *primary, QPushButton *next);
+    void setTabChain(std::initializer_list<QWidget *> widgets);
+    // The search step on the editor holding the document: range and scan only.
+    qint64 runStep(qint64 stepOver);
+    TRichEdit *editor() const;
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Ctrl+C / Ctrl+V released in a text field; true when the key is used up.
+    virtual bool CB_FindTextKeyUp(QComboBox *box, int key, Qt::KeyboardModifiers modifiers);
+
+    SearchHost &host;
+    TTextConfig &config;
+    QPushButton *primaryButton = nullptr;
+    QPushButton *nextButton = nullptr;
+
+private:
+    bool placed = false;
+};
+
+// The history rule of both text fields: the entry equal to text ignoring
+// letter case (if any) goes, and text becomes the first entry.
+void addToHistory(QComboBox *box, const QString &text);
