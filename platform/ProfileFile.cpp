@@ -296,7 +296,11 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
         data += l.eol;
     }
     QSaveFile out(filePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+    // Qt's commit() renames the new file into place even when flushing its
+    // buffer failed (a full disk), so the flush is checked first; an
+    // uncommitted QSaveFile removes its temporary file.
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush()
+        || !out.commit()) {
         loaded = false;
         failWrite();
     }

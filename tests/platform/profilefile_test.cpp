@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 class ProfileFileTest : public ::testing::Test
@@ -226,6 +229,30 @@ TEST_F(ProfileFileTest, AKeyThatCannotBeWrittenRaisesAnErrorNamingTheFile)
         EXPECT_EQ(e.message(), bad + QStringLiteral(" に書き込めません"));
     }
     EXPECT_EQ(ini.readInteger("A", "k", 7), 7);
+}
+
+TEST_F(ProfileFileTest, AFileThatCannotGrowKeepsItsOldContents)
+{
+    // The file size limit stands in for a full disk; it holds for root too.
+    put("[A]\r\nk=1\r\n");
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        ProfileFile(path).writeString("A", "long", "a value that does not fit");
+    } catch (const PlatformError &) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(failed) << "a short write is an error, never a truncated file";
+    EXPECT_EQ(contents(), "[A]\r\nk=1\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"HEdit.Ini"});
 }
 
 TEST_F(ProfileFileTest, AValueTheFileCannotHoldIsRefusedAndTheFileKept)

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using Position = MainWindowPlacement::Position;
@@ -360,6 +363,34 @@ TEST_F(SettingsFileTest, AFailedSaveNamesTheFileAndKeepsWhatWasWritten)
     } catch (const PlatformError &e) {
         EXPECT_EQ(e.message(), bad + QStringLiteral(" に書き込めません"));
     }
+}
+
+// A file that can grow no further (as on a full disk) fails part-way
+// through the save.
+TEST_F(SettingsFileTest, ASaveStopsAtTheKeyThatCannotBeWritten)
+{
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 200;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        save();
+    } catch (const PlatformError &e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(message, path + QStringLiteral(" に書き込めません"));
+    const QByteArray written = contents();
+    EXPECT_LE(written.size(), 200);
+    EXPECT_TRUE(written.startsWith("[WINDOW]\r\nPOSITION=0\r\nWINSIZE=0\r\nTOP=20\r\nLEFT=10\r\n")) << written.constData();
+    EXPECT_FALSE(written.contains("[OPTION]")) << "nothing after the failing key";
+    ProfileFile file(path);
+    EXPECT_EQ(file.readInteger("WINDOW", "WIDTH", 0), 640);
 }
 
 TEST_F(SettingsFileTest, ATextTheFileCannotHoldKeepsTheStoredValue)
