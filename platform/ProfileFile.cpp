@@ -270,7 +270,7 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
     const QByteArray valueBytes = cp932::encode(quotedForWriting(value));
     qsizetype insertAfter = -1;
     const qsizetype at = findKey(section, key, &insertAfter);
-    auto terminate = [&next](qsizetype i) {
+    auto endLine = [&next](qsizetype i) {
         if (i >= 0 && i < next.size() && next[i].eol.isEmpty())
             next[i].eol = crlf;
     };
@@ -282,10 +282,10 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
             ++p;
         next[at] = parseLine(cp932::encode(QStringView(text).first(p)) + valueBytes, crlf);
     } else if (insertAfter >= 0) {
-        terminate(insertAfter);
+        endLine(insertAfter);
         next.insert(insertAfter + 1, parseLine(cp932::encode(key) + '=' + valueBytes, crlf));
     } else {
-        terminate(next.size() - 1);
+        endLine(next.size() - 1);
         next.append(parseLine('[' + cp932::encode(section) + ']', crlf));
         next.append(parseLine(cp932::encode(key) + '=' + valueBytes, crlf));
     }
