@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <memory>
@@ -13,6 +14,9 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
 #endif
 
 namespace cp932 {
@@ -29,6 +33,15 @@ constexpr char16_t noPair = 0xD800;   // pair table: escape the lead, decode the
 // Encode table: a code below 0x100 is one byte, any other two.
 constexpr std::uint16_t noCode = 0xFFFF;
 
+// The bytes of a code as they lie in memory when stored as one 16-bit word
+// (first byte low); a two-byte code then is above 0xFF and a single byte not,
+// so the encoder writes every character with one store and no branch.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the encode table is laid out for little-endian stores");
+inline std::uint16_t memoryOrder(std::uint16_t code)
+{
+    return code < 0x100 ? code : std::uint16_t((code >> 8) | (code << 8));
+}
+
 constexpr int leadCount = 60;
 inline bool isLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 inline bool isTrail(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
@@ -38,7 +51,7 @@ struct Tables
 {
     char16_t single[256];
     char16_t pair[leadCount * 256];
-    std::uint16_t encode[0x10000];
+    std::uint16_t encode[0x10000]; // codes in memory order
     char16_t aliasStandard[aliasRoom];
     int aliasCount = 0;
     // One-way look-alikes, sorted by character.
@@ -181,6 +194,10 @@ Tables::Tables()
             lookalikes.emplace_back(c, std::uint16_t(out[0] << 8 | out[1]));
     }
     std::sort(lookalikes.begin(), lookalikes.end());
+
+    for (std::uint16_t &code : encode)
+        if (code != noCode)
+            code = memoryOrder(code);
 }
 
 const Tables &tables()
@@ -214,6 +231,24 @@ Unencodable unencodableAt(const Tables &t, const char16_t *p, const char16_t *en
 
 inline int codeLength(std::uint16_t code) { return code < 0x100 ? 1 : 2; }
 
+// A fresh buffer of a large document costs more in 4 KiB page faults than
+// the conversion itself; transparent huge pages cut that to a few faults.
+void adviseHugePages(void *data, size_t size)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t huge = 2 * 1024 * 1024;
+    if (size < 4 * huge)
+        return;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 } // namespace
 
 QString decode(QByteArrayView bytes)
@@ -222,6 +257,7 @@ QString decode(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     QString text(n, Qt::Uninitialized);
     char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    adviseHugePages(begin, size_t(n) * 2);
     char16_t *o = begin;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const unsigned char *const end = p + n;
@@ -278,6 +314,7 @@ QByteArray encode(QStringView text, EncodeReport *report)
     const qsizetype n = text.size();
     QByteArray bytes(2 * n, Qt::Uninitialized);
     unsigned char *const begin = reinterpret_cast<unsigned char *>(bytes.data());
+    adviseHugePages(begin, size_t(bytes.size()));
     unsigned char *o = begin;
     const char16_t *const first = text.utf16();
     const char16_t *p = first;
@@ -301,12 +338,9 @@ QByteArray encode(QStringView text, EncodeReport *report)
 #endif
         const std::uint16_t code = t.encode[u];
         if (code != noCode) {
-            if (code < 0x100) {
-                *o++ = static_cast<unsigned char>(code);
-            } else {
-                *o++ = static_cast<unsigned char>(code >> 8);
-                *o++ = static_cast<unsigned char>(code);
-            }
+            // Two bytes are stored either way; the output has room for them.
+            std::memcpy(o, &code, 2);
+            o += codeLength(code);
             ++p;
             continue;
         }
