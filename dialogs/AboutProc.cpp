@@ -85,6 +85,12 @@ TAboutProc::TAboutProc(QWidget *owner)
     Btn_Ok->setFocus();
 }
 
+void TAboutProc::showModal(QWidget *owner)
+{
+    TAboutProc about(owner);
+    about.exec();
+}
+
 QString TAboutProc::versionLabel()
 {
     return QStringLiteral("Ver " HEDIT_VERSION);

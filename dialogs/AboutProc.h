@@ -8,9 +8,9 @@ class QLabel;
 class QPushButton;
 
 // The about box "バージョン情報": the program's name, icon and version over an
-// Ok button. Created per use by the window that opens it, shown modally:
-//     TAboutProc about(this);
-//     about.exec();
+// Ok button. Created per use by the window that opens it, shown modally and
+// freed when it closes:
+//     TAboutProc::showModal(this);
 // It stays above every other window of the program until Ok is pressed.
 class TAboutProc : public QDialog
 {
@@ -18,6 +18,10 @@ class TAboutProc : public QDialog
 
 public:
     explicit TAboutProc(QWidget *owner = nullptr);
+
+    // Creates the box owned by owner, shows it modally and frees it, also
+    // when showing it raises an error.
+    static void showModal(QWidget *owner);
 
     // The text of the version label, "Ver 1.0.0" for version 1.0.0.
     static QString versionLabel();

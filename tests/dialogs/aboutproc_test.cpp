@@ -1,8 +1,11 @@
 #include "dialogs/AboutProc.h"
 
+#include "support/ModalDriver.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -79,4 +82,25 @@ TEST(AboutProc, OkHasTheFocusAndClosesTheBox)
     EXPECT_EQ(accepted.count(), 1);
     EXPECT_FALSE(about->isVisible());
     delete about;
+}
+
+TEST(AboutProc, ShowModalRunsAboveItsOwnerAndFreesTheBox)
+{
+    QWidget owner;
+    owner.show();
+    QPointer<QWidget> seen;
+    bool focused = false;
+    onNextModal([&](QWidget *modal) {
+        seen = modal;
+        EXPECT_EQ(modal->parentWidget(), &owner);
+        EXPECT_EQ(modal->windowTitle(), QStringLiteral("バージョン情報"));
+        auto *ok = modal->findChild<QPushButton *>(QStringLiteral("Btn_Ok"));
+        ASSERT_NE(ok, nullptr);
+        focused = modal->focusWidget() == ok;
+        ok->click();
+    });
+    TAboutProc::showModal(&owner);
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(seen.isNull()) << "the box is freed once closed";
+    EXPECT_TRUE(owner.findChildren<TAboutProc *>().isEmpty());
 }
