@@ -78,9 +78,15 @@ bool runFileDialog(QWidget *owner, FileDialogOptions &options, Kind kind)
         if (!acceptable(&dialog, path, options, caption))
             continue;
         options.fileName = path;
-        const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-        if (index >= 0)
-            options.filterIndex = int(index) + 1;
+        // The dialog names its filter by the description alone.
+        const QString selected = dialog.selectedNameFilter();
+        const QStringList parts = options.filter.split(QLatin1Char('|'));
+        for (qsizetype i = 0; i < filters.size(); ++i) {
+            if (selected == filters.at(i) || selected == parts.value(2 * i).trimmed()) {
+                options.filterIndex = int(i) + 1;
+                break;
+            }
+        }
         return true;
     }
 }

@@ -1,0 +1,216 @@
+#include "platform/FileDialogs.h"
+
+#include "support/FakeDialogs.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString OpenFilter = QStringLiteral(
+    "ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|HTML文章(*.html,*.htm)|*.html;*.htm|すべてのﾌｧｲﾙ(*.*)|*.*");
+const QString SaveFilter = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのﾌｧｲﾙ(*.*)|*.*");
+
+// Types a name into the dialog's file name field, as the user would.
+void typeName(QWidget *dialog, const QString &name)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
+}
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+TEST(FileDialogFilters, EachEntryBecomesAQtFilterWithItsMasks)
+{
+    EXPECT_EQ(qtNameFilters(OpenFilter),
+              QStringList({QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt) (*.txt)"),
+                           QStringLiteral("HTML文章(*.html,*.htm) (*.html *.htm)"),
+                           QStringLiteral("すべてのﾌｧｲﾙ(*.*) (*.*)")}));
+    EXPECT_EQ(qtNameFilters(SaveFilter).size(), 2);
+    EXPECT_TRUE(qtNameFilters(QString()).isEmpty());
+    EXPECT_EQ(qtNameFilters(QStringLiteral("odd|*.a|dangling")).size(), 1);
+}
+
+TEST(FileDialogFilters, TheDefaultExtensionIsAddedOnlyToANameWithoutOne)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/d/memo", "/d/memo.txt"},
+        {"/d/memo.txt", "/d/memo.txt"},
+        {"/d/memo.html", "/d/memo.html"},
+        {"/d.dir/memo", "/d.dir/memo.txt"},
+        {"/d/.profile", "/d/.profile"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(withDefaultExtension(QString::fromUtf8(in), QStringLiteral("txt")), QString::fromUtf8(out)) << in;
+    EXPECT_EQ(withDefaultExtension(QStringLiteral("/d/memo"), QString()), QStringLiteral("/d/memo"));
+}
+
+TEST(QtFileDialogs, TheOpenDialogOffersTheFiltersAndReturnsTheChoice)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.htm"));
+    touch(page);
+    QStringList shownFilters;
+    QString selected, suffix, shownDir, objectName;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        objectName = dialog->objectName();
+        shownFilters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        suffix = dialog->defaultSuffix();
+        shownDir = dialog->directory().absolutePath();
+        dialog->selectNameFilter(shownFilters.value(1));
+        typeName(dialog, page);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    FileDialogOptions options;
+    options.filter = OpenFilter;
+    options.defaultExt = QStringLiteral("txt");
+    options.initialDir = dir.path();
+    options.options = FileDialogOptions::HideReadOnly | FileDialogOptions::EnableSizing;
+    ASSERT_TRUE(fileDialogs().openFile(nullptr, options));
+    EXPECT_EQ(objectName, QStringLiteral("OpenDialog"));
+    EXPECT_EQ(shownFilters.size(), 3);
+    EXPECT_EQ(selected, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)")); // the masks are in the description
+    EXPECT_EQ(suffix, QStringLiteral("txt"));
+    EXPECT_EQ(shownDir, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(options.fileName, page);
+    EXPECT_EQ(options.filterIndex, 2);
+}
+
+TEST(QtFileDialogs, CancelLeavesTheOptionsAsTheyWere)
+{
+    onNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+    FileDialogOptions options;
+    options.filter = SaveFilter;
+    options.fileName = QStringLiteral("before.txt");
+    EXPECT_FALSE(fileDialogs().saveFile(nullptr, options));
+    EXPECT_EQ(options.fileName, QStringLiteral("before.txt"));
+    EXPECT_EQ(options.filterIndex, 1);
+}
+
+TEST(QtFileDialogs, TheSaveDialogTakesANewNameEvenWithFileMustExist)
+{
+    QTemporaryDir dir;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        typeName(dialog, dir.filePath(QStringLiteral("新しい文書")));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    FileDialogOptions options;
+    options.filter = SaveFilter;
+    options.defaultExt = QStringLiteral("txt");
+    options.initialDir = dir.path();
+    options.options = FileDialogOptions::HideReadOnly | FileDialogOptions::PathMustExist
+                    | FileDialogOptions::FileMustExist | FileDialogOptions::NoReadOnlyReturn;
+    ASSERT_TRUE(fileDialogs().saveFile(nullptr, options));
+    EXPECT_EQ(options.fileName, dir.filePath(QStringLiteral("新しい文書.txt")));
+    EXPECT_FALSE(QFile::exists(options.fileName)); // choosing writes nothing
+}
+
+TEST(QtFileDialogs, APathThatDoesNotExistIsRefusedAndTheDialogStays)
+{
+    QTemporaryDir dir;
+    ScriptedMessageBox boxes;
+    boxes.expect(QDir(dir.path()).filePath(QStringLiteral("nowhere"))
+                 + QStringLiteral("\r\nパスが存在しません。\r\n正しいパスを指定してください。"));
+    int shown = 0;
+    onNextModal([&](QWidget *modal) {
+        ++shown;
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        onNextModal([&](QWidget *again) {
+            ++shown;
+            auto *d = static_cast<QFileDialog *>(again);
+            typeName(d, dir.filePath(QStringLiteral("here.txt")));
+            static_cast<QDialog *>(d)->accept();
+        });
+        typeName(dialog, dir.filePath(QStringLiteral("nowhere/a.txt")));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    FileDialogOptions options;
+    options.filter = SaveFilter;
+    options.initialDir = dir.path();
+    options.options = FileDialogOptions::PathMustExist;
+    ASSERT_TRUE(fileDialogs().saveFile(nullptr, options));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(options.fileName, dir.filePath(QStringLiteral("here.txt")));
+}
+
+TEST(QtFileDialogs, TheFontDialogGivesNameAndSizeWithoutEffects)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("IPAGothic")))
+        GTEST_SKIP() << "IPAGothic is not installed";
+    bool effectsShown = true;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFontDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        effectsShown = false;
+        const QList<QGroupBox *> groups = dialog->findChildren<QGroupBox *>();
+        for (QGroupBox *g : groups) {
+            if (!g->isHidden() && !g->findChildren<QCheckBox *>().isEmpty())
+                effectsShown = true;
+        }
+        dialog->setCurrentFont(QFont(QStringLiteral("IPAGothic"), 14));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    FontChoice font{QStringLiteral("IPAMincho"), 10};
+    ASSERT_TRUE(fileDialogs().chooseFont(nullptr, font));
+    EXPECT_FALSE(effectsShown);
+    EXPECT_EQ(font, (FontChoice{QStringLiteral("IPAGothic"), 14}));
+}
+
+TEST(QtFileDialogs, ConfirmingTheGivenFontKeepsItsName)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("IPAMincho")))
+        GTEST_SKIP() << "IPAMincho is not installed";
+    QFont::insertSubstitution(QStringLiteral("テスト明朝"), QStringLiteral("IPAMincho"));
+    onNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
+    FontChoice font{QStringLiteral("テスト明朝"), 12};
+    const bool confirmed = fileDialogs().chooseFont(nullptr, font);
+    QFont::removeSubstitutions(QStringLiteral("テスト明朝"));
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(font, (FontChoice{QStringLiteral("テスト明朝"), 12}));
+}
+
+TEST(FakeDialogs, AnswersFromTheScriptAndRecordsTheRequests)
+{
+    FakeDialogs dialogs;
+    dialogs.chooseOpen(QStringLiteral("/d/a.htm"), 2);
+    dialogs.cancelSave();
+    dialogs.answerFont({QStringLiteral("IPAGothic"), 11});
+    FileDialogOptions options;
+    options.filter = OpenFilter;
+    options.initialDir = QStringLiteral("/d/");
+    EXPECT_TRUE(fileDialogs().openFile(nullptr, options));
+    EXPECT_EQ(options.fileName, QStringLiteral("/d/a.htm"));
+    EXPECT_EQ(options.filterIndex, 2);
+    EXPECT_FALSE(fileDialogs().saveFile(nullptr, options));
+    FontChoice font{QStringLiteral("ＭＳ 明朝"), 9};
+    EXPECT_TRUE(fileDialogs().chooseFont(nullptr, font));
+    EXPECT_EQ(font, (FontChoice{QStringLiteral("IPAGothic"), 11}));
+    ASSERT_EQ(dialogs.openRequests.size(), 1);
+    EXPECT_EQ(dialogs.openRequests[0].initialDir, QStringLiteral("/d/"));
+    EXPECT_EQ(dialogs.fontRequests.value(0), (FontChoice{QStringLiteral("ＭＳ 明朝"), 9}));
+    EXPECT_NONFATAL_FAILURE(fileDialogs().openFile(nullptr, options), "unexpected open dialog");
+}

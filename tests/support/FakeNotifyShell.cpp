@@ -1,0 +1,61 @@
+#include "FakeNotifyShell.h"
+
+FakeNotifyShell::FakeNotifyShell()
+    : previous(&notifyShell())
+{
+    setNotifyShell(this);
+}
+
+FakeNotifyShell::~FakeNotifyShell()
+{
+    setNotifyShell(previous == this ? nullptr : previous);
+}
+
+bool FakeNotifyShell::send(quint32 id, quint32 message)
+{
+    const auto it = icons.constFind(id);
+    if (it == icons.constEnd())
+        return false;
+    const Callback callback = it->callback; // the callback may remove the icon
+    if (callback)
+        callback(id, message);
+    return true;
+}
+
+bool FakeNotifyShell::activate(quint32 id, QSystemTrayIcon::ActivationReason reason)
+{
+    const QList<quint32> messages = notifyMessagesFor(reason);
+    for (quint32 message : messages) {
+        if (!send(id, message))
+            return false;
+    }
+    return true;
+}
+
+bool FakeNotifyShell::add(quint32 id, const QIcon &icon, const QString &tip, Callback callback)
+{
+    const bool ok = trayAvailable && !icons.contains(id);
+    calls.append({Op::Add, id, tip, !icon.isNull(), ok});
+    if (ok)
+        icons.insert(id, {icon, tip, std::move(callback)});
+    return ok;
+}
+
+bool FakeNotifyShell::modify(quint32 id, const QIcon &icon, const QString &tip)
+{
+    const auto it = icons.find(id);
+    const bool ok = it != icons.end();
+    calls.append({Op::Modify, id, tip, !icon.isNull(), ok});
+    if (ok) {
+        it->icon = icon;
+        it->tip = tip;
+    }
+    return ok;
+}
+
+bool FakeNotifyShell::remove(quint32 id)
+{
+    const bool ok = icons.remove(id) > 0;
+    calls.append({Op::Delete, id, QString(), false, ok});
+    return ok;
+}

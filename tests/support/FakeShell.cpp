@@ -1,0 +1,23 @@
+#include "FakeShell.h"
+
+FakeShell::FakeShell()
+    : previous(&shell())
+{
+    setShell(this);
+}
+
+FakeShell::~FakeShell()
+{
+    setShell(previous == this ? nullptr : previous);
+}
+
+bool FakeShell::startNewInstance()
+{
+    ++newInstances;
+    return startResult;
+}
+
+void FakeShell::showHelp(QWidget *, const QString &helpFile)
+{
+    helpShown.append(helpFile);
+}

@@ -1,0 +1,12 @@
+#include "FakeWorkArea.h"
+
+FakeWorkArea::FakeWorkArea(const QRect &availableArea, const QSize &screenArea)
+    : available(availableArea), screen(screenArea), previous(&workArea())
+{
+    setWorkArea(this);
+}
+
+FakeWorkArea::~FakeWorkArea()
+{
+    setWorkArea(previous == this ? nullptr : previous);
+}
