@@ -1,100 +1,1548 @@
 #include "platform/richedit/RichEdit.h"
 
+#include "platform/Clipboard.h"
+#include "platform/CodePage.h"
+#include "platform/richedit/CharWidths.h"
+#include "platform/richedit/TextStore.h"
+
+#include <QApplication>
+#include <QBasicTimer>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextCharFormat>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum UndoKind { UndoTyping, UndoOther };
+
+// Character classes for word movement and double-click selection.
+int charClass(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == u' ' || u == u'\t' || u == 0x3000)
+        return 0;
+    if (u < 0x80)
+        return (c.isLetterOrNumber() || u == u'_') ? 1 : 2;
+    if (u >= 0x3041 && u <= 0x309F)
+        return 3; // hiragana
+    if ((u >= 0x30A0 && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F))
+        return 4; // katakana, the prolonged sound mark, half-width kana
+    if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || u == 0x3005)
+        return 5; // kanji
+    if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A))
+        return 6; // full-width letters and digits
+    if (c.isLetterOrNumber())
+        return 7;
+    return 8;
+}
+
+QColor toColor(const QColor &c, const QColor &fallback) { return c.isValid() ? c : fallback; }
+
+} // namespace
 
 struct TRichEdit::Impl
 {
-    QString text;
+    explicit Impl(TRichEdit *owner) : q(owner) {}
+
+    TRichEdit *q;
+    TextStore store;
+    CharWidths widths;
+
+    qsizetype anchor = 0;
+    qsizetype caret = 0;
+    bool caretAtRowEnd = false; // caret at a wrap point shown at the end of the upper row
+    double goalX = -1;
+
+    bool modified = false;
+    struct UndoUnit
+    {
+        qsizetype pos;
+        QString removed;
+        QString inserted;
+        qsizetype anchor, caret;
+        UndoKind kind;
+    };
+    std::vector<UndoUnit> undo;
+    bool typingOpen = false;
+
+    qsizetype maxLength = 0;
+    bool wrap = false;
+    bool rectSet = false;
+    int rl = 1, rt = 0, rr = 0, rb = 0;
+
+    QColor text, back;
+    TImeColors ime;
+    TScrollStyle bars = TScrollStyle::Both;
+
+    qsizetype firstRow = 0;
+    int hOffset = 0;
+    bool overwrite = false;
+    bool hideSel = false;
+    bool readOnly = false;
     QMenu *menu = nullptr;
+    int updateLock = 0;
+
+    QString preedit;
+    QList<QInputMethodEvent::Attribute> preeditAttrs;
+    int preeditCursor = 0;
+
+    QBasicTimer blink;
+    bool caretOn = true;
+    QBasicTimer dragTimer;
+    bool dragging = false;
+    QPoint dragPos;
+    int wheelAccum = 0;
+
+    double maxLineWidth = 0;
+    int lineH = 16;
+    double ascent = 12;
+
+    // Screen-line starts of recently used logical lines.
+    struct WrapEntry
+    {
+        qsizetype line = -1;
+        quint64 gen = 0;
+        std::vector<quint32> starts;
+    };
+    mutable WrapEntry cache[8];
+    mutable int cacheNext = 0;
+    quint64 gen = 1;
+
+    // ---- layout -------------------------------------------------------
+    QRect rect() const
+    {
+        const QWidget *vp = q->viewport();
+        if (rectSet)
+            return QRect(QPoint(rl, rt), QPoint(rr - 1, rb - 1));
+        return QRect(QPoint(1, 0), QPoint(vp->width() - 1, vp->height() - 1));
+    }
+    double wrapWidth() const
+    {
+        if (!wrap)
+            return 0;
+        const QRect r = rect();
+        return std::max(1, r.width());
+    }
+    TextStore::RowCounter counter()
+    {
+        const double w = wrapWidth();
+        if (w > 0)
+            return [this, w](QStringView l) { return quint32(widths.wrap(l, w)); };
+        return [this](QStringView l) {
+            maxLineWidth = std::max(maxLineWidth, widths.width(l));
+            return 1u;
+        };
+    }
+    const std::vector<quint32> &rowStarts(qsizetype line) const
+    {
+        for (const WrapEntry &e : cache)
+            if (e.line == line && e.gen == gen)
+                return e.starts;
+        WrapEntry &e = cache[cacheNext];
+        cacheNext = (cacheNext + 1) % 8;
+        e.line = line;
+        e.gen = gen;
+        if (wrap)
+            widths.wrap(store.lineText(line), wrapWidth(), &e.starts);
+        else
+            e.starts.assign(1, 0);
+        return e.starts;
+    }
+    void relayout()
+    {
+        ++gen;
+        const qsizetype topPos = rowStartPosition(firstRow);
+        maxLineWidth = 0;
+        store.recount(counter());
+        firstRow = rowOfPosition(topPos);
+        refresh();
+    }
+    void fontChanged()
+    {
+        widths.setFont(q->font());
+        const QFontMetricsF fm(widths.font());
+        ascent = fm.ascent();
+        lineH = std::max(1, int(std::ceil(fm.ascent()) + std::ceil(fm.descent())));
+        relayout();
+    }
+
+    // ---- rows ------------------------------------------------------------
+    qsizetype totalRows() const { return store.rowCount(); }
+    bool trailingEmpty() const
+    {
+        return store.lineLength(store.lineCount() - 1) == 0;
+    }
+    // Row of a position (a position at a wrap point belongs to the lower row).
+    qsizetype rowOfPosition(qsizetype p, qsizetype *lineOut = nullptr, qsizetype *colOut = nullptr,
+                            qsizetype *subOut = nullptr) const
+    {
+        p = std::clamp<qsizetype>(p, 0, store.positions());
+        const qsizetype line = store.lineOfPosition(p);
+        const qsizetype col = p - store.lineStart(line);
+        qsizetype sub = 0;
+        if (wrap && store.lineRows(line) > 1) {
+            const auto &st = rowStarts(line);
+            sub = qsizetype(std::upper_bound(st.begin(), st.end(), quint32(col)) - st.begin()) - 1;
+        }
+        if (lineOut)
+            *lineOut = line;
+        if (colOut)
+            *colOut = col;
+        if (subOut)
+            *subOut = sub;
+        return store.firstRowOfLine(line) + sub;
+    }
+    // Line, first column and end column (exclusive) of a row.
+    void rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizetype *to, qsizetype *sub = nullptr) const
+    {
+        qsizetype s = 0;
+        const qsizetype l = store.lineOfRow(row, &s);
+        const qsizetype len = store.lineLength(l);
+        qsizetype a = 0, b = len;
+        if (wrap && store.lineRows(l) > 1) {
+            const auto &st = rowStarts(l);
+            s = std::min<qsizetype>(s, qsizetype(st.size()) - 1);
+            a = st[size_t(s)];
+            b = s + 1 < qsizetype(st.size()) ? qsizetype(st[size_t(s + 1)]) : len;
+        }
+        *line = l;
+        *from = a;
+        *to = b;
+        if (sub)
+            *sub = s;
+    }
+    qsizetype rowStartPosition(qsizetype row) const
+    {
+        qsizetype l, a, b;
+        rowSpan(std::clamp<qsizetype>(row, 0, totalRows() - 1), &l, &a, &b);
+        return store.lineStart(l) + a;
+    }
+    bool isLastRowOfLine(qsizetype line, qsizetype sub) const { return sub + 1 >= store.lineRows(line); }
+
+    // Row the caret is shown on (wrap-point affinity) and its column.
+    qsizetype caretRow(qsizetype *lineOut, qsizetype *colOut) const
+    {
+        qsizetype line, col, sub;
+        qsizetype row = rowOfPosition(caret, &line, &col, &sub);
+        if (caretAtRowEnd && sub > 0 && col == qsizetype(rowStarts(line)[size_t(sub)]))
+            --row;
+        *lineOut = line;
+        *colOut = col;
+        return row;
+    }
+
+    double xOf(QStringView text, qsizetype from, qsizetype col) const
+    {
+        double x = 0;
+        const QStringView piece = text.mid(from);
+        for (qsizetype i = 0; i < col - from && i < piece.size(); ++i)
+            x += widths.advance(piece, i, x);
+        return x;
+    }
+    // Column nearest to x on a row.
+    qsizetype colAt(QStringView text, qsizetype from, qsizetype to, double x) const
+    {
+        const QStringView piece = text.mid(from, to - from);
+        double cx = 0;
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const double w = widths.advance(piece, i, cx);
+            if (piece[i].isLowSurrogate() && i > 0 && piece[i - 1].isHighSurrogate())
+                continue;
+            if (x < cx + w / 2)
+                return from + i;
+            cx += w;
+        }
+        return to;
+    }
+
+    int visibleRows() const
+    {
+        const QRect r = rect();
+        const int bottom = std::min(r.bottom() + 1, q->viewport()->height());
+        return std::max(1, (bottom - r.top()) / lineH);
+    }
+    double contentRight() const
+    {
+        const QRect r = rect();
+        if (wrap)
+            return r.right() + 1;
+        return std::max<double>(r.right() + 1, r.left() + maxLineWidth + widths.cell());
+    }
+    QPoint caretPoint() const
+    {
+        qsizetype line, col;
+        const qsizetype row = caretRow(&line, &col);
+        qsizetype l, a, b;
+        rowSpan(row, &l, &a, &b);
+        const double x = xOf(store.lineText(line), a, std::max(a, std::min(col, b)));
+        const QRect r = rect();
+        return QPoint(int(std::floor(r.left() + x)) - hOffset, int(r.top() + (row - firstRow) * lineH));
+    }
+
+    // ---- view state -------------------------------------------------------
+    void refresh()
+    {
+        QScrollBar *vb = q->verticalScrollBar();
+        QScrollBar *hb = q->horizontalScrollBar();
+        const qsizetype rows = totalRows();
+        const int vis = visibleRows();
+        const qsizetype maxFirst = std::max<qsizetype>(0, rows - vis);
+        firstRow = std::clamp<qsizetype>(firstRow, 0, maxFirst);
+        const int hmax = std::max(0, int(std::ceil(contentRight())) - q->viewport()->width());
+        hOffset = std::clamp(hOffset, 0, hmax);
+        const QSignalBlocker bv(vb), bh(hb);
+        inRefresh = true;
+        vb->setRange(0, int(std::min<qsizetype>(maxFirst, INT_MAX)));
+        vb->setPageStep(vis);
+        vb->setSingleStep(1);
+        vb->setValue(int(firstRow));
+        hb->setRange(0, hmax);
+        hb->setPageStep(std::max(1, q->viewport()->width()));
+        hb->setSingleStep(std::max(1, int(widths.cell())));
+        hb->setValue(hOffset);
+        inRefresh = false;
+        if (updateLock == 0)
+            q->viewport()->update();
+        q->updateMicroFocus();
+    }
+    bool inRefresh = false;
+    void setFirstRow(qsizetype row)
+    {
+        firstRow = row;
+        refresh();
+    }
+    void scrollToCaret()
+    {
+        qsizetype line, col;
+        const qsizetype row = caretRow(&line, &col);
+        const int vis = visibleRows();
+        if (row < firstRow)
+            firstRow = row;
+        else if (row >= firstRow + vis)
+            firstRow = row - vis + 1;
+        const QPoint p = caretPoint();
+        const int vw = q->viewport()->width();
+        const int cx = p.x() + hOffset;
+        if (cx < hOffset + rect().left())
+            hOffset = std::max(0, cx - rect().left() - vw / 3);
+        else if (cx > hOffset + vw - 2)
+            hOffset = cx - vw + vw / 3;
+        refresh();
+    }
+
+    // ---- selection -------------------------------------------------------
+    qsizetype selStart() const { return std::min(anchor, caret); }
+    qsizetype selEnd() const { return std::max(anchor, caret); }
+    void setSelection(qsizetype a, qsizetype c, bool keepGoal = false, bool affinity = false)
+    {
+        const qsizetype n = store.positions();
+        a = std::clamp<qsizetype>(a, 0, n);
+        c = std::clamp<qsizetype>(c, 0, n);
+        if (!keepGoal)
+            goalX = -1;
+        const bool changedSel = a != anchor || c != caret || affinity != caretAtRowEnd;
+        anchor = a;
+        caret = c;
+        caretAtRowEnd = affinity;
+        typingOpen = false;
+        if (!changedSel)
+            return;
+        caretOn = true;
+        refresh();
+        emit q->selectionChanged();
+    }
+
+    // ---- editing -------------------------------------------------------------
+    // The one place the text changes: replaces [from, to) and puts the caret
+    // after the new text. Fires change, then selection change.
+    void replace(qsizetype from, qsizetype to, const QString &raw, UndoKind kind, bool record = true)
+    {
+        const qsizetype n = store.positions();
+        from = std::clamp<qsizetype>(from, 0, n);
+        to = std::clamp<qsizetype>(to, from, n);
+        if (from == to && raw.isEmpty())
+            return;
+        const QString removed = store.textRange(from, to);
+        if (record) {
+            const bool merge = kind == UndoTyping && typingOpen && !undo.empty()
+                               && undo.back().kind == UndoTyping
+                               && undo.back().pos + TextStore::positionsOf(undo.back().inserted) == from;
+            if (merge) {
+                undo.back().inserted += raw;
+                undo.back().removed += removed;
+            } else {
+                undo.push_back({from, removed, raw, anchor, caret, kind});
+                if (undo.size() > 100)
+                    undo.erase(undo.begin());
+            }
+        }
+        ++gen;
+        const qsizetype inserted = store.replace(from, to, raw, counter());
+        modified = true;
+        anchor = caret = from + inserted;
+        caretAtRowEnd = false;
+        goalX = -1;
+        typingOpen = kind == UndoTyping;
+        caretOn = true;
+        refresh();
+        emit q->changed();
+        emit q->selectionChanged();
+    }
+    qsizetype limit() const { return maxLength > 0 ? maxLength : DefaultMaxLength; }
+    // User input: cut to what the length limit leaves room for.
+    QString fitToLimit(const QString &raw, qsizetype replacedPositions) const
+    {
+        const qsizetype room = limit() - (store.positions() - replacedPositions);
+        if (TextStore::positionsOf(raw) <= room)
+            return raw;
+        if (room <= 0)
+            return QString();
+        QString out;
+        qsizetype used = 0;
+        for (qsizetype i = 0; i < raw.size() && used < room; ++i) {
+            if (raw[i] == u'\r' && i + 1 < raw.size() && raw[i + 1] == u'\n') {
+                out += u"\r\n";
+                ++i;
+            } else if (raw[i].isHighSurrogate() && i + 1 < raw.size()) {
+                if (used + 1 >= room)
+                    break;
+                out += raw[i];
+                out += raw[++i];
+                ++used;
+            } else {
+                out += raw[i];
+            }
+            ++used;
+        }
+        return out;
+    }
+    void userInsert(const QString &rawIn, UndoKind kind)
+    {
+        if (readOnly)
+            return;
+        const qsizetype s = selStart(), e = selEnd();
+        const QString raw = fitToLimit(rawIn, e - s);
+        if (raw.isEmpty() && s == e)
+            return;
+        if (raw.isEmpty() && !rawIn.isEmpty())
+            return; // nothing fits: the selection stays
+        replace(s, e, raw, kind);
+        scrollToCaret();
+    }
+    void typeChar(QChar ch)
+    {
+        if (readOnly)
+            return;
+        if (overwrite && anchor == caret) {
+            const qsizetype line = store.lineOfPosition(caret);
+            const qsizetype col = caret - store.lineStart(line);
+            const QStringView t = store.lineText(line);
+            if (col < t.size()) {
+                const qsizetype w = (t[col].isHighSurrogate() && col + 1 < t.size()) ? 2 : 1;
+                replace(caret, caret + w, QString(ch), UndoTyping);
+                scrollToCaret();
+                return;
+            }
+        }
+        userInsert(QString(ch), UndoTyping);
+    }
+    qsizetype prevPos(qsizetype p) const
+    {
+        if (p <= 0)
+            return 0;
+        const qsizetype line = store.lineOfPosition(p);
+        const qsizetype col = p - store.lineStart(line);
+        if (col == 0)
+            return p - 1;
+        const QStringView t = store.lineText(line);
+        if (col >= 2 && t[col - 1].isLowSurrogate() && t[col - 2].isHighSurrogate())
+            return p - 2;
+        return p - 1;
+    }
+    qsizetype nextPos(qsizetype p) const
+    {
+        if (p >= store.positions())
+            return store.positions();
+        const qsizetype line = store.lineOfPosition(p);
+        const qsizetype col = p - store.lineStart(line);
+        const QStringView t = store.lineText(line);
+        if (col + 1 < t.size() && t[col].isHighSurrogate() && t[col + 1].isLowSurrogate())
+            return p + 2;
+        return p + 1;
+    }
+    QChar charAt(qsizetype p) const
+    {
+        const qsizetype line = store.lineOfPosition(p);
+        const qsizetype col = p - store.lineStart(line);
+        const QStringView t = store.lineText(line);
+        return col < t.size() ? t[col] : QChar(u'\n');
+    }
+    qsizetype wordRight(qsizetype p) const
+    {
+        const qsizetype n = store.positions();
+        if (p >= n)
+            return n;
+        const QChar c = charAt(p);
+        if (c == u'\n')
+            return p + 1;
+        const int cls = charClass(c);
+        if (cls != 0)
+            while (p < n && charAt(p) != u'\n' && charClass(charAt(p)) == cls)
+                ++p;
+        while (p < n && charAt(p) != u'\n' && charClass(charAt(p)) == 0)
+            ++p;
+        return p;
+    }
+    qsizetype wordLeft(qsizetype p) const
+    {
+        if (p <= 0)
+            return 0;
+        if (charAt(p - 1) == u'\n')
+            return p - 1;
+        while (p > 0 && charAt(p - 1) != u'\n' && charClass(charAt(p - 1)) == 0)
+            --p;
+        if (p > 0 && charAt(p - 1) != u'\n') {
+            const int cls = charClass(charAt(p - 1));
+            while (p > 0 && charAt(p - 1) != u'\n' && charClass(charAt(p - 1)) == cls)
+                --p;
+        }
+        return p;
+    }
+    void selectWordAt(qsizetype p)
+    {
+        const qsizetype line = store.lineOfPosition(p);
+        const qsizetype ls = store.lineStart(line);
+        const QStringView t = store.lineText(line);
+        qsizetype col = p - ls;
+        if (t.isEmpty()) {
+            setSelection(p, p);
+            return;
+        }
+        if (col >= t.size())
+            col = t.size() - 1;
+        const int cls = charClass(t[col]);
+        qsizetype a = col, b = col + 1;
+        while (a > 0 && charClass(t[a - 1]) == cls)
+            --a;
+        while (b < t.size() && charClass(t[b]) == cls)
+            ++b;
+        setSelection(ls + a, ls + b);
+    }
+
+    // Position at a viewport point; *affinity is set when it lies past the
+    // end of a wrapped row.
+    qsizetype positionAt(QPoint pt, bool *affinity) const
+    {
+        const QRect r = rect();
+        qsizetype row = firstRow + qsizetype(std::floor(double(pt.y() - r.top()) / lineH));
+        row = std::clamp<qsizetype>(row, 0, totalRows() - 1);
+        qsizetype l, a, b, sub;
+        rowSpan(row, &l, &a, &b, &sub);
+        const double x = pt.x() + hOffset - r.left();
+        const qsizetype col = colAt(store.lineText(l), a, b, x);
+        *affinity = col == b && !isLastRowOfLine(l, sub);
+        return store.lineStart(l) + col;
+    }
+
+    void moveVertically(qsizetype rowsDelta, bool extend)
+    {
+        qsizetype line, col;
+        const qsizetype row = caretRow(&line, &col);
+        if (goalX < 0) {
+            qsizetype l, a, b;
+            rowSpan(row, &l, &a, &b);
+            goalX = xOf(store.lineText(line), a, std::max(a, std::min(col, b)));
+        }
+        const qsizetype target = std::clamp<qsizetype>(row + rowsDelta, 0, totalRows() - 1);
+        qsizetype l, a, b, sub;
+        rowSpan(target, &l, &a, &b, &sub);
+        const qsizetype c = colAt(store.lineText(l), a, b, goalX);
+        const bool aff = c == b && !isLastRowOfLine(l, sub);
+        const qsizetype p = store.lineStart(l) + c;
+        setSelection(extend ? anchor : p, p, true, aff);
+    }
+
+    bool actOnKey(quint16 key, TShiftState shift);
+    void paintRow(QPainter &p, qsizetype row, int y, bool focused);
+    void applyScrollPolicy()
+    {
+        const bool h = bars == TScrollStyle::Both || bars == TScrollStyle::Horizontal;
+        const bool v = bars == TScrollStyle::Both || bars == TScrollStyle::Vertical;
+        q->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        q->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    }
+    int imeKind(int index) const;
 };
 
-TRichEdit::TRichEdit(QWidget *parent) : QAbstractScrollArea(parent), d(std::make_unique<Impl>()), lines(*this) {}
+// ---- construction ----------------------------------------------------------
+
+TRichEdit::TRichEdit(QWidget *parent)
+    : QAbstractScrollArea(parent), d(std::make_unique<Impl>(this)), lines(*this)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    d->ime[0] = {QColor(), QColor(), TImeColor::Underline};
+    d->ime[1] = {QColor(Qt::black), QColor(0, 255, 255), TImeColor::Protected};
+    d->ime[2] = {QColor(), QColor(), TImeColor::Underline};
+    d->ime[3] = {QColor(), QColor(), TImeColor::Bold};
+    d->applyScrollPolicy();
+    d->fontChanged();
+}
+
 TRichEdit::~TRichEdit() = default;
-QString TRichEdit::Text() const { return d->text; }
-void TRichEdit::setText(QString text) { d->text = std::move(text); }
-qsizetype TRichEdit::TextLength() const { return d->text.size(); }
-qsizetype TRichEdit::SelStart() const { return 0; }
-void TRichEdit::setSelStart(qsizetype) {}
-qsizetype TRichEdit::SelLength() const { return 0; }
-void TRichEdit::setSelLength(qsizetype) {}
-QString TRichEdit::SelText() const { return {}; }
-void TRichEdit::setSelText(const QString &) {}
-void TRichEdit::select(qsizetype, qsizetype) {}
-qsizetype TRichEdit::anchorPosition() const { return 0; }
-qsizetype TRichEdit::caretPosition() const { return 0; }
-void TRichEdit::SelectAll() {}
-qsizetype TRichEdit::LineFromChar(qsizetype) const { return 0; }
-qsizetype TRichEdit::LineIndex(qsizetype) const { return 0; }
-qsizetype TRichEdit::lineLength(qsizetype) const { return 0; }
-bool TRichEdit::Modified() const { return false; }
-void TRichEdit::setModified(bool) {}
-bool TRichEdit::CanUndo() const { return false; }
-void TRichEdit::Undo() {}
-void TRichEdit::ClearUndo() {}
-qsizetype TRichEdit::MaxLength() const { return 0; }
-void TRichEdit::setMaxLength(qsizetype) {}
-bool TRichEdit::WordWrap() const { return false; }
-void TRichEdit::setWordWrap(bool) {}
-void TRichEdit::setRect(int, int, int, int) {}
-void TRichEdit::resetRect() {}
-QRect TRichEdit::formatRect() const { return {}; }
-qsizetype TRichEdit::screenLineCount() const { return 1; }
-int TRichEdit::fontHeight() const { return -12; }
-void TRichEdit::setFontHeight(int) {}
-int TRichEdit::lineHeight() const { return 12; }
-QColor TRichEdit::textColor() const { return {}; }
-void TRichEdit::setTextColor(const QColor &) {}
-QColor TRichEdit::backgroundColor() const { return {}; }
-void TRichEdit::setBackgroundColor(const QColor &) {}
-void TRichEdit::setDefaultAttributes(const QFont &, const QColor &) {}
-void TRichEdit::setImeColors(const TImeColors &) {}
-TImeColors TRichEdit::imeColors() const { return {}; }
-void TRichEdit::ScrollCaret() {}
-void TRichEdit::scrollLineDown() {}
-void TRichEdit::scrollLineUp() {}
-void TRichEdit::scrollPageRight() {}
-void TRichEdit::scrollPageLeft() {}
-qsizetype TRichEdit::firstVisibleLine() const { return 0; }
-QPoint TRichEdit::caretPos() const { return {}; }
+
+// ---- text ------------------------------------------------------------------
+
+QString TRichEdit::Text() const { return d->store.text(); }
+
+void TRichEdit::setText(QString text)
+{
+    ++d->gen;
+    d->preedit.clear();
+    d->maxLineWidth = 0;
+    d->store.setText(std::move(text), d->counter());
+    d->modified = false;
+    d->undo.clear();
+    d->typingOpen = false;
+    d->anchor = d->caret = 0;
+    d->caretAtRowEnd = false;
+    d->goalX = -1;
+    d->firstRow = 0;
+    d->hOffset = 0;
+    d->refresh();
+    emit changed();
+    emit selectionChanged();
+}
+
+qsizetype TRichEdit::TextLength() const { return d->store.positions(); }
+
+// ---- selection ----------------------------------------------------------------
+
+qsizetype TRichEdit::SelStart() const { return d->selStart(); }
+
+void TRichEdit::setSelStart(qsizetype p)
+{
+    if (p < 0)
+        p = d->store.positions();
+    d->setSelection(p, p);
+}
+
+qsizetype TRichEdit::SelLength() const { return d->selEnd() - d->selStart(); }
+
+void TRichEdit::setSelLength(qsizetype n)
+{
+    const qsizetype s = d->selStart();
+    d->setSelection(s, s + n);
+}
+
+QString TRichEdit::SelText() const { return d->store.textRange(d->selStart(), d->selEnd()); }
+
+void TRichEdit::setSelText(const QString &text)
+{
+    d->replace(d->selStart(), d->selEnd(), text, UndoOther);
+}
+
+void TRichEdit::select(qsizetype anchor, qsizetype caret) { d->setSelection(anchor, caret); }
+qsizetype TRichEdit::anchorPosition() const { return d->anchor; }
+qsizetype TRichEdit::caretPosition() const { return d->caret; }
+void TRichEdit::SelectAll() { d->setSelection(0, d->store.positions()); }
+
+// ---- lines and positions ------------------------------------------------------
+
+qsizetype TRichEdit::LineFromChar(qsizetype p) const
+{
+    if (p < 0)
+        p = d->selStart();
+    if (d->wrap)
+        return d->rowOfPosition(p);
+    return d->store.lineOfPosition(p);
+}
+
+qsizetype TRichEdit::LineIndex(qsizetype i) const
+{
+    if (i == -1)
+        i = LineFromChar(d->caret);
+    if (i < 0)
+        return -1;
+    if (d->wrap) {
+        if (i >= d->totalRows())
+            return -1;
+        return d->rowStartPosition(i);
+    }
+    if (i >= d->store.lineCount())
+        return -1;
+    return d->store.lineStart(i);
+}
+
+qsizetype TRichEdit::lineLength(qsizetype i) const
+{
+    if (i < 0)
+        return 0;
+    if (d->wrap) {
+        if (i >= d->totalRows())
+            return 0;
+        qsizetype l, a, b;
+        d->rowSpan(i, &l, &a, &b);
+        return b - a;
+    }
+    return d->store.lineLength(i);
+}
+
+// ---- modified flag and undo -----------------------------------------------------
+
+bool TRichEdit::Modified() const { return d->modified; }
+void TRichEdit::setModified(bool modified) { d->modified = modified; }
+bool TRichEdit::CanUndo() const { return !d->undo.empty(); }
+
+void TRichEdit::Undo()
+{
+    if (d->undo.empty())
+        return;
+    const Impl::UndoUnit u = d->undo.back();
+    d->undo.pop_back();
+    d->replace(u.pos, u.pos + TextStore::positionsOf(u.inserted), u.removed, UndoOther, false);
+    d->setSelection(u.anchor, u.caret);
+    d->scrollToCaret();
+}
+
+void TRichEdit::ClearUndo()
+{
+    d->undo.clear();
+    d->typingOpen = false;
+}
+
+qsizetype TRichEdit::MaxLength() const { return d->maxLength; }
+void TRichEdit::setMaxLength(qsizetype limit) { d->maxLength = std::max<qsizetype>(0, limit); }
+
+// ---- layout ------------------------------------------------------------------
+
+bool TRichEdit::WordWrap() const { return d->wrap; }
+
+void TRichEdit::setWordWrap(bool wrap)
+{
+    if (d->wrap == wrap)
+        return;
+    d->wrap = wrap;
+    if (wrap)
+        d->hOffset = 0;
+    d->relayout();
+}
+
+void TRichEdit::setRect(int left, int top, int right, int bottom)
+{
+    const bool widthChanged = !d->rectSet || right - left != d->rr - d->rl;
+    d->rectSet = true;
+    d->rl = left;
+    d->rt = top;
+    d->rr = std::max(right, left + 1);
+    d->rb = std::max(bottom, top + 1);
+    if (d->wrap && widthChanged)
+        d->relayout();
+    else
+        d->refresh();
+}
+
+void TRichEdit::resetRect()
+{
+    d->rectSet = false;
+    if (d->wrap)
+        d->relayout();
+    else
+        d->refresh();
+}
+
+QRect TRichEdit::formatRect() const { return d->rect(); }
+qsizetype TRichEdit::screenLineCount() const { return d->totalRows(); }
+
+// ---- font and colours -----------------------------------------------------------
+
+int TRichEdit::fontHeight() const { return -QFontInfo(font()).pixelSize(); }
+
+void TRichEdit::setFontHeight(int height)
+{
+    QFont f = font();
+    f.setPixelSize(std::max(1, std::abs(height)));
+    setFont(f);
+}
+
+int TRichEdit::lineHeight() const { return d->lineH; }
+QColor TRichEdit::textColor() const { return toColor(d->text, palette().color(QPalette::Text)); }
+
+void TRichEdit::setTextColor(const QColor &color)
+{
+    d->text = color;
+    viewport()->update();
+}
+
+QColor TRichEdit::backgroundColor() const { return toColor(d->back, palette().color(QPalette::Base)); }
+
+void TRichEdit::setBackgroundColor(const QColor &color)
+{
+    d->back = color;
+    viewport()->update();
+}
+
+void TRichEdit::setDefaultAttributes(const QFont &font, const QColor &color)
+{
+    setFont(font);
+    setTextColor(color);
+}
+
+void TRichEdit::setImeColors(const TImeColors &colors)
+{
+    d->ime = colors;
+    viewport()->update();
+}
+
+TImeColors TRichEdit::imeColors() const { return d->ime; }
+
+// ---- view --------------------------------------------------------------------
+
+void TRichEdit::ScrollCaret() { d->scrollToCaret(); }
+void TRichEdit::scrollLineDown() { d->setFirstRow(d->firstRow + 1); }
+void TRichEdit::scrollLineUp() { d->setFirstRow(d->firstRow - 1); }
+
+void TRichEdit::scrollPageRight()
+{
+    d->hOffset += viewport()->width();
+    d->refresh();
+}
+
+void TRichEdit::scrollPageLeft()
+{
+    d->hOffset -= viewport()->width();
+    d->refresh();
+}
+
+qsizetype TRichEdit::firstVisibleLine() const { return d->firstRow; }
+QPoint TRichEdit::caretPos() const { return d->caretPoint(); }
 int TRichEdit::clientWidth() const { return viewport()->width(); }
 int TRichEdit::clientHeight() const { return viewport()->height(); }
-TScrollStyle TRichEdit::scrollBars() const { return TScrollStyle::Both; }
-void TRichEdit::setScrollBars(TScrollStyle) {}
-void TRichEdit::copy() {}
-void TRichEdit::cut() {}
-void TRichEdit::paste() {}
-void TRichEdit::sendKeyDown(quint16, TShiftState) {}
-bool TRichEdit::overwriteMode() const { return false; }
-void TRichEdit::setOverwriteMode(bool) {}
-bool TRichEdit::hideSelection() const { return false; }
-void TRichEdit::setHideSelection(bool) {}
-bool TRichEdit::isReadOnly() const { return false; }
-void TRichEdit::setReadOnly(bool) {}
+TScrollStyle TRichEdit::scrollBars() const { return d->bars; }
+
+void TRichEdit::setScrollBars(TScrollStyle style)
+{
+    d->bars = style;
+    d->applyScrollPolicy();
+}
+
+// ---- commands --------------------------------------------------------------------
+
+void TRichEdit::copy()
+{
+    if (SelLength() > 0)
+        setClipboardText(cp932::toStandard(SelText()));
+}
+
+void TRichEdit::cut()
+{
+    if (SelLength() == 0 || d->readOnly)
+        return;
+    copy();
+    d->replace(d->selStart(), d->selEnd(), QString(), UndoOther);
+    d->scrollToCaret();
+}
+
+void TRichEdit::paste()
+{
+    if (!clipboardHasText())
+        return;
+    QString t = clipboardText();
+    if (t.isEmpty())
+        return;
+    // Clipboard text from other programs may carry LF-only breaks; a pasted
+    // break becomes what a typed one is.
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(u'\r', u'\n');
+    t.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    d->userInsert(t, UndoOther);
+}
+
+void TRichEdit::sendKeyDown(quint16 key, TShiftState shift)
+{
+    const quint16 original = key;
+    emit keyDown(key, shift);
+    if (original != 0 && key == 0)
+        return;
+    d->actOnKey(key, shift);
+}
+
+bool TRichEdit::overwriteMode() const { return d->overwrite; }
+
+void TRichEdit::setOverwriteMode(bool overwrite)
+{
+    d->overwrite = overwrite;
+    viewport()->update();
+}
+
+bool TRichEdit::hideSelection() const { return d->hideSel; }
+
+void TRichEdit::setHideSelection(bool hide)
+{
+    d->hideSel = hide;
+    viewport()->update();
+}
+
+bool TRichEdit::isReadOnly() const { return d->readOnly; }
+void TRichEdit::setReadOnly(bool readOnly) { d->readOnly = readOnly; }
 void TRichEdit::setPopupMenu(QMenu *menu) { d->menu = menu; }
 QMenu *TRichEdit::popupMenu() const { return d->menu; }
-QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery q) const { return QAbstractScrollArea::inputMethodQuery(q); }
-void TRichEdit::paintEvent(QPaintEvent *e) { QAbstractScrollArea::paintEvent(e); }
-void TRichEdit::resizeEvent(QResizeEvent *e) { QAbstractScrollArea::resizeEvent(e); }
-void TRichEdit::keyPressEvent(QKeyEvent *e) { QAbstractScrollArea::keyPressEvent(e); }
-void TRichEdit::keyReleaseEvent(QKeyEvent *e) { QAbstractScrollArea::keyReleaseEvent(e); }
-void TRichEdit::mousePressEvent(QMouseEvent *e) { QAbstractScrollArea::mousePressEvent(e); }
-void TRichEdit::mouseMoveEvent(QMouseEvent *e) { QAbstractScrollArea::mouseMoveEvent(e); }
-void TRichEdit::mouseReleaseEvent(QMouseEvent *e) { QAbstractScrollArea::mouseReleaseEvent(e); }
-void TRichEdit::mouseDoubleClickEvent(QMouseEvent *e) { QAbstractScrollArea::mouseDoubleClickEvent(e); }
-void TRichEdit::wheelEvent(QWheelEvent *e) { QAbstractScrollArea::wheelEvent(e); }
-void TRichEdit::contextMenuEvent(QContextMenuEvent *e) { QAbstractScrollArea::contextMenuEvent(e); }
-void TRichEdit::inputMethodEvent(QInputMethodEvent *e) { QAbstractScrollArea::inputMethodEvent(e); }
-void TRichEdit::focusInEvent(QFocusEvent *e) { QAbstractScrollArea::focusInEvent(e); }
-void TRichEdit::focusOutEvent(QFocusEvent *e) { QAbstractScrollArea::focusOutEvent(e); }
-void TRichEdit::scrollContentsBy(int, int) {}
-void TRichEdit::changeEvent(QEvent *e) { QAbstractScrollArea::changeEvent(e); }
-void TRichEdit::timerEvent(QTimerEvent *e) { QAbstractScrollArea::timerEvent(e); }
-bool TRichEdit::event(QEvent *e) { return QAbstractScrollArea::event(e); }
 
-qsizetype TRichEditLines::Count() const { return 0; }
-QString TRichEditLines::line(qsizetype) const { return {}; }
-void TRichEditLines::setLine(qsizetype, const QString &) {}
+// What the control does with a key after the key-down event; true when the
+// key was consumed (no character follows).
+bool TRichEdit::Impl::actOnKey(quint16 key, TShiftState shift)
+{
+    const bool ext = shift & ssShift;
+    const bool ctrl = shift & ssCtrl;
+    const bool alt = shift & ssAlt;
+    auto move = [&](qsizetype p, bool aff = false) {
+        setSelection(ext ? anchor : p, p, false, aff);
+        scrollToCaret();
+    };
+    switch (key) {
+    case vk::Left:
+        if (!ext && anchor != caret)
+            move(selStart());
+        else
+            move(ctrl ? wordLeft(caret) : prevPos(caret));
+        return true;
+    case vk::Right:
+        if (!ext && anchor != caret)
+            move(selEnd());
+        else
+            move(ctrl ? wordRight(caret) : nextPos(caret));
+        return true;
+    case vk::Up:
+        moveVertically(-1, ext);
+        scrollToCaret();
+        return true;
+    case vk::Down:
+        moveVertically(1, ext);
+        scrollToCaret();
+        return true;
+    case vk::Prior:
+    case vk::Next: {
+        const int vis = visibleRows();
+        const qsizetype delta = key == vk::Prior ? -vis : vis;
+        firstRow += delta;
+        moveVertically(delta, ext);
+        scrollToCaret();
+        return true;
+    }
+    case vk::Home:
+        if (ctrl) {
+            move(0);
+        } else {
+            qsizetype line, col;
+            const qsizetype row = caretRow(&line, &col);
+            move(rowStartPosition(row));
+        }
+        return true;
+    case vk::End:
+        if (ctrl) {
+            move(store.positions());
+        } else {
+            qsizetype line, col;
+            const qsizetype row = caretRow(&line, &col);
+            qsizetype l, a, b, sub;
+            rowSpan(row, &l, &a, &b, &sub);
+            move(store.lineStart(l) + b, !isLastRowOfLine(l, sub));
+        }
+        return true;
+    case vk::Insert:
+        if (ctrl && !ext)
+            q->copy();
+        else if (ext && !ctrl)
+            q->paste();
+        else if (!ctrl && !ext && !alt)
+            q->setOverwriteMode(!overwrite);
+        return true;
+    case vk::Delete:
+        if (readOnly)
+            return true;
+        if (ext && !ctrl) {
+            q->cut();
+        } else if (anchor != caret) {
+            replace(selStart(), selEnd(), QString(), UndoOther);
+            scrollToCaret();
+        } else if (caret < store.positions()) {
+            replace(caret, ctrl ? wordRight(caret) : nextPos(caret), QString(), UndoOther);
+            scrollToCaret();
+        }
+        return true;
+    default:
+        break;
+    }
+    if (ctrl && !alt) {
+        switch (key) {
+        case 'A': q->SelectAll(); return true;
+        case 'C': q->copy(); return true;
+        case 'X': q->cut(); return true;
+        case 'V': q->paste(); return true;
+        case 'Z': q->Undo(); return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
+// ---- painting ------------------------------------------------------------------
+
+int TRichEdit::Impl::imeKind(int index) const
+{
+    bool anyTarget = false;
+    bool inTarget = false;
+    for (const auto &a : preeditAttrs) {
+        if (a.type != QInputMethodEvent::TextFormat)
+            continue;
+        const QTextCharFormat f = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+        const bool target = f.hasProperty(QTextFormat::BackgroundBrush);
+        if (target) {
+            anyTarget = true;
+            if (index >= a.start && index < a.start + a.length)
+                inTarget = true;
+        }
+    }
+    if (!anyTarget)
+        return 0;
+    return inTarget ? 1 : 2;
+}
+
+void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
+{
+    qsizetype line, a, b, sub;
+    rowSpan(row, &line, &a, &b, &sub);
+    const QStringView text = store.lineText(line);
+    const qsizetype lineStartPos = store.lineStart(line);
+    const qsizetype ss = selStart(), se = selEnd();
+    const bool showSel = ss != se && (focused || !hideSel);
+    const QRect r = rect();
+    const double x0 = r.left() - hOffset;
+    const QColor fg = q->textColor();
+    const QPalette::ColorGroup grp = focused ? QPalette::Active : QPalette::Inactive;
+    const QColor selBg = q->palette().color(grp, QPalette::Highlight);
+    const QColor selFg = q->palette().color(grp, QPalette::HighlightedText);
+
+    qsizetype cLine, cCol;
+    const qsizetype cRow = caretRow(&cLine, &cCol);
+    const bool preeditHere = !preedit.isEmpty() && cRow == row;
+
+    struct Cell
+    {
+        double x, w;
+        QString s;
+        int kind; // 0 text, 1 mark, 2 tab
+        int style; // 0 plain, 1 selected, 10 + k composition clause k
+    };
+    std::vector<Cell> cells;
+    cells.reserve(size_t(b - a + preedit.size() + 1));
+    double x = 0;
+    double caretX = -1, preeditCaretX = -1;
+    auto addPreedit = [&]() {
+        for (qsizetype i = 0; i < preedit.size(); ++i) {
+            if (i == preeditCursor)
+                preeditCaretX = x;
+            const double w = widths.advance(preedit, i, x);
+            const bool mark = CharWidths::isMark(preedit, i);
+            if (preedit[i].isLowSurrogate() && !mark && !cells.empty()) {
+                cells.back().s += preedit[i];
+                continue;
+            }
+            cells.push_back({x, w, preedit.mid(i, 1), mark ? 1 : (preedit[i] == u'\t' ? 2 : 0), 10 + imeKind(int(i))});
+            x += w;
+        }
+        if (preeditCursor >= preedit.size())
+            preeditCaretX = x;
+    };
+    const QStringView piece = text.mid(a, b - a);
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const qsizetype col = a + i;
+        if (preeditHere && col == cCol)
+            addPreedit();
+        if (col == cCol && line == cLine)
+            caretX = x;
+        const double w = widths.advance(piece, i, x);
+        const qsizetype pos = lineStartPos + col;
+        const bool sel = showSel && pos >= ss && pos < se;
+        const bool mark = CharWidths::isMark(piece, i);
+        if (piece[i].isLowSurrogate() && !mark && !cells.empty()) {
+            cells.back().s += piece[i];
+            continue;
+        }
+        const QChar shown = cp932::standardChar(piece[i]);
+        cells.push_back({x, w, QString(shown), mark ? 1 : (piece[i] == u'\t' ? 2 : 0), sel ? 1 : 0});
+        x += w;
+    }
+    if (preeditHere && cCol >= b)
+        addPreedit();
+    if (caretX < 0 && line == cLine && cCol >= b && cRow == row)
+        caretX = preeditHere ? x - 0 : x;
+    if (preeditHere && caretX >= 0 && cCol >= b)
+        caretX = x;
+
+    // The line break, when selected, shows as a cell of selection colour.
+    const bool lastRow = isLastRowOfLine(line, sub);
+    const qsizetype breakPos = lineStartPos + text.size();
+    if (showSel && lastRow && breakPos >= ss && breakPos < se && line + 1 < store.lineCount())
+        p.fillRect(QRectF(x0 + x, y, widths.cell(), lineH), selBg);
+
+    const double base = y + ascent;
+    for (const Cell &c : cells) {
+        QColor bg;
+        if (c.style == 1)
+            bg = selBg;
+        else if (c.style >= 10)
+            bg = ime[size_t(c.style - 10)].background;
+        if (bg.isValid())
+            p.fillRect(QRectF(x0 + c.x, y, c.w, lineH), bg);
+    }
+    // Text in runs of one style.
+    size_t i = 0;
+    while (i < cells.size()) {
+        const Cell &c = cells[i];
+        if (c.kind == 2) {
+            ++i;
+            continue;
+        }
+        QColor color = c.style == 1 ? selFg : fg;
+        if (c.style >= 10)
+            color = toColor(ime[size_t(c.style - 10)].text, fg);
+        if (c.kind == 1) {
+            // Boxed mark: the byte of an escape in hex, or the code of a
+            // control character.
+            const char16_t u = c.s[0].unicode();
+            const bool escape = cp932::isEscape(c.s[0]);
+            const QString hex = QStringLiteral("%1").arg(escape ? (u & 0xFF) : (u & 0xFFFF), 2, 16, QLatin1Char('0')).toUpper();
+            const QRectF box(x0 + c.x + 1, y + 1, c.w - 2, lineH - 2);
+            p.fillRect(box, escape ? QColor(255, 210, 210) : QColor(215, 215, 215));
+            p.setPen(escape ? QColor(170, 0, 0) : QColor(80, 80, 80));
+            p.drawRect(box);
+            QFont small = widths.font();
+            small.setPixelSize(std::max(6, lineH * 5 / 9));
+            p.setFont(small);
+            p.drawText(box, Qt::AlignCenter, hex.right(2));
+            p.setFont(widths.font());
+            ++i;
+            continue;
+        }
+        QString run;
+        size_t j = i;
+        while (j < cells.size() && cells[j].kind == 0 && cells[j].style == c.style) {
+            run += cells[j].s;
+            ++j;
+        }
+        QFont f = widths.font();
+        if (c.style >= 10 && (ime[size_t(c.style - 10)].effects & TImeColor::Bold))
+            f.setBold(true);
+        p.setFont(f);
+        p.setPen(color);
+        p.drawText(QPointF(x0 + c.x, base), run);
+        if (c.style >= 10 && (ime[size_t(c.style - 10)].effects & TImeColor::Underline)) {
+            const double end = j < cells.size() ? cells[j].x : x;
+            p.drawLine(QPointF(x0 + c.x, y + lineH - 1.5), QPointF(x0 + end, y + lineH - 1.5));
+        }
+        p.setFont(widths.font());
+        i = j;
+    }
+
+    // Caret.
+    if (focused && cRow == row && caretOn) {
+        double cx = preeditHere ? preeditCaretX : caretX;
+        if (cx < 0)
+            cx = x;
+        if (overwrite && preedit.isEmpty()) {
+            double w = widths.cell();
+            for (const Cell &c : cells)
+                if (c.x == cx && c.style < 10) {
+                    w = c.w;
+                    break;
+                }
+            p.fillRect(QRectF(x0 + cx, y, w, lineH), QColor(fg.red(), fg.green(), fg.blue(), 110));
+        } else {
+            p.fillRect(QRectF(x0 + cx, y, 2, lineH), fg);
+        }
+    }
+}
+
+void TRichEdit::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), backgroundColor());
+    const QRect r = d->rect();
+    const int bottom = std::min(r.bottom() + 1, viewport()->height());
+    p.setClipRect(QRect(0, r.top(), viewport()->width(), std::max(0, bottom - r.top())));
+    p.setFont(d->widths.font());
+    const bool focused = hasFocus();
+    const qsizetype rows = d->totalRows();
+    int y = r.top();
+    for (qsizetype row = d->firstRow; row < rows && y < bottom; ++row, y += d->lineH)
+        d->paintRow(p, row, y, focused);
+}
+
+// ---- events --------------------------------------------------------------------
+
+void TRichEdit::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (!d->rectSet && d->wrap)
+        d->relayout();
+    else
+        d->refresh();
+}
+
+void TRichEdit::keyPressEvent(QKeyEvent *event)
+{
+    quint16 key = virtualKeyOf(*event);
+    const TShiftState shift = shiftStateOf(event->modifiers());
+    const quint16 original = key;
+    emit keyDown(key, shift);
+    event->accept();
+    if (original != 0 && key == 0)
+        return;
+    if (d->actOnKey(key, shift))
+        return;
+    QString text = event->text();
+    if (event->key() == Qt::Key_Backtab)
+        text = QStringLiteral("\t");
+    const bool ctrl = (shift & ssCtrl) && !(shift & ssAlt);
+    if (ctrl && key >= 'A' && key <= 'Z')
+        text = QString(QChar(char16_t(key - 'A' + 1)));
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    else if (event->key() == Qt::Key_Backspace)
+        text = QStringLiteral("\b");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar ch = text[i];
+        emit keyPress(ch);
+        if (ch.isNull())
+            continue;
+        const char16_t u = ch.unicode();
+        if (u == u'\r') {
+            d->userInsert(QStringLiteral("\r\n"), UndoTyping);
+        } else if (u == u'\b') {
+            if (d->readOnly)
+                continue;
+            if (d->anchor != d->caret)
+                d->replace(d->selStart(), d->selEnd(), QString(), UndoOther);
+            else if (d->caret > 0)
+                d->replace(d->prevPos(d->caret), d->caret, QString(), UndoOther);
+            d->scrollToCaret();
+        } else if (u == u'\t' || u >= 0x20) {
+            if (ctrl && u < 0x80 && u != u'\t')
+                continue;
+            if (QChar(u).isHighSurrogate() && i + 1 < text.size()) {
+                QChar low = text[++i];
+                d->userInsert(QString(ch) + low, UndoTyping);
+            } else {
+                d->typeChar(ch);
+            }
+        }
+    }
+}
+
+void TRichEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat())
+        return;
+    quint16 key = virtualKeyOf(*event);
+    emit keyUp(key, shiftStateOf(event->modifiers()));
+    event->accept();
+}
+
+void TRichEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    bool aff = false;
+    const qsizetype p = d->positionAt(event->position().toPoint(), &aff);
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    d->setSelection(extend ? d->anchor : p, p, false, aff);
+    d->dragging = true;
+    d->dragPos = event->position().toPoint();
+}
+
+void TRichEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!d->dragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    d->dragPos = event->position().toPoint();
+    bool aff = false;
+    const qsizetype p = d->positionAt(d->dragPos, &aff);
+    d->setSelection(d->anchor, p, false, aff);
+    const QRect vr = viewport()->rect();
+    if (!vr.contains(d->dragPos)) {
+        if (!d->dragTimer.isActive())
+            d->dragTimer.start(50, this);
+    } else {
+        d->dragTimer.stop();
+    }
+}
+
+void TRichEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    d->dragging = false;
+    d->dragTimer.stop();
+    emit mouseUp(event->button(), shiftStateOf(event->modifiers()), event->position().toPoint());
+}
+
+void TRichEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    bool aff = false;
+    d->selectWordAt(d->positionAt(event->position().toPoint(), &aff));
+}
+
+void TRichEdit::wheelEvent(QWheelEvent *event)
+{
+    d->wheelAccum += event->angleDelta().y();
+    event->accept();
+    while (std::abs(d->wheelAccum) >= 120) {
+        const bool up = d->wheelAccum > 0;
+        d->wheelAccum += up ? -120 : 120;
+        bool handled = false;
+        if (up)
+            emit mouseWheelUp(handled);
+        else
+            emit mouseWheelDown(handled);
+        if (!handled)
+            d->setFirstRow(d->firstRow + (up ? -3 : 3));
+    }
+}
+
+void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit popupMenuAboutToOpen();
+    if (d->menu)
+        d->menu->popup(event->globalPos());
+    event->accept();
+}
+
+void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    quint16 key = vk::Processkey;
+    emit keyDown(key, 0);
+    event->accept();
+    if (key == 0)
+        return;
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        d->preedit.clear();
+        qsizetype s = d->selStart(), e = d->selEnd();
+        if (event->replacementLength() > 0 || event->replacementStart() != 0) {
+            s = std::clamp<qsizetype>(d->caret + event->replacementStart(), 0, d->store.positions());
+            e = std::clamp<qsizetype>(s + event->replacementLength(), s, d->store.positions());
+            d->anchor = s;
+            d->caret = e;
+        }
+        if (!d->readOnly) {
+            const QString raw = d->fitToLimit(event->commitString(), e - s);
+            if (!raw.isEmpty() || s != e)
+                d->replace(s, e, raw, UndoOther);
+        }
+    }
+    d->preedit = event->preeditString();
+    d->preeditAttrs = event->attributes();
+    d->preeditCursor = int(d->preedit.size());
+    for (const auto &a : d->preeditAttrs)
+        if (a.type == QInputMethodEvent::Cursor)
+            d->preeditCursor = a.start;
+    if (!d->preedit.isEmpty())
+        d->scrollToCaret();
+    viewport()->update();
+    updateMicroFocus();
+}
+
+QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return !d->readOnly;
+    case Qt::ImCursorRectangle: {
+        QPoint pt = d->caretPoint();
+        if (!d->preedit.isEmpty())
+            pt.rx() += int(d->widths.width(QStringView(d->preedit).left(d->preeditCursor)));
+        return QRect(pt + viewport()->geometry().topLeft(), QSize(2, d->lineH));
+    }
+    case Qt::ImFont:
+        return d->widths.font();
+    case Qt::ImCursorPosition: {
+        const qsizetype line = d->store.lineOfPosition(d->caret);
+        return int(d->caret - d->store.lineStart(line));
+    }
+    case Qt::ImAnchorPosition: {
+        const qsizetype line = d->store.lineOfPosition(d->caret);
+        return int(std::clamp<qsizetype>(d->anchor - d->store.lineStart(line), 0, d->store.lineLength(line)));
+    }
+    case Qt::ImSurroundingText:
+        return d->store.lineText(d->store.lineOfPosition(d->caret)).toString();
+    case Qt::ImCurrentSelection:
+        return SelText();
+    case Qt::ImMaximumTextLength:
+        return QVariant();
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void TRichEdit::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    d->caretOn = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flash > 0)
+        d->blink.start(flash / 2, this);
+    viewport()->update();
+}
+
+void TRichEdit::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    d->blink.stop();
+    viewport()->update();
+}
+
+void TRichEdit::scrollContentsBy(int, int)
+{
+    if (d->inRefresh)
+        return;
+    d->firstRow = verticalScrollBar()->value();
+    d->hOffset = horizontalScrollBar()->value();
+    viewport()->update();
+    updateMicroFocus();
+}
+
+void TRichEdit::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        d->fontChanged();
+    else if (event->type() == QEvent::PaletteChange)
+        viewport()->update();
+}
+
+void TRichEdit::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == d->blink.timerId()) {
+        d->caretOn = !d->caretOn;
+        viewport()->update();
+        return;
+    }
+    if (event->timerId() == d->dragTimer.timerId()) {
+        const QRect vr = viewport()->rect();
+        if (d->dragPos.y() < vr.top())
+            d->setFirstRow(d->firstRow - 1);
+        else if (d->dragPos.y() > vr.bottom())
+            d->setFirstRow(d->firstRow + 1);
+        if (d->dragPos.x() < vr.left())
+            d->hOffset = std::max(0, d->hOffset - int(d->widths.cell() * 4));
+        else if (d->dragPos.x() > vr.right())
+            d->hOffset += int(d->widths.cell() * 4);
+        d->refresh();
+        bool aff = false;
+        const QPoint clamped(std::clamp(d->dragPos.x(), vr.left(), vr.right()),
+                             std::clamp(d->dragPos.y(), vr.top(), vr.bottom()));
+        d->setSelection(d->anchor, d->positionAt(clamped, &aff), false, aff);
+        return;
+    }
+    QAbstractScrollArea::timerEvent(event);
+}
+
+bool TRichEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Plain typing keys belong to the control, not to menu shortcuts.
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers m = ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (m == Qt::NoModifier && !ke->text().isEmpty() && ke->text()[0].isPrint()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+// ---- lines ----------------------------------------------------------------
+
+qsizetype TRichEditLines::Count() const
+{
+    const auto &d = edit.d;
+    const qsizetype total = d->wrap ? d->totalRows() : d->store.lineCount();
+    return total - (d->trailingEmpty() ? 1 : 0);
+}
+
+QString TRichEditLines::line(qsizetype i) const
+{
+    const auto &d = edit.d;
+    if (i < 0)
+        return QString();
+    if (d->wrap) {
+        if (i >= d->totalRows())
+            return QString();
+        qsizetype l, a, b;
+        d->rowSpan(i, &l, &a, &b);
+        return d->store.lineText(l).mid(a, b - a).toString();
+    }
+    return d->store.lineText(i).toString();
+}
+
+void TRichEditLines::setLine(qsizetype i, const QString &text)
+{
+    const auto &d = edit.d;
+    if (i < 0)
+        return;
+    qsizetype from, to;
+    if (d->wrap) {
+        if (i >= d->totalRows())
+            return;
+        qsizetype l, a, b;
+        d->rowSpan(i, &l, &a, &b);
+        const qsizetype ls = d->store.lineStart(l);
+        from = ls + a;
+        to = ls + b;
+    } else {
+        if (i >= d->store.lineCount())
+            return;
+        from = d->store.lineStart(i);
+        to = from + d->store.lineLength(i);
+    }
+    d->replace(from, to, text, UndoOther);
+}
+
 void TRichEditLines::Clear() { edit.setText(QString()); }
-void TRichEditLines::BeginUpdate() {}
-void TRichEditLines::EndUpdate() {}
-void TRichEditLines::Assign(const TRichEditLines &other) { edit.setText(other.edit.Text()); }
+
+void TRichEditLines::BeginUpdate()
+{
+    ++edit.d->updateLock;
+}
+
+void TRichEditLines::EndUpdate()
+{
+    auto &d = edit.d;
+    if (d->updateLock > 0 && --d->updateLock == 0) {
+        d->refresh();
+        edit.viewport()->update();
+    }
+}
+
+void TRichEditLines::Assign(const TRichEditLines &other)
+{
+    if (&other == this)
+        return;
+    edit.setText(other.edit.Text());
+}

@@ -1,0 +1,133 @@
+#include "platform/richedit/CharWidths.h"
+
+#include "platform/CodePage.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+namespace {
+constexpr float Unmeasured = -1.0f;
+constexpr float Varies = -2.0f;
+} // namespace
+
+CharWidths::CharWidths() : table(0x10000, Unmeasured)
+{
+    setFont(QFont());
+}
+
+void CharWidths::setFont(const QFont &font)
+{
+    layoutFont = font;
+    // Advances are summed per character, so the painter must not kern pairs.
+    layoutFont.setKerning(false);
+    std::fill(table.begin(), table.end(), Unmeasured);
+    // Tabs, line-break characters and surrogates are never cached.
+    table[u'\t'] = Varies;
+    for (char16_t c = 0xD800; c <= 0xDFFF; ++c)
+        table[c] = Varies;
+    const QFontMetricsF fm(layoutFont);
+    cellWidth = fm.horizontalAdvance(QChar(u' '));
+    if (cellWidth <= 0)
+        cellWidth = 1;
+    markW = std::ceil(cellWidth * 2 + 2);
+}
+
+bool CharWidths::isMark(QStringView s, qsizetype i)
+{
+    const char16_t c = s[i].unicode();
+    if (c < 0x20)
+        return c != u'\t';
+    if (c == 0x7F)
+        return true;
+    if (c >= 0xD800 && c <= 0xDBFF)
+        return !(i + 1 < s.size() && s[i + 1].isLowSurrogate());
+    if (c >= 0xDC00 && c <= 0xDFFF)
+        return !(i > 0 && s[i - 1].isHighSurrogate());
+    return false;
+}
+
+double CharWidths::slowAdvance(QStringView s, qsizetype i, double x) const
+{
+    const char16_t c = s[i].unicode();
+    if (c == u'\t') {
+        const double stop = cellWidth * 8;
+        return (std::floor(x / stop + 1e-9) + 1) * stop - x;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+        if (isMark(s, i))
+            return markW;
+        if (s[i].isLowSurrogate())
+            return 0;
+        const QFontMetricsF fm(layoutFont);
+        return fm.horizontalAdvance(s.mid(i, 2).toString());
+    }
+    float w;
+    if (c < 0x20 || c == 0x7F) {
+        w = float(markW);
+    } else {
+        const QFontMetricsF fm(layoutFont);
+        w = float(fm.horizontalAdvance(cp932::standardChar(QChar(c))));
+        if (w < 0)
+            w = 0;
+    }
+    table[c] = w;
+    return w;
+}
+
+qsizetype CharWidths::wrap(QStringView line, double width, std::vector<quint32> *starts) const
+{
+    if (starts) {
+        starts->clear();
+        starts->push_back(0);
+    }
+    const qsizetype n = line.size();
+    if (width <= 0 || n == 0)
+        return 1;
+    qsizetype rows = 1;
+    qsizetype rowStart = 0;
+    qsizetype blankEnd = -1; // break opportunity after the last blank of the row
+    double x = 0;
+    const float *adv = table.data();
+    const char16_t *s = reinterpret_cast<const char16_t *>(line.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const float t = adv[s[i]];
+        const double w = t >= 0 ? double(t) : slowAdvance(line, i, x);
+        if (x + w > width && i > rowStart) {
+            const QChar c(s[i]);
+            if (isBlank(c)) {
+                // Blanks hang past the edge; the row breaks after them.
+                x += w;
+                blankEnd = i + 1;
+                continue;
+            }
+            if (c.isLowSurrogate() && !isMark(line, i))
+                continue; // never split a pair; the pair's width sits on its high half
+            qsizetype brk = blankEnd > rowStart ? blankEnd : i;
+            ++rows;
+            if (starts)
+                starts->push_back(quint32(brk));
+            rowStart = brk;
+            blankEnd = -1;
+            x = 0;
+            for (qsizetype j = brk; j < i; ++j) {
+                const float tj = adv[s[j]];
+                x += tj >= 0 ? double(tj) : slowAdvance(line, j, x);
+            }
+            --i; // place this character again on the new row
+            continue;
+        }
+        x += w;
+        if (s[i] == u' ' || s[i] == u'\t' || s[i] == 0x3000)
+            blankEnd = i + 1;
+    }
+    return rows;
+}
+
+double CharWidths::width(QStringView text) const
+{
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        x += advance(text, i, x);
+    return x;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFont>
+#include <QStringView>
+
+#include <vector>
+
+// Character advances of one font, cached in a flat table for the BMP, and the
+// wrapping rules that use them. Wrapping needs no text shaping: a screen line
+// breaks where the summed advances would cross the wrap width.
+class CharWidths
+{
+public:
+    CharWidths();
+
+    void setFont(const QFont &font);
+    const QFont &font() const { return layoutFont; }
+
+    // Half-width cell (the advance of a space); tabs stop every 8 cells.
+    double cell() const { return cellWidth; }
+    // Width of the boxed mark that stands for an escape or control character.
+    double markWidth() const { return markW; }
+
+    // Advance of s[i] when it starts at x (tabs depend on x; a high
+    // surrogate carries the width of its pair, the low one none).
+    double advance(QStringView s, qsizetype i, double x) const
+    {
+        const float w = table[s[i].unicode()];
+        return w >= 0 ? double(w) : slowAdvance(s, i, x);
+    }
+
+    // Escapes of undecodable bytes, control characters and lone surrogates
+    // are drawn as marks.
+    static bool isMark(QStringView s, qsizetype i);
+    static bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); }
+
+    // Number of screen lines of one logical line wrapped at `width`
+    // (width <= 0: no wrapping). When starts is given it receives the first
+    // index of every screen line (starting with 0).
+    qsizetype wrap(QStringView line, double width, std::vector<quint32> *starts = nullptr) const;
+    // Width of text laid out from x = 0 on one screen line.
+    double width(QStringView text) const;
+
+private:
+    double slowAdvance(QStringView s, qsizetype i, double x) const;
+
+    QFont layoutFont;
+    mutable std::vector<float> table; // -1 not measured yet, -2 measured each time
+    double cellWidth = 8;
+    double markW = 16;
+};

@@ -1,0 +1,376 @@
+// Positions, lines, line sets, undo units, the modified flag and the length
+// limit of the text control, with word wrap off and on.
+#include "platform/richedit/RichEdit.h"
+
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A control with a fixed-pitch Japanese font and a rectangle `columns`
+// half-width cells wide (0: no wrap).
+struct Edit
+{
+    TRichEdit edit;
+    double cell = 0;
+
+    explicit Edit(int columns = 0)
+    {
+        QFont f(QStringLiteral("IPAGothic"));
+        f.setPixelSize(16);
+        edit.setFont(f);
+        edit.resize(400, 300);
+        QFont nk = f;
+        nk.setKerning(false);
+        cell = QFontMetricsF(nk).horizontalAdvance(QChar(u' '));
+        if (columns > 0) {
+            edit.setWordWrap(true);
+            wrapAt(columns);
+        }
+    }
+    void wrapAt(int columns)
+    {
+        edit.setRect(3, 0, 3 + int(std::ceil(columns * cell)), 300);
+    }
+};
+
+struct LineCase
+{
+    const char *name;
+    QString text;
+    int columns; // 0: wrap off
+    qsizetype textLength;
+    std::vector<const char16_t *> lines; // Lines[0..Count)
+    std::vector<qsizetype> lineStarts; // LineIndex(i) for i = 0..Count (the row after the last line included)
+};
+
+QString u(const char16_t *s) { return QString::fromUtf16(s); }
+
+std::vector<LineCase> lineCases()
+{
+    return {
+        {"empty", QString(), 0, 0, {}, {0}},
+        {"empty wrapped", QString(), 4, 0, {}, {0}},
+        {"final break not counted", u(u"a\r\nb\r\nc\r\n"), 0, 6, {u"a", u"b", u"c"}, {0, 2, 4, 6}},
+        {"no final break", u(u"a\r\nb\r\nc"), 0, 5, {u"a", u"b", u"c"}, {0, 2, 4, -1}},
+        {"mixed breaks one position each", u(u"ab\ncd\ref\r\n"), 0, 9, {u"ab", u"cd", u"ef"}, {0, 3, 6, 9}},
+        {"empty lines", u(u"\r\n\r\n"), 0, 2, {u"", u""}, {0, 1, 2}},
+        {"wrap breaks before the first char that does not fit", u(u"abcdefghij"), 4, 10,
+         {u"abcd", u"efgh", u"ij"}, {0, 4, 8, -1}},
+        {"line exactly as wide as the rectangle", u(u"abcd\r\nef"), 4, 7, {u"abcd", u"ef"}, {0, 5, -1}},
+        {"wrap after the last blank that fits", u(u"ab cd ef"), 6, 8, {u"ab cd ", u"ef"}, {0, 6, -1}},
+        {"blanks hang past the edge", u(u"abcd  ef"), 4, 8, {u"abcd  ", u"ef"}, {0, 6, -1}},
+        {"full-width characters", u(u"あいうえお"), 5, 5, {u"あい", u"うえ", u"お"}, {0, 2, 4, -1}},
+        {"full-width exactly fitting", u(u"あいう"), 6, 3, {u"あいう"}, {0, -1}},
+        {"tabs go to the next stop of 8 cells", u(u"a\tb\tc"), 10, 5, {u"a\tb\t", u"c"}, {0, 4, -1}},
+        {"tab fits at the stop", u(u"\tab"), 10, 3, {u"\tab"}, {0, -1}},
+        {"wrapped with a final break", u(u"abcdefgh\r\n"), 4, 9, {u"abcd", u"efgh"}, {0, 4, 9}},
+        {"wrapped lines keep their breaks", u(u"abcdef\nxy"), 4, 9, {u"abcd", u"ef", u"xy"}, {0, 4, 7, -1}},
+        {"escapes and controls are one position each", u(u"a\xDC95\x01" "b"), 0, 4, {u"a\xDC95\x01" "b"}, {0, -1}},
+    };
+}
+
+class LineTable : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineTable, countsTextAndPositionsAgree)
+{
+    const LineCase &c = GetParam();
+    Edit e(c.columns);
+    e.edit.setText(c.text);
+    EXPECT_EQ(e.edit.Text(), c.text);
+    EXPECT_EQ(e.edit.TextLength(), c.textLength);
+    ASSERT_EQ(e.edit.Lines().Count(), qsizetype(c.lines.size()));
+    for (size_t i = 0; i < c.lines.size(); ++i)
+        EXPECT_EQ(e.edit.Lines()[qsizetype(i)], QString::fromUtf16(c.lines[i])) << "line " << i;
+    EXPECT_EQ(e.edit.Lines()[qsizetype(c.lines.size()) + 3], QString()) << "beyond the end";
+    for (size_t i = 0; i < c.lineStarts.size(); ++i) {
+        EXPECT_EQ(e.edit.LineIndex(qsizetype(i)), c.lineStarts[i]) << "LineIndex " << i;
+        if (c.lineStarts[i] >= 0) {
+            EXPECT_EQ(e.edit.LineFromChar(c.lineStarts[i]), qsizetype(i)) << "LineFromChar at line start " << i;
+        }
+    }
+    EXPECT_EQ(e.edit.LineIndex(qsizetype(c.lineStarts.size()) + 5), -1);
+    // Every position maps to a line whose start is at or before it.
+    for (qsizetype p = 0; p <= c.textLength; ++p) {
+        const qsizetype line = e.edit.LineFromChar(p);
+        EXPECT_LE(e.edit.LineIndex(line), p) << "position " << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineTable, ::testing::ValuesIn(lineCases()),
+                         [](const ::testing::TestParamInfo<LineCase> &info) {
+                             std::string n = info.param.name;
+                             for (char &ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(RichEditLines, caretAtWrapPointAndEndAfterFinalBreak)
+{
+    Edit e(4);
+    e.edit.setText(QStringLiteral("abcdefgh\r\n"));
+    e.edit.setSelStart(4); // the wrap point belongs to the lower screen line
+    EXPECT_EQ(e.edit.LineFromChar(-1), 1);
+    EXPECT_EQ(e.edit.LineIndex(-1), 4);
+    e.edit.setSelStart(-1); // -1: the end of the text
+    EXPECT_EQ(e.edit.SelStart(), 9);
+    EXPECT_EQ(e.edit.LineFromChar(-1), 2);
+    EXPECT_EQ(e.edit.LineIndex(-1), 9);
+    EXPECT_EQ(e.edit.LineFromChar(1000), 2);
+}
+
+TEST(RichEditLines, queriesFollowWrapAndWidthChanges)
+{
+    Edit e(4);
+    e.edit.setText(QStringLiteral("abcdefgh"));
+    EXPECT_EQ(e.edit.Lines().Count(), 2);
+    e.wrapAt(2);
+    EXPECT_EQ(e.edit.Lines().Count(), 4);
+    EXPECT_EQ(e.edit.LineIndex(3), 6);
+    e.edit.setWordWrap(false);
+    EXPECT_EQ(e.edit.Lines().Count(), 1);
+    EXPECT_EQ(e.edit.LineFromChar(7), 0);
+    QFont big = e.edit.font();
+    big.setPixelSize(32); // twice the width: the same rectangle holds half as much
+    e.edit.setWordWrap(true);
+    e.edit.setFont(big);
+    EXPECT_EQ(e.edit.Lines().Count(), 8);
+}
+
+struct SetCase
+{
+    const char *name;
+    QString text;
+    int columns;
+    qsizetype index;
+    QString value;
+    QString expected;
+};
+
+class LineSetTable : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(LineSetTable, replacesTheLineAndKeepsItsBreak)
+{
+    const SetCase &c = GetParam();
+    Edit e(c.columns);
+    e.edit.setText(c.text);
+    e.edit.Lines().setLine(c.index, c.value);
+    EXPECT_EQ(e.edit.Text(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineSetTable, ::testing::Values(
+    SetCase{"keeps LF", u(u"a\r\nb\nc"), 0, 1, u(u"XY"), u(u"a\r\nXY\nc")},
+    SetCase{"first line", u(u"a\r\nb"), 0, 0, u(u""), u(u"\r\nb")},
+    SetCase{"empty line after final break", u(u"a\r\n"), 0, 1, u(u"    z"), u(u"a\r\n    z")},
+    SetCase{"empty document", QString(), 0, 0, u(u"x"), u(u"x")},
+    SetCase{"beyond the end does nothing", u(u"a\r\n"), 0, 5, u(u"x"), u(u"a\r\n")},
+    SetCase{"screen line replaces its piece only", u(u"abcdefgh\r\nz"), 4, 1, u(u"XY"), u(u"abcdXY\r\nz")},
+    SetCase{"screen line with breaks inside", u(u"abcdefgh"), 4, 0, u(u"1\r\n2"), u(u"1\r\n2efgh")}),
+    [](const ::testing::TestParamInfo<SetCase> &info) {
+        std::string n = info.param.name;
+        for (char &ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(RichEditLines, assignCopiesTextExactlyNotScreenLines)
+{
+    Edit wrapped(4);
+    const QString text = u(u"abcdefghij\nxy\rz\r\nあいうえおかきく\r\n");
+    wrapped.edit.setText(text);
+    ASSERT_GT(wrapped.edit.Lines().Count(), 4);
+    Edit plain;
+    plain.edit.setText(QStringLiteral("old"));
+    plain.edit.Lines().Assign(wrapped.edit.Lines());
+    EXPECT_EQ(plain.edit.Text(), text);
+    EXPECT_FALSE(plain.edit.Modified());
+    EXPECT_EQ(plain.edit.Lines().Count(), 4);
+}
+
+TEST(RichEditLines, clearEmptiesAndClearsModified)
+{
+    Edit e;
+    e.edit.setText(QStringLiteral("abc"));
+    e.edit.setSelText(QStringLiteral("x"));
+    ASSERT_TRUE(e.edit.Modified());
+    e.edit.Lines().Clear();
+    EXPECT_EQ(e.edit.TextLength(), 0);
+    EXPECT_EQ(e.edit.Lines().Count(), 0);
+    EXPECT_FALSE(e.edit.Modified());
+    EXPECT_FALSE(e.edit.CanUndo());
+}
+
+TEST(RichEditSelection, selStartIsTheLowerEndAndSelTextKeepsBreaks)
+{
+    Edit e;
+    e.edit.setText(QStringLiteral("ab\r\ncd\nef"));
+    e.edit.select(6, 1); // active end before the anchor
+    EXPECT_EQ(e.edit.SelStart(), 1);
+    EXPECT_EQ(e.edit.SelLength(), 5);
+    EXPECT_EQ(e.edit.SelText(), QStringLiteral("b\r\ncd\n"));
+    e.edit.setSelStart(2);
+    e.edit.setSelLength(3);
+    EXPECT_EQ(e.edit.SelText(), QStringLiteral("\r\ncd"));
+    e.edit.setSelStart(100);
+    EXPECT_EQ(e.edit.SelStart(), e.edit.TextLength());
+    e.edit.SelectAll();
+    EXPECT_EQ(e.edit.SelLength(), 8);
+}
+
+TEST(RichEditSelection, setSelTextReplacesAndPutsTheCaretAfter)
+{
+    Edit e;
+    e.edit.setText(QStringLiteral("hello world"));
+    e.edit.select(6, 11);
+    e.edit.setSelText(QStringLiteral("there\r\nnow"));
+    EXPECT_EQ(e.edit.Text(), QStringLiteral("hello there\r\nnow"));
+    EXPECT_EQ(e.edit.SelStart(), 15);
+    EXPECT_EQ(e.edit.SelLength(), 0);
+    EXPECT_EQ(e.edit.Lines().Count(), 2);
+}
+
+TEST(RichEditUndo, eachProgrammaticChangeIsOneUnit)
+{
+    Edit e;
+    e.edit.setText(QStringLiteral("one\r\ntwo"));
+    EXPECT_FALSE(e.edit.CanUndo());
+    e.edit.select(0, 3);
+    e.edit.setSelText(QStringLiteral("1"));
+    e.edit.Lines().setLine(1, QStringLiteral("2"));
+    EXPECT_EQ(e.edit.Text(), QStringLiteral("1\r\n2"));
+    e.edit.Undo();
+    EXPECT_EQ(e.edit.Text(), QStringLiteral("1\r\ntwo"));
+    e.edit.Undo();
+    EXPECT_EQ(e.edit.Text(), QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(e.edit.SelStart(), 0);
+    EXPECT_EQ(e.edit.SelLength(), 3);
+    EXPECT_FALSE(e.edit.CanUndo());
+    e.edit.setSelText(QStringLiteral("x"));
+    e.edit.ClearUndo();
+    EXPECT_FALSE(e.edit.CanUndo());
+}
+
+TEST(RichEditModified, setByEveryChangeClearedOnlyByTextClearAndExplicitly)
+{
+    Edit e;
+    e.edit.setText(QStringLiteral("abc"));
+    EXPECT_FALSE(e.edit.Modified());
+    e.edit.setSelStart(1); // a caret move is no change
+    EXPECT_FALSE(e.edit.Modified());
+    e.edit.setSelText(QStringLiteral("x"));
+    EXPECT_TRUE(e.edit.Modified());
+    e.edit.setModified(false);
+    e.edit.Undo();
+    EXPECT_TRUE(e.edit.Modified()) << "undo changes the text";
+    e.edit.SelectAll();
+    e.edit.setWordWrap(true);
+    EXPECT_TRUE(e.edit.Modified());
+    e.edit.setText(QStringLiteral("new"));
+    EXPECT_FALSE(e.edit.Modified());
+}
+
+TEST(RichEditLimit, programTextIsNeverLimited)
+{
+    Edit e;
+    e.edit.setMaxLength(3);
+    e.edit.setText(QStringLiteral("0123456789"));
+    e.edit.setSelStart(-1);
+    e.edit.setSelText(QStringLiteral("abc"));
+    EXPECT_EQ(e.edit.TextLength(), 13);
+    EXPECT_EQ(e.edit.MaxLength(), 3);
+    e.edit.setMaxLength(0);
+    EXPECT_EQ(e.edit.MaxLength(), 0);
+}
+
+TEST(RichEditEvents, changeAndSelectionChangeFireAlsoForProgramChanges)
+{
+    Edit e;
+    int changes = 0, selections = 0;
+    QObject::connect(&e.edit, &TRichEdit::changed, &e.edit, [&] { ++changes; });
+    QObject::connect(&e.edit, &TRichEdit::selectionChanged, &e.edit, [&] { ++selections; });
+    e.edit.setText(QStringLiteral("abc"));
+    EXPECT_EQ(changes, 1);
+    e.edit.setSelStart(2);
+    EXPECT_EQ(selections, 2);
+    e.edit.setSelStart(2);
+    EXPECT_EQ(selections, 2) << "no change, no event";
+    e.edit.setSelText(QStringLiteral("x"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(selections, 3);
+}
+
+TEST(RichEditEvents, handlersMayChangeTheTextFromInsideEvents)
+{
+    // Rewrites the caret's line from inside the selection change, as an
+    // automatic indent does after a new line.
+    Edit e(6);
+    e.edit.setText(QStringLiteral("  abc"));
+    bool armed = true;
+    int nested = 0;
+    QObject::connect(&e.edit, &TRichEdit::selectionChanged, &e.edit, [&] {
+        ++nested;
+        if (!armed)
+            return;
+        const qsizetype line = e.edit.LineFromChar(-1);
+        if (line == 1 && e.edit.Lines()[1].isEmpty()) {
+            armed = false;
+            const qsizetype s = e.edit.SelStart();
+            e.edit.Lines().setLine(1, QStringLiteral("  "));
+            e.edit.setSelStart(s + 2);
+        }
+    });
+    e.edit.setSelStart(-1);
+    e.edit.setSelText(QStringLiteral("\r\n"));
+    EXPECT_EQ(e.edit.Text(), QStringLiteral("  abc\r\n  "));
+    EXPECT_EQ(e.edit.SelStart(), 8);
+    EXPECT_EQ(e.edit.LineFromChar(-1), 1);
+    EXPECT_EQ(e.edit.Lines().Count(), 2);
+    EXPECT_GE(nested, 3);
+}
+
+TEST(RichEditLarge, editsAcrossManyBlocksKeepEveryQueryExact)
+{
+    // Enough text for many storage blocks; edits that join, split and remove
+    // lines across them must agree with a plain string model.
+    Edit e;
+    QString model;
+    for (int i = 0; i < 20000; ++i)
+        model += QStringLiteral("line %1 テキスト%2").arg(i).arg(i % 3 == 0 ? "\n" : "\r\n");
+    e.edit.setText(model);
+    auto positionsToIndex = [&](qsizetype p) {
+        qsizetype idx = 0;
+        for (qsizetype pos = 0; pos < p; ++pos)
+            idx += (model[idx] == u'\r' && idx + 1 < model.size() && model[idx + 1] == u'\n') ? 2 : 1;
+        return idx;
+    };
+    struct Edit1 { qsizetype from, len; QString text; };
+    const std::vector<Edit1> edits = {
+        {100, 0, QStringLiteral("X")},
+        {50000, 120000, QString()},
+        {10, 20, QStringLiteral("a\r\nb\nc")},
+        {e.edit.TextLength() - 200000, 5, QString(70000, u'y')},
+        {0, 0, QStringLiteral("\r\n")},
+    };
+    for (const Edit1 &ed : edits) {
+        const qsizetype a = positionsToIndex(ed.from);
+        const qsizetype b = positionsToIndex(ed.from + ed.len);
+        model.replace(a, b - a, ed.text);
+        e.edit.select(ed.from, ed.from + ed.len);
+        e.edit.setSelText(ed.text);
+        ASSERT_EQ(e.edit.Text(), model);
+    }
+    TRichEdit fresh;
+    fresh.setText(model);
+    ASSERT_EQ(e.edit.Lines().Count(), fresh.Lines().Count());
+    for (qsizetype i = 0; i < fresh.Lines().Count(); i += 97) {
+        EXPECT_EQ(e.edit.LineIndex(i), fresh.LineIndex(i));
+        EXPECT_EQ(e.edit.Lines()[i], fresh.Lines()[i]);
+    }
+    EXPECT_EQ(e.edit.TextLength(), fresh.TextLength());
+}
+
+} // namespace
