@@ -44,6 +44,7 @@ TMenuItem *TMenuItem::addSeparator(const QString &name)
     auto *child = new TMenuItem(name, QStringLiteral("-"), this);
     child->Separator = true;
     child->Action->setSeparator(true);
+    child->updateText();
     return child;
 }
 
@@ -143,6 +144,10 @@ void TMenuItem::hideChildAction(QAction *childAction)
 
 void TMenuItem::updateText()
 {
+    if (Separator) {
+        Action->setText(QString()); // a separator with a text is drawn as a titled section
+        return;
+    }
     QString text = Caption;
     if (!ShortCut.isEmpty())
         text += QLatin1Char('\t') + ShortCut.toString(QKeySequence::NativeText);

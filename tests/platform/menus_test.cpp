@@ -264,6 +264,7 @@ TEST_F(MenusTest, ItemsShowCaptionShortcutAndNameAndRunOnChoice)
     EXPECT_EQ(MainMenu->find("MFind")->action()->menu()->actions().size(), 3);
     EXPECT_EQ(MainMenu->menuBar()->actions().size(), 2);
     EXPECT_TRUE(MainMenu->find("N8")->action()->isSeparator());
+    EXPECT_TRUE(MainMenu->find("N8")->action()->text().isEmpty()); // no titled section
 
     save->trigger();
     EXPECT_EQ(Log, QStringList({"MSave"}));
