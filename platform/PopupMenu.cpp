@@ -2,6 +2,7 @@
 
 #include "platform/MenuRouter.h"
 
+#include <QAbstractScrollArea>
 #include <QMenu>
 #include <QWidget>
 
@@ -18,10 +19,17 @@ void TPopupMenu::attachTo(QWidget *control)
 {
     TMenuRouter::instance().attachPopup(control, this);
     control->setContextMenuPolicy(Qt::CustomContextMenu);
+    Controls.removeAll(nullptr);
+    if (Controls.contains(control))
+        return;
+    Controls.append(control);
     connect(control, &QWidget::customContextMenuRequested, this,
             [this, control](const QPoint &pos) {
-                if (TMenuRouter::instance().popupOf(control) == this)
-                    popup(control->mapToGlobal(pos));
+                if (TMenuRouter::instance().popupOf(control) != this)
+                    return;
+                // A scroll area reports the position in its viewport's coordinates.
+                auto *area = qobject_cast<QAbstractScrollArea *>(control);
+                popup(area ? area->viewport()->mapToGlobal(pos) : control->mapToGlobal(pos));
             });
 }
 

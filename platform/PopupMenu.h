@@ -2,8 +2,11 @@
 
 #include "platform/MenuItem.h"
 
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
 class QPoint;
-class QWidget;
 
 // A popup (context) menu: opens on the right button or the menu key over the controls it is
 // attached to; its opening handler (setOnOpen) runs first. Its shortcuts act while one of
@@ -20,4 +23,7 @@ public:
     void attachTo(QWidget *control);
     // Opens the menu at a global screen position (the opening handler runs first).
     void popup(const QPoint &globalPos);
+
+private:
+    QList<QPointer<QWidget>> Controls; // those whose context-menu request is connected
 };

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -277,6 +278,16 @@ TEST_F(MenusTest, OpeningAMenuRunsItsOpeningHandler)
 {
     focusStrip();
     Popup->popup(Memo->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(Log, QStringList({"PMMemoOpen"}));
+    EXPECT_TRUE(Popup->menu()->isVisible());
+    Popup->menu()->close();
+
+    // The right button (or the menu key) over the control opens it, once, also when
+    // attached again.
+    Popup->attachTo(Memo);
+    Log.clear();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), Memo->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(Memo, &request);
     EXPECT_EQ(Log, QStringList({"PMMemoOpen"}));
     EXPECT_TRUE(Popup->menu()->isVisible());
     Popup->menu()->close();
