@@ -13,7 +13,7 @@ PACKAGES=(
   # Japanese faces the editor maps the Windows font names to
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   # desktop tests: X server, window manager, panel with tray, drivers, screenshots
-  xvfb icewm tint2 xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb icewm tint2 xdotool x11-utils x11-xserver-utils imagemagick python3
   # desktop test of the input method
   dbus-x11 ibus ibus-anthy python3-gi
 )

@@ -1,0 +1,265 @@
+# A private X desktop for the desktop tests: Xvfb (1280x800x24), the icewm
+# window manager (its own task bar off) and a tint2 panel, 30 pixels high at
+# the bottom, with a task list and a system tray. Each piece is waited for by
+# a real condition, and everything started here is stopped by process id.
+#
+# Source it, then:
+#   desktop_attach                 use the session run.sh started (DISPLAY and
+#                                  HEDIT_DESKTOP_DIR exported), or start one of
+#                                  this shell's own, stopped when it exits
+#   desktop_start / desktop_stop   start or stop a session explicitly
+#   desktop_new_profile            a fresh private HOME, XDG_CONFIG_HOME,
+#                                  XDG_RUNTIME_DIR and a private copy of
+#                                  $HEDIT_BIN (so the settings file written beside
+#                                  it is the test's own); sets HEDIT, HEDIT_PROFILE
+#   desktop_start_editor [args]    starts "$HEDIT" in that profile; sets HEDIT_PID
+#   desktop_wait_window REGEX [s]  prints the id of the first visible window
+#                                  whose name matches REGEX (default 10 s)
+#   desktop_window_name WID        the window's name (_NET_WM_NAME)
+#   desktop_close_window WID       closes it through the window manager
+#                                  (Alt+F4: the window gets WM_DELETE_WINDOW)
+#   desktop_wait_exit PID [s]      waits for the process to end; its exit code
+#   desktop_screenshot NAME        saves the screen as NAME.png in $HEDIT_SHOTS_DIR
+#                                  and prints the path
+#   desktop_selection_owner SEL    the window owning an X selection, 0 if none
+#   desktop_workarea               _NET_WORKAREA of the first desktop: "x y w h"
+#
+# A desktop test (tests/desktop/test_*.sh):
+#   source "$root/scripts/desktop-session.sh"; desktop_attach || exit 1
+#   desktop_new_profile; desktop_start_editor
+#   w=$(desktop_wait_window '^ひそりエディタ$') || exit 1
+#   ...; desktop_close_window "$w"; desktop_wait_exit "$HEDIT_PID"
+
+DESKTOP_WIDTH=1280
+DESKTOP_HEIGHT=800
+DESKTOP_PANEL=30
+
+_desktop_pids=()
+_desktop_owned_dir=
+
+_desktop_log() { echo "desktop-session: $*" >&2; }
+
+# Polls a condition (a command) until it holds or the timeout (seconds) runs out.
+_desktop_until() {
+  local timeout=$1; shift
+  local deadline=$((SECONDS + timeout))
+  until "$@"; do
+    if [ $SECONDS -ge $deadline ]; then
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# X requests the command-line tools do not offer, through libX11.
+_desktop_x11() {
+  python3 - "$@" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(2)
+if sys.argv[1] == "owner":
+    print(x.XGetSelectionOwner(d, x.XInternAtom(d, sys.argv[2].encode(), 0)))
+PY
+}
+
+desktop_selection_owner() {
+  _desktop_x11 owner "$1" 2>/dev/null || echo 0
+}
+
+_desktop_owned() {
+  local owner
+  owner=$(desktop_selection_owner "$1")
+  [ -n "$owner" ] && [ "$owner" != 0 ]
+}
+
+desktop_workarea() {
+  xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | awk -F', *' '{print $1, $2, $3, $4}'
+}
+
+_desktop_workarea_shrunk() {
+  local x y w h
+  read -r x y w h <<<"$(desktop_workarea)"
+  [ -n "$h" ] && [ "$h" -lt "$DESKTOP_HEIGHT" ]
+}
+
+_desktop_alive() { kill -0 "$1" 2>/dev/null; }
+
+desktop_start() {
+  local need
+  for need in Xvfb icewm tint2 xdotool xprop import python3; do
+    command -v "$need" >/dev/null || { _desktop_log "$need is missing (scripts/setup.sh installs it)"; return 1; }
+  done
+  HEDIT_DESKTOP_DIR=$(mktemp -d "${TMPDIR:-/tmp}/hedit-desktop.XXXXXX") || return 1
+  _desktop_owned_dir=$HEDIT_DESKTOP_DIR
+  export HEDIT_DESKTOP_DIR
+  local dir=$HEDIT_DESKTOP_DIR
+  # Nothing of the caller's desktop may leak in: no session bus (Qt would
+  # put the tray icon there), no other display, no input method.
+  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM XMODIFIERS QT_IM_MODULE
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+  # Xvfb writes its display number to -displayfd once it accepts clients.
+  mkfifo "$dir/displayfd"
+  Xvfb -displayfd 3 -screen 0 "${DESKTOP_WIDTH}x${DESKTOP_HEIGHT}x24" -nolisten tcp \
+    3>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 &
+  _desktop_pids+=($!)
+  local number=
+  read -r -t 30 number <"$dir/displayfd"
+  if [ -z "$number" ]; then
+    _desktop_log "Xvfb did not start:"; cat "$dir/xvfb.log" >&2; desktop_stop; return 1
+  fi
+  export DISPLAY=":$number"
+
+  # The window manager, with its own task bar off; it is ready when it owns WM_S0.
+  mkdir -p "$dir/icewm"
+  cat >"$dir/icewm/preferences" <<'EOF'
+ShowTaskBar=0
+TaskBarAutoHide=0
+TitleFontNameXft="IPAGothic:size=10"
+MenuFontNameXft="IPAGothic:size=10"
+EOF
+  ICEWM_PRIVCFG="$dir/icewm" HOME="$dir" icewm >"$dir/icewm.log" 2>&1 &
+  _desktop_pids+=($!)
+  if ! _desktop_until 20 _desktop_owned WM_S0; then
+    _desktop_log "icewm did not take WM_S0:"; cat "$dir/icewm.log" >&2; desktop_stop; return 1
+  fi
+
+  # The panel: task list and tray at the bottom; it reserves its strip.
+  mkdir -p "$dir/tint2"
+  cat >"$dir/tint2/tint2rc" <<EOF
+panel_items = TS
+panel_size = 100% $DESKTOP_PANEL
+panel_margin = 0 0
+panel_padding = 2 0 2
+panel_position = bottom center horizontal
+panel_layer = top
+panel_monitor = all
+strut_policy = follow_size
+panel_dock = 0
+wm_menu = 0
+autohide = 0
+taskbar_mode = single_desktop
+taskbar_name = 0
+task_text = 1
+task_icon = 1
+task_centered = 0
+task_maximum_size = 240 $DESKTOP_PANEL
+task_font = IPAGothic 9
+task_font_color = #ffffff 100
+systray_padding = 2 2 2
+systray_icon_size = 22
+systray_sort = ascending
+EOF
+  HOME="$dir" XDG_CONFIG_HOME="$dir" tint2 -c "$dir/tint2/tint2rc" >"$dir/tint2.log" 2>&1 &
+  _desktop_pids+=($!)
+  if ! _desktop_until 20 _desktop_owned _NET_SYSTEM_TRAY_S0; then
+    _desktop_log "tint2 did not take the tray:"; cat "$dir/tint2.log" >&2; desktop_stop; return 1
+  fi
+  if ! _desktop_until 20 _desktop_workarea_shrunk; then
+    _desktop_log "the work area did not shrink: $(desktop_workarea)"; desktop_stop; return 1
+  fi
+  export HEDIT_DESKTOP_READY=1
+  _desktop_log "display $DISPLAY ready, work area $(desktop_workarea)"
+}
+
+desktop_stop() {
+  local i pid
+  # The last started first: editors, panel, window manager, X server.
+  for ((i = ${#_desktop_pids[@]} - 1; i >= 0; i--)); do
+    pid=${_desktop_pids[i]}
+    if _desktop_alive "$pid"; then
+      kill "$pid" 2>/dev/null
+      _desktop_until 5 eval "! _desktop_alive $pid" || kill -KILL "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
+  _desktop_pids=()
+  if [ -n "$_desktop_owned_dir" ]; then
+    rm -rf "$_desktop_owned_dir"
+    _desktop_owned_dir=
+  fi
+  unset HEDIT_DESKTOP_READY
+}
+
+desktop_attach() {
+  # Whatever this shell starts is stopped when it exits.
+  trap desktop_stop EXIT
+  if [ -n "${HEDIT_DESKTOP_READY:-}" ] && [ -n "${DISPLAY:-}" ] && [ -d "${HEDIT_DESKTOP_DIR:-}" ]; then
+    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM XMODIFIERS QT_IM_MODULE
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8
+    return 0
+  fi
+  desktop_start
+}
+
+desktop_new_profile() {
+  : "${HEDIT_BIN:?HEDIT_BIN names the editor to test}"
+  HEDIT_PROFILE=$(mktemp -d "$HEDIT_DESKTOP_DIR/profile.XXXXXX") || return 1
+  mkdir -p "$HEDIT_PROFILE/home" "$HEDIT_PROFILE/config" "$HEDIT_PROFILE/cache" \
+    "$HEDIT_PROFILE/data" "$HEDIT_PROFILE/runtime" "$HEDIT_PROFILE/bin"
+  chmod 700 "$HEDIT_PROFILE/runtime"
+  cp "$HEDIT_BIN" "$HEDIT_PROFILE/bin/hedit"
+  # The help file, when the build has one beside the program.
+  local helpFile
+  for helpFile in "$(dirname "$HEDIT_BIN")"/Hedit.hlp; do
+    [ -f "$helpFile" ] && cp "$helpFile" "$HEDIT_PROFILE/bin/"
+  done
+  HEDIT=$HEDIT_PROFILE/bin/hedit
+  export HEDIT HEDIT_PROFILE
+}
+
+desktop_start_editor() {
+  HOME="$HEDIT_PROFILE/home" XDG_CONFIG_HOME="$HEDIT_PROFILE/config" \
+    XDG_CACHE_HOME="$HEDIT_PROFILE/cache" XDG_DATA_HOME="$HEDIT_PROFILE/data" \
+    XDG_RUNTIME_DIR="$HEDIT_PROFILE/runtime" QT_QPA_PLATFORM=xcb \
+    "$HEDIT" "$@" >>"$HEDIT_PROFILE/editor.log" 2>&1 &
+  HEDIT_PID=$!
+  _desktop_pids+=($HEDIT_PID)
+}
+
+_desktop_found=
+_desktop_search() {
+  _desktop_found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$_desktop_found" ]
+}
+
+desktop_wait_window() {
+  if _desktop_until "${2:-10}" _desktop_search "$1"; then
+    echo "$_desktop_found"
+  else
+    _desktop_log "no visible window named /$1/"
+    return 1
+  fi
+}
+
+desktop_window_name() {
+  xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p'
+}
+
+desktop_close_window() {
+  xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
+}
+
+desktop_wait_exit() {
+  local pid=$1
+  if ! _desktop_until "${2:-10}" eval "! _desktop_alive $pid"; then
+    _desktop_log "process $pid did not end"
+    return 124
+  fi
+  wait "$pid"
+}
+
+desktop_screenshot() {
+  local shots=${HEDIT_SHOTS_DIR:-$(dirname "$HEDIT_BIN")/../desktop-shots}
+  mkdir -p "$shots"
+  shots=$(cd "$shots" && pwd)
+  import -window root "$shots/$1.png" && echo "$shots/$1.png"
+}
