@@ -1,18 +1,21 @@
 #include "app/HEdit.h"
 
-#include "editor/MainForm.h"
+#include "app/Startup.h"
+#include "platform/Application.h"
+#include "platform/Fonts.h"
+#include "settings/TextConfig.h"
 
-#include <QApplication>
 #include <QIcon>
 
 int runHEdit(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hedit"));
-    QApplication::setApplicationDisplayName(QString());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));
+    installFontSubstitutions();
 
-    TMainForm mainForm;
-    mainForm.show();
-    return app.exec();
+    StartedProgram program = startProgram(TextConfig, MainFormSetup::fromProcess());
+    app.run();
+    finishProgram(program, TextConfig);
+    return 0;
 }

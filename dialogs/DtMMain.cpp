@@ -29,7 +29,9 @@ FileDialogOptions saveDesign()
     o.defaultExt = QStringLiteral("txt");
     o.options = FileDialogOptions::HideReadOnly | FileDialogOptions::PathMustExist
               | FileDialogOptions::FileMustExist | FileDialogOptions::NoReadOnlyReturn
-              | FileDialogOptions::EnableSizing;
+              | FileDialogOptions::EnableSizing
+              // Replacing another file by a slip of the mouse loses it: ask first.
+              | FileDialogOptions::OverwritePrompt;
     return o;
 }
 

@@ -17,17 +17,6 @@ qint64 leadingBlankCount(const QString &line)
     return i;
 }
 
-QString trimBlanks(const QString &line)
-{
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && isBlank(line.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(line.at(end - 1)))
-        --end;
-    return line.mid(begin, end - begin);
-}
-
 IndentRewrite indentRewrite(const QString &newLine, qint64 indentWidth, qint64 selStart)
 {
     const qint64 width = qMax<qint64>(indentWidth, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "navigation/NavigationRules.h"
 #include "platform/KeyCodes.h"
 
 #include <QString>
@@ -13,8 +14,7 @@
 // Enter's key-down from the caret's line before the break is inserted).
 qint64 leadingBlankCount(const QString &line);
 
-// `line` without its blanks at both ends.
-QString trimBlanks(const QString &line);
+// trimBlanks: `line` without its blanks at both ends.
 
 // The rewrite of the new line: `indentWidth` spaces (one per blank of the
 // previous line, a tab giving one space) before its trimmed text, and the

@@ -1,14 +1,415 @@
 #include "editor/MainForm.h"
 
-#include <QLabel>
+#include "compact/CommandForm.h"
+#include "dialogs/AboutProc.h"
+#include "dialogs/DebugForm.h"
+#include "dialogs/DtMMain.h"
+#include "dialogs/FileDialog.h"
+#include "editor/DocumentRules.h"
+#include "platform/Application.h"
+#include "platform/MainMenu.h"
+#include "platform/MenuRouter.h"
+#include "platform/PopupMenu.h"
+#include "platform/ProfileFile.h"
+#include "platform/Shell.h"
+#include "platform/WorkArea.h"
+#include "platform/richedit/RichEdit.h"
+#include "settings/HistoryMenuRules.h"
+#include "settings/TextConfig.h"
 
-TMainForm::TMainForm(QWidget *parent)
-    : QMainWindow(parent)
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+
+QPointer<TMainForm> MainForm;
+
+MainFormSetup MainFormSetup::fromProcess()
 {
+    MainFormSetup s;
+    const SettingsLocation where = locateSettings(systemSettingsPaths());
+    s.settingsPath = where.filePath;
+    s.environment.defaultDirectory = where.defaultDirectory;
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        s.environment.workArea = screen->availableGeometry();
+    s.arguments = QCoreApplication::arguments().mid(1);
+    s.currentDir = QDir::currentPath();
+    return s;
+}
+
+TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *parent)
+    : QMainWindow(parent)
+    , Cfg(config)
+    , Setup(setup)
+{
+    MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("ひそりエディタ"));
-    auto *label = new QLabel(QStringLiteral("ひそりエディタ　表示の確認：漢字かなカナ"), this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
-    resize(640, 480);
+    setWindowTitle(AppTitle);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    // The form: editor above a status bar of three panels, main and popup menus.
+    RTMain = new TRichEdit(this);
+    RTMain->setObjectName(QStringLiteral("RTMain"));
+    RTMain->setFont(QFont(QStringLiteral("ＭＳ 明朝")));
+    RTMain->setFontHeight(-12);
+    RTMain->setHideSelection(false);
+    RTMain->setMaxLength(512000);
+    RTMain->setScrollBars(TScrollStyle::Both);
+    RTMain->setWordWrap(false);
+    setCentralWidget(RTMain);
+
+    SBMain = new QStatusBar(this);
+    SBMain->setObjectName(QStringLiteral("SBMain"));
+    SBMain->setSizeGripEnabled(true);
+    const int widths[3] = {75, 75, 50};
+    for (int i = 0; i < 3; ++i) {
+        Panels[i] = new QLabel(SBMain);
+        Panels[i]->setObjectName(QStringLiteral("SBMainPanel%1").arg(i));
+        Panels[i]->setFixedWidth(widths[i]);
+        Panels[i]->setFrameShape(QFrame::StyledPanel);
+        Panels[i]->setFrameShadow(QFrame::Sunken);
+        SBMain->addWidget(Panels[i]);
+    }
+    setStatusBar(SBMain);
+    buildMenus();
+    connectEditor();
+    resize(632, 434 + menuBar()->sizeHint().height() + SBMain->sizeHint().height());
+
+    // Owned windows, in their order of creation.
+    DataModule = new TDtMMain(this);
+    CompactWindow = new TCommandForm(*this, this);
+    CompactWindow->hide();
+    CompactWindow->Edt_Comd->setMaxLength(0);
+
+    LoadSettings();
+    DebugWindow = TDebugForm::openIfWanted(this, DebugLevel);
+    RTMain->setWordWrap(Cfg.WordWrap);
+    setStatusPanel(0, QStringLiteral("1行目"));
+    setStatusPanel(1, QStringLiteral("1文字目"));
+    setStatusPanel(2, QStringLiteral("挿入"));
+    Cfg.SetModified(false);
+    UpdateTitle();
+
+    if (!Setup.arguments.isEmpty()) {
+        const CommandLine cl = parseCommandLine(Setup.arguments, Setup.currentDir);
+        JumpLine = cl.jumpLine;
+        Application::runGuarded([&] { OpenDocument(cl.path); });
+    }
+    const bool wasModified = Cfg.Modified;
+    ApplyImeColors();
+    ApplyFonts();
+    ApplyDefaultAttributes();
+    ApplyTextColors();
+    ApplyBackColors();
+
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            Application::runGuarded([this] { CheckExternalChange(); });
+    });
+    setAcceptDrops(true);
+
+    if (!wasModified) {
+        AppTitleText = AppTitle;
+        if (auto *app = Application::instance())
+            app->setTitle(AppTitle);
+        setWindowTitle(AppTitle);
+        Cfg.SetModified(false);
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    Application::runGuarded([this] { SaveSettings(); });
+    delete DebugWindow;
+    DebugWindow = nullptr;
+    delete CompactWindow;
+    CompactWindow = nullptr;
+    if (TMenuRouter::instance().mainMenu() == MainMenu)
+        TMenuRouter::instance().setMainMenu(nullptr);
+}
+
+void TMainForm::buildMenus()
+{
+    MainMenu = new TMainMenu(QStringLiteral("MainMenu"), this);
+    setMenuBar(MainMenu->menuBar());
+    auto h = [this](void (TMainForm::*f)()) {
+        return [this, f](QObject *) { (this->*f)(); };
+    };
+
+    MFile = MainMenu->add(QStringLiteral("MFile"), QStringLiteral("ファイル(&F)"));
+    MFile->setOnOpen(h(&TMainForm::MFileClick));
+    MMNew = MFile->add(QStringLiteral("MMNew"), QStringLiteral("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N), h(&TMainForm::MMNewClick));
+    MFile->addSeparator(QStringLiteral("N8"));
+    MOpen = MFile->add(QStringLiteral("MOpen"), QStringLiteral("開く(&O)..."), {}, [this](QObject *) {
+        LastKey = 0;
+        OpenWithDialog();
+    });
+    MSave = MFile->add(QStringLiteral("MSave"), QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), [this](QObject *s) { MSaveClick(s); });
+    MSaveAs = MFile->add(QStringLiteral("MSaveAs"), QStringLiteral("名前を付けて保存(&A)..."), {}, [this](QObject *s) { MSaveClick(s); });
+    MFile->addSeparator(QStringLiteral("NLine1"));
+    MMReload = MFile->add(QStringLiteral("MMReload"), QStringLiteral("復帰(&U)"), QKeySequence(Qt::CTRL | Qt::Key_R), h(&TMainForm::MMReloadClick));
+    MMHistory = MFile->add(QStringLiteral("MMHistory"), HistoryMenuCaption);
+    MFile->addSeparator(QStringLiteral("NLine2"));
+    MExit = MFile->add(QStringLiteral("MExit"), QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q), h(&TMainForm::MExitClick));
+
+    MEdit = MainMenu->add(QStringLiteral("MEdit"), QStringLiteral("編集(&E)"));
+    MEdit->setOnOpen(h(&TMainForm::MEditClick));
+    MMUndo = MEdit->add(QStringLiteral("MMUndo"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), h(&TMainForm::MMUndoClick));
+    MMUndo->setEnabled(false);
+    MEdit->addSeparator(QStringLiteral("N4"));
+    MMCopy = MEdit->add(QStringLiteral("MMCopy"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), h(&TMainForm::MMCopyClick));
+    MMCut = MEdit->add(QStringLiteral("MMCut"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), h(&TMainForm::MMCutClick));
+    MMPaste = MEdit->add(QStringLiteral("MMPaste"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), h(&TMainForm::MMPasteClick));
+    MMDelete = MEdit->add(QStringLiteral("MMDelete"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), h(&TMainForm::MMDeleteClick));
+    MEdit->addSeparator(QStringLiteral("N2"));
+    MMSelectAll = MEdit->add(QStringLiteral("MMSelectAll"), QStringLiteral("全てを選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), h(&TMainForm::MMSelectAllClick));
+
+    // Search and navigation commands are connected by their windows' code.
+    MFind = MainMenu->add(QStringLiteral("MFind"), QStringLiteral("検索(&S)"));
+    MMFindShow = MFind->add(QStringLiteral("MMFindShow"), QStringLiteral("検索(&F)..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    MMNextFind = MFind->add(QStringLiteral("MMNextFind"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3));
+    MFind->addSeparator(QStringLiteral("N7"));
+    MMExchange = MFind->add(QStringLiteral("MMExchange"), QStringLiteral("置換(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    MMNextExc = MFind->add(QStringLiteral("MMNextExc"), QStringLiteral("次を置換"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    MFind->addSeparator(QStringLiteral("N9"));
+    MM_LineJamp = MFind->add(QStringLiteral("MM_LineJamp"), QStringLiteral("指定行(&J)..."), QKeySequence(Qt::CTRL | Qt::Key_J));
+    MM_FileTop = MFind->add(QStringLiteral("MM_FileTop"), QStringLiteral("ファイルの先頭(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T), h(&TMainForm::MM_FileTopClick));
+    MM_FileBottom = MFind->add(QStringLiteral("MM_FileBottom"), QStringLiteral("ファイルの最後（&B）"), QKeySequence(Qt::CTRL | Qt::Key_B), h(&TMainForm::MM_FileBottomClick));
+    MM_MarkJamp = MFind->add(QStringLiteral("MM_MarkJamp"), QStringLiteral("ﾏｰｸｼﾞｬﾝﾌﾟ(&M)"));
+    MM_Mark = MFind->add(QStringLiteral("MM_Mark"), QStringLiteral("ﾏｰｸ"), QKeySequence(Qt::Key_F12));
+
+    MShow = MainMenu->add(QStringLiteral("MShow"), QStringLiteral("表示(&V)"));
+    IniProf = MShow->add(QStringLiteral("IniProf"), QStringLiteral("環境設定(&O)..."));
+    MShow->addSeparator(QStringLiteral("N3"));
+    MMMode = MShow->add(QStringLiteral("MMMode"), QStringLiteral("ひそりモード(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    MMHelp = MainMenu->add(QStringLiteral("MMHelp"), QStringLiteral("ヘルプ(&H)"));
+    MMIHelp = MMHelp->add(QStringLiteral("MMIHelp"), QStringLiteral("ヘルプ(&H)"), {}, h(&TMainForm::MMIHelpClick));
+    MMHelp->addSeparator(QStringLiteral("N6"));
+    MMAbout = MMHelp->add(QStringLiteral("MMAbout"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), {}, h(&TMainForm::MMAboutClick));
+
+    PMMain = new TPopupMenu(QStringLiteral("PMMain"), this);
+    PMMain->setOnOpen(h(&TMainForm::PMMainPopup));
+    PM_Undo = PMMain->add(QStringLiteral("PM_Undo"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), h(&TMainForm::MMUndoClick));
+    PM_Undo->setEnabled(false);
+    PMMain->addSeparator(QStringLiteral("N1"));
+    PM_Copy = PMMain->add(QStringLiteral("PM_Copy"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), h(&TMainForm::MMCopyClick));
+    PM_Copy->setHint(QStringLiteral("コピー"));
+    PM_Cut = PMMain->add(QStringLiteral("PM_Cut"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), h(&TMainForm::MMCutClick));
+    PM_Cut->setHint(QStringLiteral("切り取り"));
+    PM_Paste = PMMain->add(QStringLiteral("PM_Paste"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), h(&TMainForm::MMPasteClick));
+    PM_Paste->setHint(QStringLiteral("貼り付け"));
+    PM_Delete = PMMain->add(QStringLiteral("PM_Delete"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), h(&TMainForm::MMDeleteClick));
+    PMMain->addSeparator(QStringLiteral("N5"));
+    PM_SelectAll = PMMain->add(QStringLiteral("PM_SelectAll"), QStringLiteral("全て選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), h(&TMainForm::MMSelectAllClick));
+    PMMain->attachTo(RTMain);
+
+    TMenuRouter::instance().setMainMenu(MainMenu);
+}
+
+void TMainForm::connectEditor()
+{
+    connect(RTMain, &TRichEdit::changed, this, [this] { RTMainChange(); });
+    connect(RTMain, &TRichEdit::selectionChanged, this, [this] { RTMainSelectionChange(); });
+    connect(RTMain, &TRichEdit::keyDown, this, [this](quint16 &key, TShiftState shift) { RTMainKeyDown(key, shift); });
+    connect(RTMain, &TRichEdit::keyUp, this, [this](quint16 &key, TShiftState shift) { RTMainKeyUp(key, shift); });
+    connect(RTMain, &TRichEdit::mouseUp, this, [this] { RTMainMouseUp(); });
+    connect(RTMain, &TRichEdit::mouseWheelDown, this, [this](bool &) { RTMain->scrollLineDown(); });
+    connect(RTMain, &TRichEdit::mouseWheelUp, this, [this](bool &) { RTMain->scrollLineUp(); });
+}
+
+QString TMainForm::statusPanel(int index) const
+{
+    return index >= 0 && index < 3 ? Panels[index]->text() : QString();
+}
+
+void TMainForm::setStatusPanel(int index, const QString &text)
+{
+    Panels[index]->setText(text);
+}
+
+bool TMainForm::findDialogVisible() const
+{
+    return false;
+}
+
+// ---- Titles ------------------------------------------------------------
+
+namespace {
+
+TitleOptions titleOptions(const TTextConfig &c)
+{
+    return TitleOptions{c.ShowFullPath, c.HideAppTitle, c.HideFileTitle, c.Directory, c.FileName};
+}
+
+} // namespace
+
+void TMainForm::setTitles(const QString &caption)
+{
+    AppTitleText = caption;
+    if (auto *app = Application::instance())
+        app->setTitle(caption);
+    setWindowTitle(caption);
+}
+
+void TMainForm::UpdateTitle()
+{
+    setTitles(updateTitleText(titleOptions(Cfg)));
+}
+
+void TMainForm::ShowModifiedTitle()
+{
+    if (!Cfg.Modified || TitleLocked)
+        return;
+    setWindowTitle(modifiedTitleText(titleOptions(Cfg)));
+}
+
+// ---- Settings file ---------------------------------------------------------
+
+void TMainForm::LoadSettings()
+{
+    const ProfileFile file(Setup.settingsPath);
+    const LoadedSettings loaded = loadSettings(file, Cfg, Setup.environment);
+    DebugLevel = loaded.debugLevel;
+    if (loaded.directoryFound) {
+        DataModule->OpenDialog()->setInitialDir(Cfg.Directory);
+        DataModule->SaveDialog()->setInitialDir(Cfg.Directory);
+    }
+    BuildHistoryMenu(Cfg.History);
+    BuildCompactHistoryMenu(Cfg.History);
+    Placement = loaded.placement;
+    if (Placement.sizeRestored)
+        resize(Placement.size);
+    PlacementPending = true;
+}
+
+void TMainForm::SaveSettings()
+{
+    ProfileFile file(Setup.settingsPath);
+    saveSettings(file, Cfg, frameGeometry());
+}
+
+void TMainForm::applyPlacement()
+{
+    // The stored size and place are the window's outer frame, known only
+    // once the window system has framed it.
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    if (Placement.sizeRestored)
+        resize(Placement.size - frameExtra);
+    switch (Placement.position) {
+    case MainWindowPlacement::Position::Restored:
+        move(Placement.topLeft);
+        break;
+    case MainWindowPlacement::Position::Centred:
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            const QSize outer = size() + frameExtra;
+            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        }
+        break;
+    case MainWindowPlacement::Position::SystemDefault:
+        break;
+    }
+}
+
+// ---- History menus ---------------------------------------------------------
+
+void TMainForm::BuildHistoryMenu(const QStringList &list)
+{
+    MMHistory->clear();
+    int i = 0;
+    for (const HistoryMenuItem &h : historyMenuItems(list, Cfg.MaxHistory)) {
+        TMenuItem *item = MMHistory->add(QStringLiteral("MMHistory%1").arg(i++), h.caption);
+        item->setEnabled(h.enabled);
+        if (!h.placeholder) {
+            item->setProperty("path", h.path);
+            item->setOnClick([this](QObject *s) { HistoryItemClick(s); });
+        }
+    }
+}
+
+void TMainForm::BuildCompactHistoryMenu(const QStringList &list)
+{
+    if (CompactWindow)
+        CompactWindow->BuildCompactHistoryMenu(list, Cfg.MaxHistory);
+}
+
+void TMainForm::HistoryItemClick(QObject *item)
+{
+    if (!item)
+        return;
+    const QString path = item->property("path").toString();
+    OpenDocument(path.isEmpty() ? static_cast<TMenuItem *>(item)->caption() : path);
+}
+
+// ---- Help and about ----------------------------------------------------------
+
+void TMainForm::MMIHelpClick()
+{
+    const Application *app = Application::instance();
+    shell().showHelp(this, app ? app->helpFile() : QStringLiteral("Hedit.hlp"));
+}
+
+void TMainForm::MMAboutClick()
+{
+    TAboutProc::showModal(this);
+}
+
+// ---- Window events -----------------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (PlacementPending) {
+        PlacementPending = false;
+        applyPlacement();
+    }
+    FormShow();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = false;
+    // A failed save must not let the window close: the text would be lost.
+    if (!Application::runGuarded([&] { mayClose = FormClose(); }))
+        mayClose = false;
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    const QStringList files = droppedFiles(event);
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openDroppedFiles(files);
 }

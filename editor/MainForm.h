@@ -1,11 +1,188 @@
 #pragma once
 
-#include <QMainWindow>
+#include "compact/CompactHost.h"
+#include "platform/DocumentFile.h"
+#include "settings/SettingsFile.h"
 
-// The main editor window.
-class TMainForm : public QMainWindow
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QLabel;
+class QStatusBar;
+class TAboutProc;
+class TCommandForm;
+class TDebugForm;
+class TDtMMain;
+class TMainMenu;
+class TMenuItem;
+class TPopupMenu;
+class TRichEdit;
+class TTextConfig;
+
+// How a main window is set up: the settings file, the command line and the
+// directory relative names are resolved against. The program takes them
+// from the running process; tests give their own.
+struct MainFormSetup
+{
+    QString settingsPath;
+    SettingsEnvironment environment;
+    QStringList arguments; // the command line's parameters, without the program
+    QString currentDir;
+
+    static MainFormSetup fromProcess();
+};
+
+// The main editor window: owns the document and the operations the other
+// windows call (titles, open and save, the caret model, display settings).
+class TMainForm : public QMainWindow, public CompactHost
 {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- Document lifecycle ----------------------------------------------
+    // True when the file was loaded.
+    bool OpenDocument(const QString &path);
+    void OpenWithDialog() override;
+    // The one save operation; the sender's name tells the variant ("MSave",
+    // "MSaveAs", anything else a plain save). True when the file was written.
+    bool MSaveClick(QObject *sender) override;
+    void MMNewClick();
+    void MMReloadClick();
+    void MExitClick() override;
+    void MFileClick();
+    void MMIHelpClick();
+    void MMAboutClick();
+    void CheckExternalChange();
+    // Opens the first of dropped files (the whole path) as the shell's drop does.
+    void openDroppedFiles(const QStringList &paths);
+    void HistoryItemClick(QObject *item) override;
+    void BuildHistoryMenu(const QStringList &list);
+    void BuildCompactHistoryMenu(const QStringList &list);
+
+    void UpdateTitle();
+    void ShowModifiedTitle() override;
+
+    // ---- Path helpers --------------------------------------------------
+    void SplitFilePath(const QString &path);
+    // Size of the file in bytes; throws PlatformError when it cannot be read.
+    qint64 MeasureFileSize(const QString &path) const;
+
+    // ---- Caret model -----------------------------------------------------
+    void UpdateCaretStatus(TRichEdit *editor);
+    void MoveCaretToLine(qint64 line);
+    void KeepCaretVisible(TRichEdit *editor);
+    void MM_FileTopClick();
+    void MM_FileBottomClick();
+
+    // ---- Editing ---------------------------------------------------------
+    void MEditClick();
+    void PMMainPopup();
+    void MMUndoClick();
+    void MMCopyClick();
+    void MMCutClick();
+    void MMPasteClick();
+    void MMDeleteClick();
+    void MMSelectAllClick();
+
+    // ---- Display settings --------------------------------------------------
+    void ApplyTextColors();
+    void ApplyBackColors();
+    void ApplySystemColors();
+    void ApplyImeColors();
+    void ApplyFonts();
+    void ApplyDefaultAttributes();
+    void ApplyCompactRect(int size);
+    void ApplyWrapRect();
+
+    // ---- Settings file ------------------------------------------------------
+    void LoadSettings();
+    void SaveSettings();
+
+    // Status bar panel text (0 line, 1 column, 2 insert/overwrite).
+    QString statusPanel(int index) const;
+    // The application title (the task list's text on other desktops).
+    QString applicationTitle() const { return AppTitleText; }
+    DocumentEncoding documentEncoding() const { return Encoding; }
+
+    // ---- Components ----------------------------------------------------------
+    TRichEdit *RTMain = nullptr;
+    QStatusBar *SBMain = nullptr;
+    TMainMenu *MainMenu = nullptr;
+    TPopupMenu *PMMain = nullptr;
+    TDtMMain *DataModule = nullptr;
+    TCommandForm *CompactWindow = nullptr;
+    TDebugForm *DebugWindow = nullptr;
+
+    TMenuItem *MFile = nullptr, *MMNew = nullptr, *MOpen = nullptr, *MSave = nullptr,
+              *MSaveAs = nullptr, *MMReload = nullptr, *MMHistory = nullptr, *MExit = nullptr;
+    TMenuItem *MEdit = nullptr, *MMUndo = nullptr, *MMCopy = nullptr, *MMCut = nullptr,
+              *MMPaste = nullptr, *MMDelete = nullptr, *MMSelectAll = nullptr;
+    TMenuItem *MFind = nullptr, *MMFindShow = nullptr, *MMNextFind = nullptr,
+              *MMExchange = nullptr, *MMNextExc = nullptr, *MM_LineJamp = nullptr,
+              *MM_FileTop = nullptr, *MM_FileBottom = nullptr, *MM_MarkJamp = nullptr,
+              *MM_Mark = nullptr;
+    TMenuItem *MShow = nullptr, *IniProf = nullptr, *MMMode = nullptr;
+    TMenuItem *MMHelp = nullptr, *MMIHelp = nullptr, *MMAbout = nullptr;
+    TMenuItem *PM_Undo = nullptr, *PM_Copy = nullptr, *PM_Cut = nullptr, *PM_Paste = nullptr,
+              *PM_Delete = nullptr, *PM_SelectAll = nullptr;
+
+    // ---- State ---------------------------------------------------------------
+    bool Closing = false;
+    bool IndentInProgress = false;
+    bool IndentArmed = true;
+    bool InsertMode = true;
+    bool OpeningDropped = false;
+    bool TitleLocked = false;
+    bool FirstActivation = true;
+    bool Loading = false;
+    quint16 LastKey = 0;
+    quint32 SelectionDirection = 0;
+    qint64 JumpLine = 0;
+    int DebugLevel = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildMenus();
+    void connectEditor();
+    // The save prompt; true when the caller may go on (No, or Yes and saved).
+    bool promptSave();
+    // Asks when the text cannot be held by the encoding; false: do not save.
+    bool chooseSaveEncoding(const QString &text, DocumentEncoding &encoding);
+    void setTitles(const QString &caption);
+    // True when the close may go on.
+    bool FormClose();
+    void FormShow();
+    void FormResize();
+    void FormActivate();
+    void applyPlacement();
+
+    void RTMainChange();
+    void RTMainSelectionChange();
+    void RTMainKeyDown(quint16 &key, unsigned shift);
+    void RTMainKeyUp(quint16 &key, unsigned shift);
+    void RTMainMouseUp();
+    void setStatusPanel(int index, const QString &text);
+    bool findDialogVisible() const;
+
+    TTextConfig &Cfg;
+    MainFormSetup Setup;
+    QLabel *Panels[3] = {nullptr, nullptr, nullptr};
+    QString AppTitleText;
+    DocumentEncoding Encoding = DocumentEncoding::Cp932;
+    MainWindowPlacement Placement;
+    bool PlacementPending = false;
+    bool CheckingExternalChange = false;
 };
+
+// The program's main window while it exists (what the other windows reach).
+extern QPointer<TMainForm> MainForm;

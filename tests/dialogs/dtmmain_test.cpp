@@ -48,7 +48,7 @@ TEST_F(DtMMainTest, OpenDialogOffersTextHtmlAndAllFilesTextFirst)
     EXPECT_FALSE(entries[1].contains(QStringLiteral("*.txt")));
 }
 
-TEST_F(DtMMainTest, SaveDialogOffersNoHtmlEntryAndNeverPromptsToOverwrite)
+TEST_F(DtMMainTest, SaveDialogOffersNoHtmlEntryAndAsksBeforeReplacingAFile)
 {
     const O &save = module.SaveDialog()->options();
     EXPECT_EQ(save.filter, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのﾌｧｲﾙ(*.*)|*.*"));
@@ -56,8 +56,7 @@ TEST_F(DtMMainTest, SaveDialogOffersNoHtmlEntryAndNeverPromptsToOverwrite)
     EXPECT_EQ(save.filterIndex, 1);
     EXPECT_EQ(save.defaultExt, QStringLiteral("txt"));
     EXPECT_EQ(save.options, O::HideReadOnly | O::PathMustExist | O::FileMustExist | O::NoReadOnlyReturn
-                                | O::EnableSizing);
-    EXPECT_FALSE(save.options.testFlag(O::OverwritePrompt));
+                                | O::EnableSizing | O::OverwritePrompt);
 }
 
 // The open command sets the directory, runs the dialog and opens what comes

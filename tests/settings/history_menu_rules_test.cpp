@@ -1,4 +1,4 @@
-#include "editor/HistoryMenuRules.h"
+#include "settings/HistoryMenuRules.h"
 
 #include <gtest/gtest.h>
 

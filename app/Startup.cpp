@@ -1,0 +1,54 @@
+#include "app/Startup.h"
+
+#include "platform/Application.h"
+#include "platform/MenuItem.h"
+#include "platform/SingleInstance.h"
+#include "settings/TextConfig.h"
+
+StartedProgram::StartedProgram() = default;
+StartedProgram::StartedProgram(StartedProgram &&) noexcept = default;
+StartedProgram::~StartedProgram() = default;
+
+StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup)
+{
+    StartedProgram program;
+    const QString name = QString::fromLatin1(MutexName);
+
+    config.SetSecondInstance(false);
+    if (SingleInstance::openExisting(name))
+        config.SetSecondInstance(true);
+    if (!config.SecondInstance) {
+        program.mutex = std::make_unique<SingleInstance>(name);
+        if (!program.mutex->createOwned()) {
+            config.SetSecondInstance(true);
+            program.mutex.reset();
+        }
+    }
+
+    Application *app = Application::instance();
+    if (app) {
+        app->setTitle(QStringLiteral("ひそりエディタ"));
+        app->setHelpFile(QStringLiteral("Hedit.hlp"));
+        app->setShowMainForm(false);
+    }
+
+    program.mainForm = std::make_unique<TMainForm>(config, setup);
+    if (app)
+        app->setMainForm(program.mainForm.get());
+    if (config.SecondInstance)
+        program.mainForm->MMMode->setEnabled(false);
+
+    // The compact mode at start belongs to the strip's own code; until the
+    // main window can enter it the window is shown.
+    program.showMainForm = true;
+    if (app)
+        app->setShowMainForm(program.showMainForm);
+    return program;
+}
+
+void finishProgram(StartedProgram &program, const TTextConfig &config)
+{
+    if (!config.SecondInstance && program.mutex)
+        program.mutex->release();
+    program.mainForm.reset();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "editor/MainForm.h"
+
+#include <memory>
+
+class Application;
+class SingleInstance;
+class TTextConfig;
+
+// The program between its start and the run loop: the single-instance
+// guard and the windows the start-up creates.
+struct StartedProgram
+{
+    std::unique_ptr<SingleInstance> mutex; // held by the first instance
+    std::unique_ptr<TMainForm> mainForm;
+    bool showMainForm = false;
+
+    StartedProgram();
+    StartedProgram(StartedProgram &&) noexcept;
+    ~StartedProgram();
+};
+
+// The name of the single-instance mutex, one per user logon.
+inline constexpr char MutexName[] = "HEDIT_VER1.0";
+
+// Tests the guard, sets up the application object (when there is one),
+// creates the main window and decides whether the run loop shows it.
+StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup);
+
+// After the run loop: the first instance releases the mutex, then the windows
+// go (the main window writes the settings file as it goes).
+void finishProgram(StartedProgram &program, const TTextConfig &config);

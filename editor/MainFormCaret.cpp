@@ -1,0 +1,246 @@
+// The caret model, the status bar, key handling and the edit commands.
+#include "editor/MainForm.h"
+
+#include "editor/AutoIndent.h"
+#include "editor/CaretRules.h"
+#include "editor/KeyRules.h"
+#include "platform/Clipboard.h"
+#include "platform/MenuItem.h"
+#include "platform/richedit/RichEdit.h"
+#include "settings/TextConfig.h"
+
+namespace {
+
+// The line queries of a text control for the caret rules.
+class RichEditLines : public EditorLineQueries
+{
+public:
+    explicit RichEditLines(const TRichEdit &e) : edit(e) {}
+    qint64 lineFromChar(qint64 position) const override { return edit.LineFromChar(position); }
+    qint64 lineIndex(qint64 line) const override { return edit.LineIndex(line); }
+
+private:
+    const TRichEdit &edit;
+};
+
+class RichEditIndent : public IndentTarget
+{
+public:
+    explicit RichEditIndent(TRichEdit &e) : edit(e) {}
+    qint64 selStart() const override { return edit.SelStart(); }
+    QString lineText(qint64 line) const override { return edit.Lines().line(line); }
+    void setLineText(qint64 line, const QString &text) override { edit.Lines().setLine(line, text); }
+    void setSelStart(qint64 position) override { edit.setSelStart(position); }
+
+private:
+    TRichEdit &edit;
+};
+
+} // namespace
+
+// ---- Caret and status bar ----------------------------------------------------
+
+void TMainForm::UpdateCaretStatus(TRichEdit *editor)
+{
+    const CaretStatus s = computeCaretStatus(SelectionDirection, LastKey, editor->SelStart(),
+                                             editor->SelLength(), RichEditLines(*editor));
+    SelectionDirection = s.selectionDirection;
+    Cfg.SetCaretColumn(s.column);
+    Cfg.SetCaretLine(s.line);
+    setStatusPanel(0, s.lineText);
+    setStatusPanel(1, s.columnText);
+}
+
+void TMainForm::MoveCaretToLine(qint64 line)
+{
+    RTMain->setSelStart(moveCaretTarget(line, RTMain->SelStart(), RichEditLines(*RTMain)));
+}
+
+void TMainForm::KeepCaretVisible(TRichEdit *editor)
+{
+    const QPoint caret = editor->caretPos();
+    const KeepVisibleAction a = keepCaretVisibleAction(caret.x(), caret.y(), editor->clientWidth(),
+                                                       editor->clientHeight(), RTMain->fontHeight());
+    if (a.reselectAndScroll) {
+        editor->setSelStart(editor->SelStart());
+        editor->ScrollCaret();
+        return;
+    }
+    if (a.pageRight)
+        editor->scrollPageRight();
+    if (a.lineDown)
+        editor->scrollLineDown();
+}
+
+void TMainForm::RTMainSelectionChange()
+{
+    if (!Cfg.CompactActive) {
+        UpdateCaretStatus(RTMain);
+        RichEditIndent target(*RTMain);
+        runAutoIndentStep(target, IndentArmed, IndentInProgress, LastKey, Cfg.AutoIndent,
+                          Cfg.IndentWidth, Cfg.CaretLine);
+    }
+    KeepCaretVisible(RTMain);
+}
+
+void TMainForm::RTMainMouseUp()
+{
+    UpdateCaretStatus(RTMain);
+}
+
+void TMainForm::MM_FileTopClick()
+{
+    RTMain->setSelStart(0);
+    RTMain->ScrollCaret();
+}
+
+void TMainForm::MM_FileBottomClick()
+{
+    RTMain->setSelStart(RTMain->TextLength());
+    RTMain->ScrollCaret();
+}
+
+void TMainForm::FormShow()
+{
+    RTMain->setSelStart(qint32(Cfg.CaretColumn));
+    UpdateCaretStatus(RTMain);
+}
+
+void TMainForm::FormResize()
+{
+    if (!Closing)
+        UpdateCaretStatus(RTMain);
+    ApplyWrapRect();
+    KeepCaretVisible(RTMain);
+}
+
+void TMainForm::FormActivate()
+{
+    TitleLocked = true;
+    ApplyWrapRect();
+    TitleLocked = false;
+    if (FirstActivation) {
+        MoveCaretToLine(JumpLine);
+        FirstActivation = false;
+    }
+    RTMain->viewport()->repaint();
+}
+
+// ---- Keys --------------------------------------------------------------------
+
+void TMainForm::RTMainKeyDown(quint16 &key, unsigned)
+{
+    LastKey = key;
+    if (keyDownMeasuresIndent(key)) {
+        Cfg.SetIndentWidth(leadingBlankCount(RTMain->Lines().line(Cfg.CaretLine)));
+        IndentArmed = true;
+    }
+}
+
+void TMainForm::RTMainKeyUp(quint16 &key, unsigned shift)
+{
+    KeyUpInput in;
+    in.key = key;
+    in.shift = shift;
+    in.lastKey = LastKey;
+    in.controlModified = RTMain->Modified();
+    in.findDialogVisible = findDialogVisible();
+    const KeyUpDecision d = mainKeyUpDecision(in);
+    if (d.toggleInsertMode) {
+        InsertMode = !InsertMode;
+        setStatusPanel(2, insertModeText(InsertMode));
+    }
+    if (d.refreshLineCount)
+        Cfg.SetLineCount(RTMain->Lines().Count());
+    if (d.markModified) {
+        Cfg.SetModified(true);
+        ShowModifiedTitle();
+    }
+    if (d.clearLastKey)
+        LastKey = 0;
+}
+
+void TMainForm::RTMainChange()
+{
+    Cfg.SetLineCount(RTMain->Lines().Count());
+    if (changeMarksModified(Loading, Cfg.Modified, Cfg.CompactActive)) {
+        Cfg.SetModified(true);
+        ShowModifiedTitle();
+    }
+}
+
+// ---- Edit commands -----------------------------------------------------------
+
+void TMainForm::MEditClick()
+{
+    const EditMenuState s = editMenuState(RTMain->CanUndo(), RTMain->SelLength(), RTMain->TextLength(), clipboardHasText());
+    MMUndo->setEnabled(s.undo);
+    MMCopy->setEnabled(s.copy);
+    MMCut->setEnabled(s.cut);
+    MMDelete->setEnabled(s.deleteSelection);
+    MMSelectAll->setEnabled(s.selectAll);
+    MMPaste->setEnabled(s.paste);
+}
+
+void TMainForm::PMMainPopup()
+{
+    const EditMenuState s = editMenuState(RTMain->CanUndo(), RTMain->SelLength(), RTMain->TextLength(), clipboardHasText());
+    PM_Undo->setEnabled(s.undo);
+    PM_Copy->setEnabled(s.copy);
+    PM_Cut->setEnabled(s.cut);
+    PM_Delete->setEnabled(s.deleteSelection);
+    PM_SelectAll->setEnabled(s.selectAll);
+    PM_Paste->setEnabled(s.paste);
+}
+
+void TMainForm::MMUndoClick()
+{
+    if (!RTMain->CanUndo())
+        return;
+    RTMain->Undo();
+    RTMain->ClearUndo();
+    Cfg.SetModified(true);
+}
+
+void TMainForm::MMCopyClick()
+{
+    if (!RTMain->hasFocus())
+        return;
+    LastKey = 0;
+    const QString text = RTMain->SelText();
+    if (!text.isEmpty())
+        setClipboardText(text);
+}
+
+void TMainForm::MMCutClick()
+{
+    if (!RTMain->hasFocus() || RTMain->SelText().isEmpty())
+        return;
+    RTMain->cut();
+    Cfg.SetModified(true);
+    ShowModifiedTitle();
+}
+
+void TMainForm::MMPasteClick()
+{
+    if (!RTMain->hasFocus() || !clipboardHasText())
+        return;
+    // Putting the text back drops every other format: only plain text is pasted.
+    setClipboardText(clipboardText());
+    RTMain->paste();
+    Cfg.SetModified(true);
+    ShowModifiedTitle();
+}
+
+void TMainForm::MMDeleteClick()
+{
+    RTMain->sendKeyDown(vk::Delete, 0);
+    Cfg.SetModified(true);
+    ShowModifiedTitle();
+}
+
+void TMainForm::MMSelectAllClick()
+{
+    LastKey = 0;
+    RTMain->SelectAll();
+}

@@ -1,0 +1,319 @@
+// The document's lifecycle: open, save, reload, close, new, dropped files and
+// the check for changes made on disk by other programs.
+#include "editor/MainForm.h"
+
+#include "compact/CommandForm.h"
+#include "editor/DocumentRules.h"
+#include "platform/Application.h"
+#include "platform/CodePage.h"
+#include "platform/Cursor.h"
+#include "dialogs/DtMMain.h"
+#include "dialogs/FileDialog.h"
+#include "platform/MenuItem.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformError.h"
+#include "platform/Shell.h"
+#include "platform/richedit/RichEdit.h"
+#include "settings/TextConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString SavePromptText = QStringLiteral("内容が変更されています。セーブを行いますか？");
+const QString SavePromptCaption = QStringLiteral("セーブしますか？");
+const QString NotFound = QStringLiteral("ファイルが見つかりません。");
+const QString ChangedOnDisk = QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\n");
+
+
+// Restores a flag however the scope is left.
+struct FlagGuard
+{
+    bool &flag;
+    bool value;
+    ~FlagGuard() { flag = value; }
+};
+
+QString encodingName(DocumentEncoding e)
+{
+    return e == DocumentEncoding::Cp932 ? QStringLiteral("Shift-JIS") : QStringLiteral("UTF-8");
+}
+
+} // namespace
+
+// ---- Paths -------------------------------------------------------------------
+
+void TMainForm::SplitFilePath(const QString &path)
+{
+    const SplitPath s = splitFilePath(path);
+    Cfg.SetDirectory(s.directory);
+    Cfg.SetFileName(s.fileName);
+}
+
+qint64 TMainForm::MeasureFileSize(const QString &path) const
+{
+    // Read access is enough: read-only files open too.
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw PlatformError(QStringLiteral("%1 が見つかりません。").arg(QDir::toNativeSeparators(path)));
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        throw PlatformError(QStringLiteral("%1 を開けません。").arg(QDir::toNativeSeparators(path)));
+    return file.size();
+}
+
+// ---- Prompts -----------------------------------------------------------------
+
+bool TMainForm::promptSave()
+{
+    switch (showMessage(this, SavePromptText, SavePromptCaption, MessageIcon::None, MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        // Going on is safe only when the text really reached the file.
+        return MSaveClick(this);
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMainForm::chooseSaveEncoding(const QString &text, DocumentEncoding &encoding)
+{
+    EncodeReport report;
+    encodeDocument(text, encoding, &report);
+    if (report.unencodable == 0)
+        return true;
+    // The logical line, counted in the text itself: screen lines would move
+    // with the window's width.
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < report.firstPosition; ++i) {
+        if (text[i] == QLatin1Char('\n') || (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+            ++line;
+    }
+    const QString where = QStringLiteral("この文書には %1 で保存できない文字が %2 個あります（最初は %3 行目）。")
+                              .arg(encodingName(encoding))
+                              .arg(report.unencodable)
+                              .arg(line);
+    if (encoding == DocumentEncoding::Cp932) {
+        const MessageAnswer a = showMessage(this,
+            where + QStringLiteral("\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）"),
+            QStringLiteral("文字コードの確認"), MessageIcon::Warning, MessageButtons::YesNoCancel);
+        if (a == MessageAnswer::Cancel)
+            return false;
+        if (a == MessageAnswer::Yes)
+            encoding = DocumentEncoding::Utf8;
+        return true;
+    }
+    return showMessage(this, where + QStringLiteral("\r\n保存するとその文字は「?」になります。保存しますか？"),
+                       QStringLiteral("文字コードの確認"), MessageIcon::Warning, MessageButtons::YesNo)
+        == MessageAnswer::Yes;
+}
+
+// ---- Open --------------------------------------------------------------------
+
+bool TMainForm::OpenDocument(const QString &path)
+{
+    if (Cfg.Modified && !OpeningDropped && !promptSave())
+        return false;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir()) {
+        showMessage(this, NotFound, NotFound, MessageIcon::Error, MessageButtons::Ok);
+        return false;
+    }
+    if (info.size() >= maxDocumentFileSize) {
+        showMessage(this,
+                    QStringLiteral("%1 は大きすぎるため開けません（2 GB 以上のファイルは扱えません）。").arg(QDir::toNativeSeparators(path)),
+                    QStringLiteral("ファイルを開けません"), MessageIcon::Error, MessageButtons::Ok);
+        return false;
+    }
+
+    {
+        Loading = true;
+        FlagGuard loadingGuard{Loading, false};
+        HourglassCursor hourglass;
+        const qint64 size = MeasureFileSize(path);
+        const QByteArray bytes = readDocumentFile(path);
+        Cfg.SetFileSize(qint32(size));
+        RTMain->setMaxLength(maxLengthAfter(size));
+        DecodedDocument doc = decodeDocument(bytes);
+        RTMain->Lines().BeginUpdate();
+        RTMain->setText(std::move(doc.text));
+        Encoding = doc.encoding;
+        ApplyWrapRect();
+        RTMain->Lines().EndUpdate();
+        SplitFilePath(info.absoluteFilePath());
+        Cfg.SetLineCount(RTMain->Lines().Count());
+        Cfg.SetCaretLine(0);
+    }
+    Loading = true;
+    Cfg.SetModified(false);
+    Cfg.AddHistory(Cfg.Directory + Cfg.FileName);
+    BuildHistoryMenu(Cfg.History);
+    DataModule->OpenDialog()->setInitialDir(Cfg.Directory);
+    UpdateTitle();
+    ApplyWrapRect();
+    Loading = false;
+    if (Cfg.CompactActive && CompactWindow) {
+        CompactWindow->Edt_Comd->setMaxLength(RTMain->MaxLength());
+        CompactWindow->Edt_Comd->Lines().Assign(RTMain->Lines());
+    }
+    return true;
+}
+
+void TMainForm::OpenWithDialog()
+{
+    if (DataModule->OpenDialog()->execute(this))
+        OpenDocument(DataModule->OpenDialog()->fileName());
+}
+
+void TMainForm::openDroppedFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (Cfg.Modified && !promptSave())
+        return;
+    OpeningDropped = true;
+    FlagGuard dropGuard{OpeningDropped, false};
+    OpenDocument(paths.first());
+    raise();
+    activateWindow();
+}
+
+// ---- Save --------------------------------------------------------------------
+
+bool TMainForm::MSaveClick(QObject *sender)
+{
+    LastKey = 0;
+    const QString senderName = sender ? sender->objectName() : QString();
+    if (RTMain->TextLength() == 0 && !(Cfg.CompactActive && CompactWindow && CompactWindow->Edt_Comd->TextLength() > 0))
+        return false;
+
+    if (senderName == QLatin1String("MSave") && !Cfg.FileName.isEmpty()) {
+        if (MeasureFileSize(Cfg.Directory + Cfg.FileName) != Cfg.FileSize) {
+            if (showMessage(this, ChangedOnDisk + QStringLiteral("セーブを実行しますか？"), QStringLiteral("セーブをしますか？"),
+                            MessageIcon::Information, MessageButtons::YesNo)
+                != MessageAnswer::Yes) {
+                showMessage(this, QStringLiteral("セーブを中断しました。"), QStringLiteral("セーブ中断"));
+                return false;
+            }
+        }
+    }
+
+    auto runSaveDialog = [this](const QString &initialDir) {
+        TFileDialog *dialog = DataModule->SaveDialog();
+        dialog->setFileName(Cfg.FileName);
+        dialog->setInitialDir(initialDir);
+        if (!dialog->execute(this))
+            return false;
+        SplitFilePath(dialog->fileName());
+        return true;
+    };
+    if (senderName == QLatin1String("MSaveAs") || Cfg.FileName.isEmpty()) {
+        if (!runSaveDialog(Cfg.Directory))
+            return false;
+    }
+    if (!QFileInfo(Cfg.Directory).isDir()) {
+        showMessage(this, QStringLiteral("ディレクトリが存在しませんので、\r\n指定してください。"), QStringLiteral("ディレクトリ指定"),
+                    MessageIcon::Information, MessageButtons::Ok);
+        if (!runSaveDialog(QString()))
+            return false;
+    }
+    if (Cfg.CompactActive && CompactWindow)
+        RTMain->Lines().Assign(CompactWindow->Edt_Comd->Lines());
+
+    const QString text = RTMain->Text();
+    DocumentEncoding encoding = Encoding;
+    if (!chooseSaveEncoding(text, encoding))
+        return false;
+    const QString path = Cfg.Directory + Cfg.FileName;
+    {
+        HourglassCursor hourglass;
+        writeDocumentFile(path, encodeDocument(text, encoding));
+    }
+    Encoding = encoding;
+    Cfg.SetModified(false);
+    UpdateTitle();
+    RTMain->setMaxLength(maxLengthAfter(text.size()));
+    Cfg.AddHistory(path);
+    BuildHistoryMenu(Cfg.History);
+    Cfg.SetFileSize(qint32(MeasureFileSize(path)));
+    if (CompactWindow)
+        CompactWindow->Edt_Comd->setMaxLength(RTMain->MaxLength());
+    return true;
+}
+
+// ---- Other file commands -----------------------------------------------------
+
+void TMainForm::MMNewClick()
+{
+    LastKey = 0;
+    if (!shell().startNewInstance())
+        showMessage(this, QStringLiteral("新しいウィンドウを開けませんでした。"), AppTitle, MessageIcon::Error);
+}
+
+void TMainForm::MMReloadClick()
+{
+    const QString path = Cfg.Directory + Cfg.FileName;
+    if (MeasureFileSize(path) != Cfg.FileSize) {
+        if (showMessage(this, ChangedOnDisk + QStringLiteral("復帰を実行しますか？"), QStringLiteral("復帰をしますか？"),
+                        MessageIcon::Information, MessageButtons::YesNo)
+            != MessageAnswer::Yes) {
+            showMessage(this, QStringLiteral("文章の復帰を中断しました。"), QStringLiteral("復帰中断"));
+            return;
+        }
+    }
+    OpenDocument(path);
+}
+
+void TMainForm::MExitClick()
+{
+    close();
+}
+
+void TMainForm::MFileClick()
+{
+    const FileMenuState s = fileMenuState(RTMain->TextLength(), Cfg.Modified, Cfg.FileName);
+    MSave->setEnabled(s.save);
+    MSaveAs->setEnabled(s.saveAs);
+    MMReload->setEnabled(s.reload);
+}
+
+bool TMainForm::FormClose()
+{
+    if (Cfg.Modified) {
+        const bool hasText = RTMain->TextLength() > 0
+            || (Cfg.CompactActive && CompactWindow && CompactWindow->Edt_Comd->TextLength() > 0);
+        if (hasText) {
+            if (!promptSave()) {
+                Closing = false;
+                return false;
+            }
+            RTMain->Lines().Clear();
+        } else if (!Cfg.SuppressExitDialog) {
+            showMessage(this, QStringLiteral("テキストが空なのでセーブできません。"), AppTitle);
+        }
+    }
+    Closing = true;
+    return true;
+}
+
+void TMainForm::CheckExternalChange()
+{
+    if (CheckingExternalChange || Cfg.SuppressReloadCheck || Cfg.FileName.isEmpty())
+        return;
+    const QString path = Cfg.Directory + Cfg.FileName;
+    if (!QFileInfo(path).isFile())
+        return;
+    CheckingExternalChange = true;
+    FlagGuard guard{CheckingExternalChange, false};
+    if (MeasureFileSize(path) == Cfg.FileSize)
+        return;
+    const MessageAnswer a = showMessage(this, ChangedOnDisk + QStringLiteral("ロードを実行しますか？"), QStringLiteral("ロードをしますか？"),
+                                        MessageIcon::Information, MessageButtons::YesNo);
+    if (auto *app = Application::instance(); app && app->isMinimized())
+        app->restore();
+    if (a == MessageAnswer::Yes)
+        OpenDocument(path);
+}

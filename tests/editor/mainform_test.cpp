@@ -1,0 +1,385 @@
+#include "editor/MainForm.h"
+
+#include "support/FakeDialogs.h"
+#include "support/FakeShell.h"
+#include "support/ScriptedMessageBox.h"
+#include "platform/MenuItem.h"
+#include "platform/MenuRouter.h"
+#include "platform/ProfileFile.h"
+#include "platform/richedit/RichEdit.h"
+#include "settings/TextConfig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString SavePrompt = QStringLiteral("内容が変更されています。セーブを行いますか？");
+const QString NotFound = QStringLiteral("ファイルが見つかりません。");
+
+// 表示 (0x95 0x5C: the trail byte is a backslash), half-width kana, CR LF.
+const QByteArray SjisText = QByteArray("\x95\x5c\x8e\xa6\r\n\xb1\xb2\xb3 abc\r\nlast", 19);
+
+class MainFormTest : public testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    TTextConfig config;
+    std::unique_ptr<TMainForm> form;
+    ScriptedMessageBox boxes;
+    FakeDialogs dialogs;
+    FakeShell shellFake;
+
+    QString path(const QString &name) const { return QDir::cleanPath(dir.filePath(name)); }
+    QString settingsPath() const { return path(QStringLiteral("HEdit.Ini")); }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path(name);
+    }
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void create(const QStringList &args = {})
+    {
+        MainFormSetup s;
+        s.settingsPath = settingsPath();
+        s.environment.defaultDirectory = dir.path() + QLatin1Char('/');
+        s.environment.workArea = QRect(0, 0, 1280, 770);
+        s.arguments = args;
+        s.currentDir = dir.path();
+        form = std::make_unique<TMainForm>(config, s);
+    }
+
+    // What typing does to the document: a change of the control's text.
+    void type(const QString &text)
+    {
+        form->RTMain->setSelText(text);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        EXPECT_TRUE(boxes.allAnswered()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(MainFormTest, StartsUntitledWithTheDesignedStatusAndMenus)
+{
+    create();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ひそりエディタ"));
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("1行目"));
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("1文字目"));
+    EXPECT_EQ(form->statusPanel(2), QStringLiteral("挿入"));
+    EXPECT_FALSE(config.Modified);
+    EXPECT_EQ(form->MMHistory->count(), 1);
+    EXPECT_EQ(form->MMHistory->item(0)->caption(), QStringLiteral("（なし）"));
+    EXPECT_FALSE(form->MMUndo->isEnabled());
+    EXPECT_EQ(form->MMReload->shortCut(), form->MMExchange->shortCut());
+}
+
+TEST_F(MainFormTest, CommandLineFileIsLoadedButTheCaptionStaysPlain)
+{
+    const QString file = write(QStringLiteral("a.txt"), SjisText);
+    create({QStringLiteral("a.txt"), QStringLiteral("-J:2")});
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("表示\r\nｱｲｳ abc\r\nlast"));
+    EXPECT_EQ(config.FileName, QStringLiteral("a.txt"));
+    EXPECT_EQ(config.Directory, dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(config.FileSize, SjisText.size());
+    EXPECT_EQ(form->JumpLine, 2);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ひそりエディタ"));
+    EXPECT_EQ(config.History, QStringList{file});
+    EXPECT_FALSE(config.Modified);
+}
+
+TEST_F(MainFormTest, MissingCommandLineFileIsReportedAndTheDocumentStaysEmpty)
+{
+    boxes.expect(NotFound);
+    create({QStringLiteral("-J:3"), QStringLiteral("a.txt")});
+    EXPECT_EQ(form->RTMain->TextLength(), 0);
+    EXPECT_TRUE(config.FileName.isEmpty());
+}
+
+TEST_F(MainFormTest, EditingMarksModifiedAndShowsTheMarker)
+{
+    const QString file = write(QStringLiteral("a.txt"), SjisText);
+    create();
+    ASSERT_TRUE(form->OpenDocument(file));
+    EXPECT_EQ(form->windowTitle(), file + QStringLiteral(" - ひそりエディタ"));
+    type(QStringLiteral("x"));
+    EXPECT_TRUE(config.Modified);
+    EXPECT_EQ(form->windowTitle(), file + QStringLiteral(" - ひそりエディタ （更新）"));
+}
+
+TEST_F(MainFormTest, SaveWritesTheUntouchedBytesBackAndTheEditExactly)
+{
+    const QByteArray odd("\x95\x5c\x81\r\n\xff\x00z\n\rtail", 13); // lone lead, invalid byte, NUL, mixed breaks
+    const QString file = write(QStringLiteral("odd.txt"), odd);
+    create();
+    ASSERT_TRUE(form->OpenDocument(file));
+    form->RTMain->setSelStart(0);
+    type(QStringLiteral("新"));
+    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(file), QByteArray("\x90\x56") + odd);
+    EXPECT_FALSE(config.Modified);
+    EXPECT_EQ(config.FileSize, odd.size() + 2);
+}
+
+TEST_F(MainFormTest, SaveOfAnUntitledDocumentAsksForANameOnceAndNotAgain)
+{
+    create();
+    type(QStringLiteral("abc"));
+    dialogs.chooseSave(path(QStringLiteral("new.txt")));
+    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(path(QStringLiteral("new.txt"))), QByteArray("abc"));
+    ASSERT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(dialogs.saveRequests[0].defaultExt, QStringLiteral("txt"));
+    EXPECT_EQ(dialogs.saveRequests[0].initialDir, dir.path() + QLatin1Char('/'));
+    type(QStringLiteral("d"));
+    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(path(QStringLiteral("new.txt"))), QByteArray("abcd"));
+    EXPECT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(config.History.value(0), path(QStringLiteral("new.txt")));
+}
+
+TEST_F(MainFormTest, SaveWithAnEmptyEditorDoesNothing)
+{
+    create();
+    EXPECT_FALSE(form->MSaveClick(form->MSaveAs));
+    EXPECT_TRUE(dialogs.saveRequests.isEmpty());
+}
+
+TEST_F(MainFormTest, SaveAsksWhenTheFileChangedOnDisk)
+{
+    const QString file = write(QStringLiteral("a.txt"), "one");
+    create();
+    ASSERT_TRUE(form->OpenDocument(file));
+    type(QStringLiteral("x"));
+    write(QStringLiteral("a.txt"), "changed by another program");
+    boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nセーブを実行しますか？"), MessageAnswer::No)
+        .expect(QStringLiteral("セーブを中断しました。"));
+    EXPECT_FALSE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(file), QByteArray("changed by another program"));
+    EXPECT_TRUE(config.Modified);
+
+    boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nセーブを実行しますか？"), MessageAnswer::Yes);
+    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(file), QByteArray("xone"));
+}
+
+TEST_F(MainFormTest, SaveIntoAMissingDirectoryAsksOnceMore)
+{
+    create();
+    type(QStringLiteral("abc"));
+    dialogs.chooseSave(path(QStringLiteral("gone/a.txt")));
+    dialogs.chooseSave(path(QStringLiteral("b.txt")));
+    boxes.expect(QStringLiteral("ディレクトリが存在しませんので、\r\n指定してください。"));
+    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(path(QStringLiteral("b.txt"))), QByteArray("abc"));
+    ASSERT_EQ(dialogs.saveRequests.size(), 2);
+    EXPECT_TRUE(dialogs.saveRequests[1].initialDir.isEmpty());
+}
+
+TEST_F(MainFormTest, TextTheEncodingCannotHoldIsReportedBeforeWriting)
+{
+    const QString file = write(QStringLiteral("a.txt"), "abc");
+    create();
+    ASSERT_TRUE(form->OpenDocument(file));
+    type(QStringLiteral("€"));
+    const QString question = QStringLiteral("この文書には Shift-JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）");
+    boxes.expect(question, MessageAnswer::Cancel);
+    EXPECT_FALSE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(file), QByteArray("abc"));
+    EXPECT_TRUE(config.Modified);
+
+    boxes.expect(question, MessageAnswer::Yes);
+    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(file), QByteArray("\xe2\x82\xac" "abc"));
+    EXPECT_EQ(form->documentEncoding(), DocumentEncoding::Utf8);
+}
+
+TEST_F(MainFormTest, OpenWhileModifiedFollowsTheSavePrompt)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    const QString b = write(QStringLiteral("b.txt"), "bbb");
+    create();
+    type(QStringLiteral("typed"));
+
+    boxes.expect(SavePrompt, MessageAnswer::Cancel);
+    EXPECT_FALSE(form->OpenDocument(a));
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("typed"));
+
+    // Yes, then the save dialog cancelled: the open stops and the text stays.
+    boxes.expect(SavePrompt, MessageAnswer::Yes);
+    dialogs.cancelSave();
+    EXPECT_FALSE(form->OpenDocument(a));
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("typed"));
+    EXPECT_TRUE(config.Modified);
+
+    boxes.expect(SavePrompt, MessageAnswer::No);
+    EXPECT_TRUE(form->OpenDocument(a));
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaa"));
+
+    type(QStringLiteral("1"));
+    boxes.expect(SavePrompt, MessageAnswer::Yes);
+    EXPECT_TRUE(form->OpenDocument(b));
+    EXPECT_EQ(read(a), QByteArray("1aaa"));
+    EXPECT_EQ(config.History, (QStringList{b, a}));
+}
+
+TEST_F(MainFormTest, OpeningAMissingFileChangesNothing)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    create();
+    ASSERT_TRUE(form->OpenDocument(a));
+    boxes.expect(NotFound);
+    EXPECT_FALSE(form->OpenDocument(path(QStringLiteral("none.txt"))));
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaa"));
+    EXPECT_EQ(config.History, QStringList{a});
+    EXPECT_FALSE(form->Loading);
+}
+
+TEST_F(MainFormTest, ReloadAsksWhenTheSizeChanged)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    create();
+    ASSERT_TRUE(form->OpenDocument(a));
+    type(QStringLiteral("x"));
+    write(QStringLiteral("a.txt"), "aaaa");
+    boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\n復帰を実行しますか？"), MessageAnswer::No)
+        .expect(QStringLiteral("文章の復帰を中断しました。"));
+    form->MMReloadClick();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("xaaa"));
+
+    boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\n復帰を実行しますか？"), MessageAnswer::Yes)
+        .expect(SavePrompt, MessageAnswer::No);
+    form->MMReloadClick();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaaa"));
+}
+
+TEST_F(MainFormTest, ActivationCheckAsksAgainUntilReloaded)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    create();
+    ASSERT_TRUE(form->OpenDocument(a));
+    form->CheckExternalChange(); // unchanged: no question
+    write(QStringLiteral("a.txt"), "bbbb");
+    const QString question = QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nロードを実行しますか？");
+    boxes.expect(question, MessageAnswer::No).expect(question, MessageAnswer::Yes);
+    form->CheckExternalChange();
+    EXPECT_EQ(config.FileSize, 3);
+    form->CheckExternalChange();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("bbbb"));
+    EXPECT_EQ(config.FileSize, 4);
+    form->CheckExternalChange();
+
+    config.SetSuppressReloadCheck(true);
+    write(QStringLiteral("a.txt"), "ccccc");
+    form->CheckExternalChange();
+}
+
+TEST_F(MainFormTest, ClosingFollowsThePromptAndKeepsTheTextWhenTheSaveFails)
+{
+    create();
+    form->show();
+    type(QStringLiteral("keep me"));
+
+    boxes.expect(SavePrompt, MessageAnswer::Cancel);
+    EXPECT_FALSE(form->close());
+    boxes.expect(SavePrompt, MessageAnswer::Yes);
+    dialogs.cancelSave();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("keep me"));
+    EXPECT_FALSE(form->Closing);
+
+    boxes.expect(SavePrompt, MessageAnswer::Yes);
+    dialogs.chooseSave(path(QStringLiteral("kept.txt")));
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(form->Closing);
+    EXPECT_EQ(read(path(QStringLiteral("kept.txt"))), QByteArray("keep me"));
+}
+
+TEST_F(MainFormTest, ClosingAModifiedEmptyDocumentOnlyTells)
+{
+    create();
+    form->show();
+    type(QStringLiteral("x"));
+    form->RTMain->SelectAll();
+    type(QString());
+    ASSERT_TRUE(config.Modified);
+    boxes.expect(QStringLiteral("テキストが空なのでセーブできません。"));
+    EXPECT_TRUE(form->close());
+
+    form->show();
+    config.SetSuppressExitDialog(true);
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainFormTest, DroppedFilesOpenTheFirstWithItsWholePath)
+{
+    QDir(dir.path()).mkpath(QString(200, QLatin1Char('d')));
+    const QString longName = QString(200, QLatin1Char('d')) + QLatin1Char('/') + QString(120, QLatin1Char('f')) + QStringLiteral(".txt");
+    const QString first = write(longName, "first");
+    const QString second = write(QStringLiteral("second.txt"), "second");
+    create();
+    type(QStringLiteral("x"));
+    boxes.expect(SavePrompt, MessageAnswer::No);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    form->show();
+    const QPoint at = form->RTMain->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("first"));
+    EXPECT_EQ(config.Directory + config.FileName, first);
+    EXPECT_FALSE(form->OpeningDropped);
+}
+
+TEST_F(MainFormTest, SaveShortcutDoesNothingWhileTheDocumentIsClean)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    create();
+    ASSERT_TRUE(form->OpenDocument(a));
+    write(QStringLiteral("a.txt"), "other");
+    // The File menu's opening handler disables 上書き保存 first: no question, no write.
+    TMenuRouter::instance().dispatch(form->RTMain, QKeyCombination(Qt::ControlModifier, Qt::Key_S));
+    EXPECT_EQ(read(a), QByteArray("other"));
+}
+
+TEST_F(MainFormTest, NewStartsAnotherInstanceAndKeepsTheDocument)
+{
+    create();
+    type(QStringLiteral("x"));
+    form->MMNewClick();
+    EXPECT_EQ(shellFake.newInstances, 1);
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("x"));
+}
+
+TEST_F(MainFormTest, SettingsAreWrittenWhenTheWindowGoes)
+{
+    create();
+    config.SetMaxHistory(7);
+    form.reset();
+    ProfileFile ini(settingsPath());
+    EXPECT_EQ(ini.readInteger(QStringLiteral("OPTION"), QStringLiteral("MAXHISTORY"), 0), 7);
+    EXPECT_EQ(ini.readString(QStringLiteral("MODE"), QStringLiteral("DEBUG"), QStringLiteral("none")), QStringLiteral("none"));
+}
