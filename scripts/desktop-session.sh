@@ -135,6 +135,12 @@ EOF
   # The panel: task list and tray at the bottom; it reserves its strip.
   mkdir -p "$dir/tint2"
   cat >"$dir/tint2/tint2rc" <<EOF
+# background 1: the panel's own
+rounded = 0
+border_width = 0
+background_color = #3c4650 100
+border_color = #000000 0
+panel_background_id = 1
 panel_items = TS
 panel_size = 100% $DESKTOP_PANEL
 panel_margin = 0 0
