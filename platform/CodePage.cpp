@@ -42,15 +42,18 @@ inline std::uint16_t memoryOrder(std::uint16_t code)
     return code < 0x100 ? code : std::uint16_t((code >> 8) | (code << 8));
 }
 
-constexpr int leadCount = 60;
 inline bool isLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 inline bool isTrail(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-inline unsigned leadRow(unsigned b) { return b < 0xA0 ? b - 0x81 : b - 0xC1; }
 
 struct Tables
 {
+    // A byte on its own: its character, its escape, or leadMark.
     char16_t single[256];
-    char16_t pair[leadCount * 256];
+    // The character that starts with byte b followed by byte n, at [b << 8 | n]:
+    // for a lead byte the pair's character or noPair, for any other byte its
+    // single-byte character (n does not matter), so the block decoder needs
+    // one lookup per character whatever its length.
+    char16_t pair[0x10000];
     std::uint16_t encode[0x10000]; // codes in memory order
     char16_t aliasStandard[aliasRoom];
     int aliasCount = 0;
@@ -131,9 +134,11 @@ Tables::Tables()
     }
 
     for (unsigned lead = 0; lead < 256; ++lead) {
-        if (!isLead(lead))
+        char16_t *row = pair + lead * 256;
+        if (!isLead(lead)) {
+            std::fill(row, row + 256, single[lead]);
             continue;
-        char16_t *row = pair + leadRow(lead) * 256;
+        }
         for (unsigned trail = 0; trail < 256; ++trail) {
             const unsigned char bytes[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
             const long c = isTrail(trail) ? decodeWithIconv(decoder, bytes, 2) : -1;
@@ -173,9 +178,9 @@ Tables::Tables()
         aliasStandard[aliasCount++] = c;
         encode[alias] = code;
         if (code < 0x100)
-            single[code] = alias;
+            std::fill(pair + code * 256, pair + code * 256 + 256, single[code] = alias);
         else
-            pair[leadRow(code >> 8) * 256 + (code & 0xFF)] = alias;
+            pair[code] = alias;
     }
 
     // Characters iconv writes as a code that decodes to another character.
@@ -190,7 +195,7 @@ Tables::Tables()
             continue;
         if (out.size() == 1 && out[0] < 0x80)
             lookalikes.emplace_back(c, out[0]);
-        else if (out.size() == 2 && isLead(out[0]) && pair[leadRow(out[0]) * 256 + out[1]] != noPair)
+        else if (out.size() == 2 && isLead(out[0]) && pair[out[0] << 8 | out[1]] != noPair)
             lookalikes.emplace_back(c, std::uint16_t(out[0] << 8 | out[1]));
     }
     std::sort(lookalikes.begin(), lookalikes.end());
@@ -249,6 +254,98 @@ void adviseHugePages(void *data, size_t size)
 #endif
 }
 
+// Decodes the characters that start before stop (the last may end one byte
+// after it, within end); returns where the next character starts.
+const unsigned char *decodeScalar(const Tables &t, const unsigned char *p, const unsigned char *stop,
+                                  const unsigned char *end, char16_t *&o)
+{
+    while (p < stop) {
+        const unsigned b = *p;
+        const char16_t s = t.single[b];
+        if (s != leadMark) {
+            *o++ = s;
+            ++p;
+            continue;
+        }
+        const char16_t c = p + 1 < end ? t.pair[b << 8 | p[1]] : noPair;
+        if (c != noPair) {
+            *o++ = c;
+            p += 2;
+        } else {
+            *o++ = char16_t(escapeBase + b);
+            ++p;
+        }
+    }
+    return p;
+}
+
+#ifdef __SSE2__
+// Blocks of 64 bytes. Where the characters start is found for the whole
+// block at once from the mask of lead-range bytes: a run of them pairs up
+// from its first byte (lead, trail, lead, ...), and the byte after a run of
+// odd length is the trail of its last. Then each character is one lookup,
+// with no branch on its kind. A block holding a pair that CP932 leaves
+// unassigned is decoded again byte by byte, since there the lead stands alone
+// and the pairing after it shifts. Returns where the scalar decoder goes on.
+const unsigned char *decodeBlocks(const Tables &t, const unsigned char *p, const unsigned char *end,
+                                  char16_t *&o)
+{
+    constexpr std::uint64_t even = 0x5555555555555555ULL;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flip = _mm_set1_epi8(char(0x80));
+    std::uint64_t carry = 0; // 1: the block's first byte is the trail of the previous block's last lead
+    while (end - p > 64) {
+        __m128i v[4];
+        std::uint64_t high = 0;
+        std::uint64_t leadRange = 0;
+        for (int k = 0; k < 4; ++k) {
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+            high |= std::uint64_t(unsigned(_mm_movemask_epi8(v[k]))) << (16 * k);
+            // 0x81..0x9F and 0xE0..0xFC, compared as signed bytes after the flip.
+            const __m128i x = _mm_xor_si128(v[k], flip);
+            const __m128i low = _mm_and_si128(_mm_cmpgt_epi8(x, zero), _mm_cmpgt_epi8(_mm_set1_epi8(0x20), x));
+            const __m128i top = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x5F)), _mm_cmpgt_epi8(_mm_set1_epi8(0x7D), x));
+            leadRange |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(low, top)))) << (16 * k);
+        }
+        if ((high | carry) == 0) {
+            for (int k = 0; k < 4; ++k) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16 * k), _mm_unpacklo_epi8(v[k], zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16 * k + 8), _mm_unpackhi_epi8(v[k], zero));
+            }
+            p += 64;
+            o += 64;
+            continue;
+        }
+        const std::uint64_t a = leadRange & ~carry;
+        const std::uint64_t starts = a & ~(a << 1);
+        const std::uint64_t fromEven = a & ~(a + (starts & even)); // runs that start at an even byte
+        const std::uint64_t fromOdd = a & ~(a + (starts & ~even));
+        const std::uint64_t leads = (fromEven & even) | (fromOdd & ~even);
+        std::uint64_t characters = ~((leads << 1) | carry);
+        char16_t *const blockOut = o;
+        bool unassigned = false;
+        while (characters) {
+            const unsigned i = unsigned(__builtin_ctzll(characters));
+            characters &= characters - 1;
+            // A single byte looks at the start of its row only, which keeps
+            // the rows of ASCII and kana at one cache line each.
+            const unsigned next = p[i + 1] & (0u - unsigned((leads >> i) & 1));
+            const char16_t c = t.pair[p[i] << 8 | next];
+            unassigned |= c == noPair;
+            *o++ = c;
+        }
+        if (unassigned) {
+            o = blockOut;
+            carry = std::uint64_t(decodeScalar(t, p + carry, p + 64, end, o) - (p + 64));
+        } else {
+            carry = leads >> 63;
+        }
+        p += 64;
+    }
+    return p + carry;
+}
+#endif
+
 } // namespace
 
 QString decode(QByteArrayView bytes)
@@ -258,52 +355,15 @@ QString decode(QByteArrayView bytes)
     QString text(n, Qt::Uninitialized);
     char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
     adviseHugePages(begin, size_t(n) * 2);
+    // One output unit never takes more than one input byte, so the output
+    // never overtakes the input and needs no checks.
     char16_t *o = begin;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const unsigned char *const end = p + n;
-
-    // One output unit never takes more than one input byte, so o stays at or
-    // behind p's offset and the 16-unit stores below stay inside the string.
-    while (p < end) {
-        const unsigned b = *p;
-        if (b < 0x80) {
 #ifdef __SSE2__
-            if (end - p >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
-                const unsigned mask = unsigned(_mm_movemask_epi8(v));
-                const int run = mask ? __builtin_ctz(mask) : 16;
-                p += run;
-                o += run;
-                continue;
-            }
+    p = decodeBlocks(t, p, end, o);
 #endif
-            *o++ = char16_t(b);
-            ++p;
-            continue;
-        }
-        const char16_t s = t.single[b];
-        if (s != leadMark) {
-            *o++ = s;
-            ++p;
-            continue;
-        }
-        if (p + 1 == end) {
-            *o++ = char16_t(escapeBase + b);
-            ++p;
-            continue;
-        }
-        const char16_t c = t.pair[leadRow(b) * 256 + p[1]];
-        if (c != noPair) {
-            *o++ = c;
-            p += 2;
-        } else {
-            *o++ = char16_t(escapeBase + b);
-            ++p;
-        }
-    }
+    decodeScalar(t, p, end, end, o);
     text.resize(o - begin);
     return text;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <iconv.h>
 #include <optional>
 #include <vector>
@@ -151,6 +152,57 @@ TEST(Cp932, EveryOneAndTwoByteSequenceRoundTrips)
         ASSERT_EQ(cp932::encode(text, &report), two) << std::hex << code;
         ASSERT_TRUE(report.ok()) << std::hex << code;
         ASSERT_EQ(cp932::byteLength(text), 2) << std::hex << code;
+    }
+}
+
+// Long inputs go through the block decoder; short pieces through the
+// byte-by-byte one. Both must give the same text.
+QString decodeCharacterByCharacter(const QByteArray &bytes)
+{
+    QString text;
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (isLead(quint8(bytes[i])) && i + 1 < bytes.size()) {
+            const QString two = cp932::decode(bytes.mid(i, 2));
+            if (two.size() == 1) {
+                text += two;
+                i += 2;
+                continue;
+            }
+        }
+        text += cp932::decode(bytes.mid(i, 1));
+        ++i;
+    }
+    return text;
+}
+
+TEST(Cp932, LongInputsDecodeAsCharacterByCharacter)
+{
+    // Runs of lead-range bytes of every length, trails that are ASCII,
+    // unassigned pairs, invalid bytes and long ASCII stretches, cut at every
+    // offset so that pairs straddle the blocks in every way.
+    std::uint64_t state = 7;
+    auto next = [&](unsigned bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return unsigned(state >> 33) % bound;
+    };
+    QByteArray bytes;
+    while (bytes.size() < 30000) {
+        switch (next(8)) {
+        case 0: bytes += QByteArray(int(next(150)), 'a'); break;
+        case 1: for (unsigned n = next(9); n; --n) bytes += char(0x81 + next(31)); break; // lead-range run
+        case 2: bytes += "\x95\x5C\x83\x5C"; break;                                         // 表ソ
+        case 3: bytes += char(0x85); bytes += char(0x40 + next(0xBD)); break;               // unassigned pair
+        case 4: bytes += char(0xE0 + next(29)); bytes += char(next(0x40)); break;           // lead, then no trail
+        case 5: bytes += char(0xA1 + next(63)); break;                                      // half-width kana
+        case 6: bytes += char(0xFD + next(3)); bytes += char(0x80); break;                  // invalid bytes
+        default: bytes += char(next(256)); break;
+        }
+    }
+    for (int offset = 0; offset < 70; ++offset) {
+        const QByteArray piece = bytes.mid(offset, bytes.size() - 2 * offset);
+        const QString text = cp932::decode(piece);
+        ASSERT_EQ(text, decodeCharacterByCharacter(piece)) << offset;
+        ASSERT_EQ(cp932::encode(text), piece) << offset;
     }
 }
 
