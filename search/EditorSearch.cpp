@@ -30,8 +30,8 @@ qint64 runSearchStep(const TRichEdit &editor, TTextConfig &config,
 void selectOccurrence(SearchHost &host, TRichEdit &editor, qint64 position, qint64 length)
 {
     host.resetLastKey();
-    editor.setSelStart(position);
-    editor.setSelLength(length);
+    // SelStart and SelLength in one step: one selection change, not two.
+    editor.select(position, position + length);
     editor.ScrollCaret();
 }
 
@@ -40,8 +40,7 @@ void replaceOccurrence(TRichEdit &editor, qint64 position, qint64 length,
 {
     editor.select(position, position + length);
     editor.setSelText(replacement);
-    editor.setSelStart(position);
-    editor.setSelLength(replacement.size());
+    editor.select(position, position + replacement.size());
     editor.ScrollCaret();
 }
 

@@ -2,57 +2,106 @@
 
 #include <QVarLengthArray>
 
-namespace {
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
-inline char16_t foldLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c;
-}
+namespace {
 
 inline bool isAsciiLetter(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool hasAsciiLetter(QStringView s)
+} // namespace
+
+namespace {
+
+// The pattern prepared once for a whole scan. A letter of the pattern matches
+// both of its cases: OR-ing 0x20 into a text character gives the small letter
+// exactly for its two cases, so the test is exact without folding the text.
+class Matcher
 {
-    for (QChar c : s)
-        if (isAsciiLetter(c.unicode()))
-            return true;
-    return false;
-}
+public:
+    Matcher(QStringView pattern, bool matchCase) : m(pattern.size()), key(m), fold(m)
+    {
+        for (qsizetype k = 0; k < m; ++k) {
+            const char16_t c = pattern[k].unicode();
+            fold[k] = (!matchCase && isAsciiLetter(c)) ? 0x20 : 0;
+            key[k] = char16_t(c | fold[k]);
+        }
+    }
+
+    qsizetype size() const { return m; }
+
+    qsizetype find(QStringView text) const
+    {
+        const qsizetype n = text.size();
+        if (m == 0 || n < m)
+            return -1;
+        const char16_t *t = text.utf16();
+        const qsizetype last = n - m;
+        qsizetype i = 0;
+#ifdef __SSE2__
+        // Candidates for the first two characters, eight positions at a time.
+        const qsizetype second = m > 1 ? 1 : 0;
+        const __m128i key0 = _mm_set1_epi16(short(key[0]));
+        const __m128i fold0 = _mm_set1_epi16(short(fold[0]));
+        const __m128i key1 = _mm_set1_epi16(short(key[second]));
+        const __m128i fold1 = _mm_set1_epi16(short(fold[second]));
+        for (; i + 8 + second <= n; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + second));
+            const __m128i hit = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(a, fold0), key0),
+                                              _mm_cmpeq_epi16(_mm_or_si128(b, fold1), key1));
+            unsigned mask = unsigned(_mm_movemask_epi8(hit));
+            while (mask) {
+                const qsizetype j = i + (__builtin_ctz(mask) >> 1);
+                if (j > last)
+                    return -1;
+                if (matchesAt(t, j))
+                    return j;
+                mask &= mask - 1;
+                mask &= mask - 1; // both bytes of the 16-bit lane
+            }
+        }
+#endif
+        for (; i <= last; ++i)
+            if (matchesAt(t, i))
+                return i;
+        return -1;
+    }
+
+    // The first occurrence in part if it passes the word test (when asked), else -1.
+    qsizetype firstAccepted(QStringView part, bool wholeWord) const
+    {
+        const qsizetype p = find(part);
+        if (p < 0)
+            return -1;
+        if (wholeWord && !passesWordTest(part, p, m))
+            return -1;
+        return p;
+    }
+
+private:
+    bool matchesAt(const char16_t *t, qsizetype i) const
+    {
+        for (qsizetype k = 0; k < m; ++k)
+            if (char16_t(t[i + k] | fold[k]) != key[k])
+                return false;
+        return true;
+    }
+
+    qsizetype m;
+    QVarLengthArray<char16_t, 32> key;
+    QVarLengthArray<char16_t, 32> fold;
+};
 
 } // namespace
 
 qsizetype findPattern(QStringView text, QStringView pattern, bool matchCase)
 {
-    const qsizetype m = pattern.size();
-    const qsizetype n = text.size();
-    if (m == 0 || n < m)
-        return -1;
-    // Folding changes nothing when the pattern holds no ASCII letter: a folded
-    // letter of the text can only equal a letter of the pattern.
-    if (matchCase || !hasAsciiLetter(pattern))
-        return text.indexOf(pattern, 0, Qt::CaseSensitive);
-
-    QVarLengthArray<char16_t, 64> folded(m);
-    for (qsizetype k = 0; k < m; ++k)
-        folded[k] = foldLetter(pattern[k].unicode());
-    const char16_t upper0 = folded[0];
-    const char16_t lower0 = isAsciiLetter(upper0) ? char16_t(upper0 + 0x20) : upper0;
-    const char16_t *t = text.utf16();
-    const qsizetype last = n - m;
-    for (qsizetype i = 0; i <= last; ++i) {
-        const char16_t c = t[i];
-        if (c != upper0 && c != lower0)
-            continue;
-        qsizetype k = 1;
-        while (k < m && foldLetter(t[i + k]) == folded[k])
-            ++k;
-        if (k == m)
-            return i;
-    }
-    return -1;
+    return Matcher(pattern, matchCase).find(text);
 }
 
 bool passesWordTest(QStringView part, qsizetype index, qsizetype length)
@@ -67,12 +116,7 @@ bool passesWordTest(QStringView part, qsizetype index, qsizetype length)
 qsizetype firstAcceptedOccurrence(QStringView part, QStringView pattern, bool matchCase,
                                   bool wholeWord)
 {
-    const qsizetype p = findPattern(part, pattern, matchCase);
-    if (p < 0)
-        return -1;
-    if (wholeWord && !passesWordTest(part, p, pattern.size()))
-        return -1;
-    return p;
+    return Matcher(pattern, matchCase).firstAccepted(part, wholeWord);
 }
 
 qint64 searchForward(const SearchLines &lines, QStringView pattern, bool matchCase,
@@ -86,6 +130,7 @@ qint64 searchForward(const SearchLines &lines, QStringView pattern, bool matchCa
     if (pattern.isEmpty())
         return -1;
 
+    const Matcher matcher(pattern, matchCase);
     const qint64 count = lines.lineCount();
     const qint64 length = pattern.size();
     const bool bounded = end < lines.textLength();
@@ -98,7 +143,7 @@ qint64 searchForward(const SearchLines &lines, QStringView pattern, bool matchCa
             return -1;
         if (column < text.size()) {
             const QStringView part = QStringView(text).mid(column);
-            const qsizetype p = firstAcceptedOccurrence(part, pattern, matchCase, wholeWord);
+            const qsizetype p = matcher.firstAccepted(part, wholeWord);
             if (p >= 0) {
                 const qint64 found = lines.lineStart(line) + column + p;
                 return found + length <= end ? found : -1;
@@ -119,6 +164,7 @@ qint64 searchBackward(const SearchLines &lines, QStringView pattern, bool matchC
     if (pattern.isEmpty())
         return -1;
 
+    const Matcher matcher(pattern, matchCase);
     qint64 line = qMax<qint64>(caret.line, 0);
     QString text = lines.lineText(line);
     text.truncate(qMax<qint64>(caret.column, 0));
@@ -127,7 +173,7 @@ qint64 searchBackward(const SearchLines &lines, QStringView pattern, bool matchC
         qint64 offset = 0;
         qint64 found = -1;
         for (;;) {
-            const qsizetype p = firstAcceptedOccurrence(part, pattern, matchCase, wholeWord);
+            const qsizetype p = matcher.firstAccepted(part, wholeWord);
             if (p < 0)
                 break;
             found = offset + p;
@@ -194,14 +240,14 @@ QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool
     QList<qint64> found;
     if (pattern.isEmpty())
         return found;
+    const Matcher matcher(pattern, matchCase);
     const qint64 count = lines.lineCount();
     for (qint64 line = 0; line < count; ++line) {
         const QString text = lines.lineText(line);
         qsizetype column = 0;
         qint64 start = -1;
         while (column < text.size()) {
-            const qsizetype p = firstAcceptedOccurrence(QStringView(text).mid(column), pattern,
-                                                        matchCase, wholeWord);
+            const qsizetype p = matcher.firstAccepted(QStringView(text).mid(column), wholeWord);
             if (p < 0)
                 break;
             if (start < 0)

@@ -255,3 +255,24 @@ TEST_F(FindFormTest, EscapeHidesAndKeepsEverything)
     EXPECT_EQ(form.FindText, QStringLiteral("abc"));
     EXPECT_TRUE(form.NextEnabled);
 }
+
+TEST_F(FindFormTest, AnOccurrenceSplitByTheWrapIsNotFound)
+{
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    host.RTMain.resize(200, 100);
+    host.RTMain.setWordWrap(true);
+    host.RTMain.setRect(1, 0, 60, 100);
+    host.load(text);
+    ASSERT_GT(host.RTMain.Lines().Count(), 1);
+    const qint64 cut = host.RTMain.LineIndex(1);
+    ASSERT_GT(cut, 1);
+    form.showDialog();
+    form.RG_FindStartPosition->button(0)->click();
+    boxes.expect(NotFound);
+    type(text.mid(cut - 1, 2));
+    form.Btn_FindClick();
+    EXPECT_TRUE(boxes.allAnswered());
+    type(text.mid(cut, 2));
+    form.Btn_FindClick();
+    EXPECT_EQ(sel(), cut);
+}

@@ -186,3 +186,33 @@ TEST(SearchEngine, FindPatternFoldsOnlyAsciiLetters)
     EXPECT_EQ(findPattern(u"ab", u"abc", false), -1);
     EXPECT_EQ(findPattern(u"", u"a", false), -1);
 }
+
+TEST(SearchEngine, FindPatternAgreesWithAPlainFoldedSearch)
+{
+    // Texts long enough for the wide comparisons, over characters next to
+    // the letters' fold bit.
+    const QString alphabet = QStringLiteral("aAbB@`[{qQヂア ");
+    auto fold = [](QString s) {
+        for (QChar &c : s)
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - 0x20);
+        return s;
+    };
+    quint32 seed = 12345;
+    auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(bound));
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString text, pattern;
+        for (int n = next(40); n > 0; --n)
+            text += alphabet[next(int(alphabet.size()))];
+        for (int n = 1 + next(3); n > 0; --n)
+            pattern += alphabet[next(int(alphabet.size()))];
+        const bool matchCase = next(2) == 1;
+        const qsizetype expected = matchCase ? text.indexOf(pattern)
+                                             : fold(text).indexOf(fold(pattern));
+        ASSERT_EQ(findPattern(text, pattern, matchCase), expected)
+            << qPrintable(text) << " / " << qPrintable(pattern) << " / " << matchCase;
+    }
+}
