@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A real Shift-JIS document: moving keys leave it clean, typing marks it
+# modified in the caption, Ctrl+S writes exactly the expected bytes, and a
+# clean window closes without asking.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/desktop-session.sh"
+desktop_attach || exit 1
+
+fail() { echo "test_document: $*" >&2; [ -n "${HEDIT_PROFILE:-}" ] && cat "$HEDIT_PROFILE/editor.log" >&2; exit 1; }
+wait_title() { # waits until the window's name is $2
+  local deadline=$((SECONDS + 10))
+  until [ "$(desktop_window_name "$1")" = "$2" ]; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
+}
+
+desktop_new_profile
+doc="$HEDIT_PROFILE/表.txt"
+# 表示 (the trail byte of 表 is a backslash), CR LF, half-width kana, no final break.
+printf '\x95\x5c\x8e\xa6\r\n\xb1\xb2\xb3 end' > "$doc"
+desktop_start_editor "$doc"
+w=$(desktop_wait_window '^ひそりエディタ$' 20) || fail "no window titled ひそりエディタ"
+xdotool windowactivate --sync "$w" >/dev/null 2>&1
+
+# Moving around and F5 never mark the document modified.
+xdotool key --window "$w" --delay 30 Right Down Next Left Up Prior F5
+sleep 0.3
+[ "$(desktop_window_name "$w")" = "ひそりエディタ" ] || fail "moving keys changed the caption to '$(desktop_window_name "$w")'"
+
+# A typed letter marks it modified.
+xdotool key --window "$w" ctrl+t
+xdotool type --window "$w" --delay 30 'abc'
+wait_title "$w" "$doc - ひそりエディタ （更新）" || fail "caption after typing is '$(desktop_window_name "$w")'"
+desktop_screenshot document-modified >/dev/null
+
+xdotool key --window "$w" ctrl+s
+wait_title "$w" "$doc - ひそりエディタ" || fail "caption after saving is '$(desktop_window_name "$w")'"
+expected=$(printf 'abc\x95\x5c\x8e\xa6\r\n\xb1\xb2\xb3 end' | od -An -tx1)
+actual=$(od -An -tx1 < "$doc")
+[ "$actual" = "$expected" ] || fail "saved bytes differ: $actual"
+
+desktop_close_window "$w"
+desktop_wait_exit "$HEDIT_PID" 15
+code=$?
+[ $code -eq 0 ] || fail "the editor ended with code $code"
+echo "test_document: passed"
