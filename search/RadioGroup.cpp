@@ -50,11 +50,13 @@ void TRadioGroup::arrange()
 {
     if (buttons.isEmpty())
         return;
-    // One column below the caption, the spare height shared evenly.
+    // One column below the caption, the spare height shared evenly; never
+    // above the frame the style draws under the caption.
+    const int n = int(buttons.size());
     const int text = QFontMetrics(font()).height();
-    const int room = height() - text - 5;
-    const int rowHeight = room / int(buttons.size());
-    const int top = text + 1 + (room % int(buttons.size())) / 2;
+    const int classicTop = text + 1 + ((height() - text - 5) % n) / 2;
+    const int top = qMax(classicTop, contentsRect().top());
+    const int rowHeight = (height() - top - 3) / n;
     for (int i = 0; i < buttons.size(); ++i)
         buttons[i]->setGeometry(8, top + i * rowHeight, width() - 10, rowHeight);
 }
