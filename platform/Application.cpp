@@ -4,6 +4,9 @@
 #include "platform/PlatformError.h"
 #include "platform/Shell.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 #include <exception>
 
@@ -30,6 +33,14 @@ bool guard(Action &&action)
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Qt's own dialogs (file and font dialogs) speak Japanese like the rest
+    // of the program, whatever the desktop's language.
+    auto *qtJapanese = new QTranslator(this);
+    if (qtJapanese->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtJapanese);
+    else
+        delete qtJapanese;
 }
 
 Application *Application::instance()

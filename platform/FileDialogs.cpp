@@ -6,12 +6,36 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
 
 namespace {
 
 enum class Kind { Open, Save };
+
+QString installedFace(const QString &name)
+{
+    // The installed spelling: substitutes come back in lower case.
+    const QStringList installed = QFontDatabase::families();
+    auto spelled = [&](const QString &face) {
+        for (const QString &family : installed) {
+            if (family.compare(face, Qt::CaseInsensitive) == 0)
+                return family;
+        }
+        return QString();
+    };
+    if (name.isEmpty())
+        return name;
+    if (const QString face = spelled(name); !face.isEmpty())
+        return face;
+    const QStringList substitutes = QFont::substitutes(name);
+    for (const QString &substitute : substitutes) {
+        if (const QString face = spelled(substitute); !face.isEmpty())
+            return face;
+    }
+    return name;
+}
 
 // Refuses a choice the options forbid, with a message; true when it may stand.
 bool acceptable(QWidget *owner, const QString &path, const FileDialogOptions &options,
@@ -108,8 +132,11 @@ public:
     {
         QFontDialog dialog(owner);
         dialog.setObjectName(QStringLiteral("FontDialog"));
+        dialog.setWindowTitle(QStringLiteral("フォント"));
         dialog.setOption(QFontDialog::DontUseNativeDialog);
-        QFont initial(font.name);
+        // The dialog lists installed faces only: a name the settings hold
+        // (a Windows face) is shown as the face that stands in for it.
+        QFont initial(installedFace(font.name));
         if (font.size > 0)
             initial.setPointSize(font.size);
         dialog.setCurrentFont(initial);

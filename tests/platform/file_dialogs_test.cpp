@@ -185,11 +185,16 @@ TEST(QtFileDialogs, ConfirmingTheGivenFontKeepsItsName)
     if (!QFontDatabase::families().contains(QStringLiteral("IPAMincho")))
         GTEST_SKIP() << "IPAMincho is not installed";
     QFont::insertSubstitution(QStringLiteral("テスト明朝"), QStringLiteral("IPAMincho"));
-    onNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
+    QString shownFace;
+    onNextModal([&](QWidget *modal) {
+        shownFace = static_cast<QFontDialog *>(modal)->currentFont().family();
+        static_cast<QDialog *>(modal)->accept();
+    });
     FontChoice font{QStringLiteral("テスト明朝"), 12};
     const bool confirmed = fileDialogs().chooseFont(nullptr, font);
     QFont::removeSubstitutions(QStringLiteral("テスト明朝"));
     ASSERT_TRUE(confirmed);
+    EXPECT_EQ(shownFace, QStringLiteral("IPAMincho")); // the face that stands in for the name
     EXPECT_EQ(font, (FontChoice{QStringLiteral("テスト明朝"), 12}));
 }
 
