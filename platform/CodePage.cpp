@@ -49,10 +49,11 @@ struct Tables
 {
     // A byte on its own: its character, its escape, or leadMark.
     char16_t single[256];
-    // The character that starts with byte b followed by byte n, at [b << 8 | n]:
-    // for a lead byte the pair's character or noPair, for any other byte its
-    // single-byte character (n does not matter), so the block decoder needs
-    // one lookup per character whatever its length.
+    // The character that starts with byte b followed by byte n, at [n << 8 | b]
+    // (the two bytes read as one little-endian word): for a lead byte the
+    // pair's character or noPair, for any other byte its single-byte
+    // character (n does not matter), so the block decoder needs one lookup
+    // per character whatever its length.
     char16_t pair[0x10000];
     std::uint16_t encode[0x10000]; // codes in memory order
     char16_t aliasStandard[aliasRoom];
@@ -134,19 +135,19 @@ Tables::Tables()
     }
 
     for (unsigned lead = 0; lead < 256; ++lead) {
-        char16_t *row = pair + lead * 256;
         if (!isLead(lead)) {
-            std::fill(row, row + 256, single[lead]);
+            for (unsigned next = 0; next < 256; ++next)
+                pair[next << 8 | lead] = single[lead];
             continue;
         }
         for (unsigned trail = 0; trail < 256; ++trail) {
             const unsigned char bytes[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
             const long c = isTrail(trail) ? decodeWithIconv(decoder, bytes, 2) : -1;
             if (c < 0 || (c >= aliasBase && c < aliasBase + aliasRoom)) {
-                row[trail] = noPair;
+                pair[trail << 8 | lead] = noPair;
                 continue;
             }
-            row[trail] = char16_t(c);
+            pair[trail << 8 | lead] = char16_t(c);
             codesOf[char16_t(c)].push_back(std::uint16_t(lead << 8 | trail));
         }
     }
@@ -177,10 +178,13 @@ Tables::Tables()
         const char16_t alias = char16_t(aliasBase + aliasCount);
         aliasStandard[aliasCount++] = c;
         encode[alias] = code;
-        if (code < 0x100)
-            std::fill(pair + code * 256, pair + code * 256 + 256, single[code] = alias);
-        else
-            pair[code] = alias;
+        if (code < 0x100) {
+            single[code] = alias;
+            for (unsigned next = 0; next < 256; ++next)
+                pair[next << 8 | code] = alias;
+        } else {
+            pair[(code & 0xFF) << 8 | code >> 8] = alias;
+        }
     }
 
     // Characters iconv writes as a code that decodes to another character.
@@ -195,7 +199,7 @@ Tables::Tables()
             continue;
         if (out.size() == 1 && out[0] < 0x80)
             lookalikes.emplace_back(c, out[0]);
-        else if (out.size() == 2 && isLead(out[0]) && pair[out[0] << 8 | out[1]] != noPair)
+        else if (out.size() == 2 && isLead(out[0]) && pair[out[1] << 8 | out[0]] != noPair)
             lookalikes.emplace_back(c, std::uint16_t(out[0] << 8 | out[1]));
     }
     std::sort(lookalikes.begin(), lookalikes.end());
@@ -267,7 +271,7 @@ const unsigned char *decodeScalar(const Tables &t, const unsigned char *p, const
             ++p;
             continue;
         }
-        const char16_t c = p + 1 < end ? t.pair[b << 8 | p[1]] : noPair;
+        const char16_t c = p + 1 < end ? t.pair[p[1] << 8 | b] : noPair;
         if (c != noPair) {
             *o++ = c;
             p += 2;
@@ -327,10 +331,9 @@ const unsigned char *decodeBlocks(const Tables &t, const unsigned char *p, const
         while (characters) {
             const unsigned i = unsigned(__builtin_ctzll(characters));
             characters &= characters - 1;
-            // A single byte looks at the start of its row only, which keeps
-            // the rows of ASCII and kana at one cache line each.
-            const unsigned next = p[i + 1] & (0u - unsigned((leads >> i) & 1));
-            const char16_t c = t.pair[p[i] << 8 | next];
+            std::uint16_t both; // p[i] | p[i + 1] << 8
+            std::memcpy(&both, p + i, 2);
+            const char16_t c = t.pair[both];
             unassigned |= c == noPair;
             *o++ = c;
         }
