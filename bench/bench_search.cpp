@@ -84,6 +84,7 @@ public:
         config.SetCaretLine(line);
     }
     void keepCaretVisible(TRichEdit *) override {}
+    void markModified() override {}
 };
 
 void BM_FindAll_Control(benchmark::State &state)

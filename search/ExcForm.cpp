@@ -101,9 +101,19 @@ qint64 TExcForm::ReplaceNext()
         replaceOccurrence(*edit, found, length, ReplaceText);
         selectedLength = ReplaceText.size();
         ++ReplaceCount;
+        markReplaced();
     }
     host.keepCaretVisible(edit);
     return found;
+}
+
+void TExcForm::markReplaced()
+{
+    // In the compact mode no key release follows a replacement run from the
+    // menu (Shift+F3), so nothing else would mark the document modified and
+    // the change could be lost without a save prompt.
+    if (config.CompactActive)
+        host.markModified();
 }
 
 bool TExcForm::checkFields()
@@ -167,6 +177,7 @@ void TExcForm::btn_AllExcClick()
     if (outcome.count > 0) {
         selectOccurrence(host, *edit, outcome.lastPosition, ReplaceText.size());
         selectedLength = ReplaceText.size();
+        markReplaced();
         host.keepCaretVisible(edit);
     }
     showMessage(this, QString::number(ReplaceCount) + QStringLiteral("個の置換を行いました。"),

@@ -40,6 +40,7 @@ protected:
 
 private:
     bool checkFields();
+    void markReplaced();
     // What the last ReplaceNext left selected: the replacement, or the
     // occurrence when it was not replaced. A continued step steps over it.
     qint64 selectedLength = 0;

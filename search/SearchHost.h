@@ -21,4 +21,7 @@ public:
     virtual void updateCaretStatus(TRichEdit *editor) = 0;
     // KeepCaretVisible(editor).
     virtual void keepCaretVisible(TRichEdit *editor) = 0;
+    // Modified := true and ShowModifiedTitle. Called after a replacement in
+    // the compact mode, where the strip's change handler leaves Modified alone.
+    virtual void markModified() = 0;
 };

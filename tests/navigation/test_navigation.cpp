@@ -254,6 +254,13 @@ TEST_F(JampFormTest, ANumberOutsideTheRangeIsAConversionError)
     host.RTMain.setText("a");
     form.Ed_Line->setText("9999999999");
     EXPECT_THROW(form.btn_JampClick(), PlatformError);
+    // Raised through the button's signal; from the key handler the event
+    // dispatch shows it in the standard error box.
+    EXPECT_THROW(form.btn_Jamp->click(), PlatformError);
+    boxes.expect(QStringLiteral("「9999999999」は行番号として使えません。\r\n"
+                                "0 から 2147483647 までの数字で入力してください。"));
+    QTest::keyClick(form.Ed_Line, Qt::Key_Return);
+    EXPECT_TRUE(boxes.allAnswered());
     EXPECT_TRUE(host.moves.isEmpty());
 }
 

@@ -48,6 +48,7 @@ public:
         track(editor);
     }
     void keepCaretVisible(TRichEdit *editor) override { keptVisible.append(editor); }
+    void markModified() override { config.SetModified(true); }
 
     // The document's text with the caret at position (the selection empty).
     void load(const QString &text, qint64 caret = 0, TRichEdit *editor = nullptr)

@@ -231,3 +231,20 @@ TEST_F(ExcFormTest, TwoHistories)
     EXPECT_EQ(form.cb_ExcText->itemText(0), QStringLiteral("X"));
     EXPECT_EQ(form.cb_ExcText->count(), 1);
 }
+
+TEST_F(ExcFormTest, AReplacementInTheStripMarksTheDocumentModified)
+{
+    host.config.SetCompactActive(true);
+    host.load("ab ab", 0, &host.Edt_Comd);
+    fill("ab", "c");
+    form.cb_Question->click();
+    form.Btn_NextFindClick(); // the main menu's Shift+F3 while the strip holds the document
+    EXPECT_EQ(host.Edt_Comd.Text(), QStringLiteral("c ab"));
+    EXPECT_TRUE(host.config.Modified);
+    host.config.SetModified(false);
+    boxes.expect(AskAll, MessageAnswer::Yes).expect(count(1));
+    form.btn_AllExcClick();
+    EXPECT_EQ(host.Edt_Comd.Text(), QStringLiteral("c c"));
+    EXPECT_TRUE(host.config.Modified);
+    EXPECT_EQ(host.RTMain.Text(), QString());
+}
