@@ -16,6 +16,11 @@
 #   desktop_wait_window REGEX [s]  prints the id of the first visible window
 #                                  whose name matches REGEX (default 10 s)
 #   desktop_window_name WID        the window's name (_NET_WM_NAME)
+#   desktop_wait_title WID TEXT [s] waits until the window's name is TEXT
+#   desktop_type TEXT              types TEXT into the focused window, Japanese
+#                                  included ("\n" is Return); each character
+#                                  outside ASCII gets a spare keycode of its own
+#                                  (xmodmap) before any key is sent
 #   desktop_close_window WID       closes it through the window manager
 #                                  (Alt+F4: the window gets WM_DELETE_WINDOW)
 #   desktop_wait_exit PID [s]      waits for the process to end; its exit code
@@ -248,6 +253,58 @@ desktop_wait_window() {
 
 desktop_window_name() {
   xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p'
+}
+
+_desktop_title_is() { [ "$(desktop_window_name "$1")" = "$2" ]; }
+
+desktop_wait_title() {
+  _desktop_until "${3:-10}" _desktop_title_is "$1" "$2" && return 0
+  _desktop_log "window $1 is named '$(desktop_window_name "$1")', not '$2'"
+  return 1
+}
+
+# Keycodes given to characters outside ASCII, kept for the shell's life so
+# that a key already sent never changes its meaning.
+declare -A _desktop_keycode_of=()
+_desktop_spare_keycodes=()
+_desktop_spare_loaded=
+
+desktop_type() {
+  local text=$1 i ch code sym
+  if [ -z "$_desktop_spare_loaded" ]; then
+    # Free keycodes, and those of multimedia keys no test presses.
+    mapfile -t _desktop_spare_keycodes < <(xmodmap -pke | awk '
+      { free = 1; for (i = 4; i <= NF; i++) if ($i != "NoSymbol" && $i !~ /^XF86/) free = 0 }
+      free { print $2 }')
+    _desktop_spare_loaded=1
+  fi
+  local mapping=()
+  for ((i = 0; i < ${#text}; i++)); do
+    ch=${text:i:1}
+    [[ $ch == [[:print:]] && $(printf '%d' "'$ch") -lt 128 ]] && continue
+    [[ $ch == $'\n' ]] && continue
+    [ -n "${_desktop_keycode_of[$ch]:-}" ] && continue
+    if [ ${#_desktop_spare_keycodes[@]} -eq 0 ]; then
+      _desktop_log "desktop_type: no spare keycode left for '$ch'"; return 1
+    fi
+    code=${_desktop_spare_keycodes[0]}
+    _desktop_spare_keycodes=("${_desktop_spare_keycodes[@]:1}")
+    _desktop_keycode_of[$ch]=$code
+    mapping+=(-e "keycode $code = $(printf 'U%04X' "'$ch")")
+  done
+  if [ ${#mapping[@]} -gt 0 ]; then
+    xmodmap "${mapping[@]}" || return 1
+  fi
+  for ((i = 0; i < ${#text}; i++)); do
+    ch=${text:i:1}
+    if [[ $ch == $'\n' ]]; then
+      xdotool key --clearmodifiers Return
+    elif [ -n "${_desktop_keycode_of[$ch]:-}" ]; then
+      xdotool key --clearmodifiers "$(printf 'U%04X' "'$ch")"
+    else
+      xdotool type --clearmodifiers -- "$ch"
+    fi || return 1
+  done
 }
 
 desktop_close_window() {
