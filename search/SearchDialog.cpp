@@ -202,6 +202,12 @@ TRichEdit *TSearchDialog::editor() const
 
 void TSearchDialog::showEvent(QShowEvent *event)
 {
+    // A window restored from the minimised state is no new show: what the
+    // user typed meanwhile stays in the controls.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     if (!placed) {
         // At the centre of the screen the first time; where the user left it afterwards.
         placed = true;
@@ -217,7 +223,8 @@ void TSearchDialog::showEvent(QShowEvent *event)
 
 void TSearchDialog::hideEvent(QHideEvent *event)
 {
-    ShownFromMenu = false;
+    if (!event->spontaneous())
+        ShownFromMenu = false;
     QDialog::hideEvent(event);
 }
 
