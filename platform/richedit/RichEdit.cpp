@@ -109,17 +109,6 @@ struct TRichEdit::Impl
     int lineH = 16;
     double ascent = 12;
 
-    // Screen-line starts of recently used logical lines.
-    struct WrapEntry
-    {
-        qsizetype line = -1;
-        quint64 gen = 0;
-        std::vector<quint32> starts;
-    };
-    mutable WrapEntry cache[8];
-    mutable int cacheNext = 0;
-    quint64 gen = 1;
-
     // ---- layout -------------------------------------------------------
     QRect rect() const
     {
@@ -139,30 +128,14 @@ struct TRichEdit::Impl
     {
         const double w = wrapWidth();
         if (w > 0)
-            return [this, w](QStringView l) { return quint32(widths.wrap(l, w)); };
-        return [this](QStringView l) {
+            return [this, w](QStringView l, std::vector<quint32> &starts) { widths.wrap(l, w, &starts); };
+        return [this](QStringView l, std::vector<quint32> &starts) {
             maxLineWidth = std::max(maxLineWidth, widths.width(l));
-            return 1u;
+            starts.assign(1, 0);
         };
-    }
-    const std::vector<quint32> &rowStarts(qsizetype line) const
-    {
-        for (const WrapEntry &e : cache)
-            if (e.line == line && e.gen == gen)
-                return e.starts;
-        WrapEntry &e = cache[cacheNext];
-        cacheNext = (cacheNext + 1) % 8;
-        e.line = line;
-        e.gen = gen;
-        if (wrap)
-            widths.wrap(store.lineText(line), wrapWidth(), &e.starts);
-        else
-            e.starts.assign(1, 0);
-        return e.starts;
     }
     void relayout()
     {
-        ++gen;
         const qsizetype topPos = rowStartPosition(firstRow);
         maxLineWidth = 0;
         store.recount(counter());
@@ -188,47 +161,14 @@ struct TRichEdit::Impl
     qsizetype rowOfPosition(qsizetype p, qsizetype *lineOut = nullptr, qsizetype *colOut = nullptr,
                             qsizetype *subOut = nullptr) const
     {
-        p = std::clamp<qsizetype>(p, 0, store.positions());
-        const qsizetype line = store.lineOfPosition(p);
-        const qsizetype col = p - store.lineStart(line);
-        qsizetype sub = 0;
-        if (wrap && store.lineRows(line) > 1) {
-            const auto &st = rowStarts(line);
-            sub = qsizetype(std::upper_bound(st.begin(), st.end(), quint32(col)) - st.begin()) - 1;
-        }
-        if (lineOut)
-            *lineOut = line;
-        if (colOut)
-            *colOut = col;
-        if (subOut)
-            *subOut = sub;
-        return store.firstRowOfLine(line) + sub;
+        return store.rowOfPosition(p, lineOut, colOut, subOut);
     }
     // Line, first column and end column (exclusive) of a row.
     void rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizetype *to, qsizetype *sub = nullptr) const
     {
-        qsizetype s = 0;
-        const qsizetype l = store.lineOfRow(row, &s);
-        const qsizetype len = store.lineLength(l);
-        qsizetype a = 0, b = len;
-        if (wrap && store.lineRows(l) > 1) {
-            const auto &st = rowStarts(l);
-            s = std::min<qsizetype>(s, qsizetype(st.size()) - 1);
-            a = st[size_t(s)];
-            b = s + 1 < qsizetype(st.size()) ? qsizetype(st[size_t(s + 1)]) : len;
-        }
-        *line = l;
-        *from = a;
-        *to = b;
-        if (sub)
-            *sub = s;
+        store.rowSpan(row, line, from, to, sub);
     }
-    qsizetype rowStartPosition(qsizetype row) const
-    {
-        qsizetype l, a, b;
-        rowSpan(std::clamp<qsizetype>(row, 0, totalRows() - 1), &l, &a, &b);
-        return store.lineStart(l) + a;
-    }
+    qsizetype rowStartPosition(qsizetype row) const { return store.rowStartPosition(row); }
     bool isLastRowOfLine(qsizetype line, qsizetype sub) const { return sub + 1 >= store.lineRows(line); }
 
     // Row the caret is shown on (wrap-point affinity) and its column.
@@ -236,7 +176,7 @@ struct TRichEdit::Impl
     {
         qsizetype line, col, sub;
         qsizetype row = rowOfPosition(caret, &line, &col, &sub);
-        if (caretAtRowEnd && sub > 0 && col == qsizetype(rowStarts(line)[size_t(sub)]))
+        if (caretAtRowEnd && sub > 0 && col == store.rowStartColumn(line, sub))
             --row;
         *lineOut = line;
         *colOut = col;
@@ -388,7 +328,6 @@ struct TRichEdit::Impl
                     undo.erase(undo.begin());
             }
         }
-        ++gen;
         const qsizetype inserted = store.replace(from, to, raw, counter());
         modified = true;
         anchor = caret = from + inserted;
@@ -611,7 +550,6 @@ QString TRichEdit::Text() const { return d->store.text(); }
 
 void TRichEdit::setText(QString text)
 {
-    ++d->gen;
     d->preedit.clear();
     d->maxLineWidth = 0;
     d->store.setText(std::move(text), d->counter());

@@ -5,73 +5,141 @@
 namespace {
 // Large enough that the trees stay small, small enough that an edit inside a
 // block moves little memory.
-constexpr qsizetype BlockUnits = 32768;
+constexpr qsizetype BlockUnits = 65536;
 
 bool isBreakChar(QChar c) { return c == u'\n' || c == u'\r'; }
+
+// Index of the first element greater than v in a sorted table; branch-free,
+// since the queries land on random lines and mispredicted branches would
+// cost more than the comparisons.
+qsizetype upperBound(const std::vector<quint32> &table, qsizetype from, qsizetype to, quint32 v)
+{
+    const quint32 *a = table.data() + from;
+    qsizetype len = to - from;
+    if (len <= 0)
+        return from;
+    const quint32 *base = a;
+    while (len > 1) {
+        const qsizetype half = len / 2;
+        base = base[half] <= v ? base + half : base;
+        len -= half;
+    }
+    return from + (base - a) + (*base <= v ? 1 : 0);
+}
+// The same for a table of running totals that grow about evenly (line
+// offsets): a guess from v/total, then a short walk, so that a query touches
+// one or two cache lines instead of one per halving.
+qsizetype upperBound(const std::vector<quint32> &table, quint32 v, qsizetype total)
+{
+    const qsizetype n = qsizetype(table.size());
+    if (n <= 8 || total <= 0)
+        return upperBound(table, 0, n, v);
+    const quint32 *t = table.data();
+    qsizetype g = std::clamp<qsizetype>(qsizetype((quint64(v) * quint64(n)) / quint64(total)), 0, n - 1);
+    if (t[g] <= v) {
+        for (int step = 0; step < 16; ++step) {
+            if (g + 1 >= n || t[g + 1] > v)
+                return g + 1;
+            ++g;
+        }
+        return upperBound(table, g, n, v);
+    }
+    for (int step = 0; step < 16; ++step) {
+        if (g == 0 || t[g - 1] <= v)
+            return g;
+        --g;
+    }
+    return upperBound(table, 0, g, v);
+}
 } // namespace
 
 // ---- Fenwick tree ------------------------------------------------------
 
-void TextStore::Fenwick::build(const std::vector<qsizetype> &values)
+namespace {
+inline void addTo(qsizetype &a, qsizetype b) { a += b; }
+} // namespace
+
+void TextStore::Fenwick::build(const std::vector<Sums> &values)
 {
     const qsizetype n = qsizetype(values.size());
-    tree.assign(size_t(n + 1), 0);
-    sum = 0;
+    tree.assign(size_t(n + 1), Sums());
+    sum = Sums();
     for (qsizetype i = 0; i < n; ++i) {
-        tree[size_t(i + 1)] += values[size_t(i)];
-        sum += values[size_t(i)];
+        const Sums &v = values[size_t(i)];
+        Sums &t = tree[size_t(i + 1)];
+        t.pos += v.pos;
+        t.lines += v.lines;
+        t.rows += v.rows;
+        sum.pos += v.pos;
+        sum.lines += v.lines;
+        sum.rows += v.rows;
         const qsizetype j = (i + 1) + ((i + 1) & -(i + 1));
-        if (j <= n)
-            tree[size_t(j)] += tree[size_t(i + 1)];
+        if (j <= n) {
+            Sums &u = tree[size_t(j)];
+            u.pos += t.pos;
+            u.lines += t.lines;
+            u.rows += t.rows;
+        }
     }
     top = 1;
     while (top * 2 <= n)
         top *= 2;
 }
 
-void TextStore::Fenwick::add(qsizetype i, qsizetype delta)
+void TextStore::Fenwick::add(qsizetype i, const Sums &d)
 {
-    sum += delta;
+    addTo(sum.pos, d.pos);
+    addTo(sum.lines, d.lines);
+    addTo(sum.rows, d.rows);
     const qsizetype n = qsizetype(tree.size()) - 1;
-    for (qsizetype j = i + 1; j <= n; j += j & -j)
-        tree[size_t(j)] += delta;
+    for (qsizetype j = i + 1; j <= n; j += j & -j) {
+        Sums &t = tree[size_t(j)];
+        t.pos += d.pos;
+        t.lines += d.lines;
+        t.rows += d.rows;
+    }
 }
 
-qsizetype TextStore::Fenwick::prefix(qsizetype i) const
+TextStore::Sums TextStore::Fenwick::prefix(qsizetype i) const
 {
-    qsizetype s = 0;
-    for (qsizetype j = i; j > 0; j -= j & -j)
-        s += tree[size_t(j)];
+    Sums s;
+    for (qsizetype j = i; j > 0; j -= j & -j) {
+        const Sums &t = tree[size_t(j)];
+        s.pos += t.pos;
+        s.lines += t.lines;
+        s.rows += t.rows;
+    }
     return s;
 }
 
-qsizetype TextStore::Fenwick::find(qsizetype v) const
+qsizetype TextStore::Fenwick::find(int key, qsizetype v, Sums *before) const
 {
     const qsizetype n = qsizetype(tree.size()) - 1;
     qsizetype pos = 0;
+    Sums acc;
     for (qsizetype step = top; step > 0; step >>= 1) {
-        if (pos + step <= n && tree[size_t(pos + step)] <= v) {
-            pos += step;
-            v -= tree[size_t(pos)];
+        if (pos + step <= n) {
+            const Sums &t = tree[size_t(pos + step)];
+            const qsizetype tv = t.get(key);
+            if (tv <= v) {
+                pos += step;
+                v -= tv;
+                acc.pos += t.pos;
+                acc.lines += t.lines;
+                acc.rows += t.rows;
+            }
         }
     }
-    return std::min(pos, n - 1);
+    if (pos > n - 1) {
+        pos = n - 1;
+        acc = prefix(pos);
+    }
+    if (before)
+        *before = acc;
+    return pos;
 }
 
 // ---- Blocks -------------------------------------------------------------
-
-int TextStore::Block::breakUnits(qsizetype k) const
-{
-    const qsizetype s = ustart[size_t(k)];
-    const qsizetype e = lineEndUnit(k);
-    if (e == s)
-        return 0;
-    const QChar *d = data();
-    const QChar c = d[e - 1];
-    if (c == u'\n')
-        return (e - 2 >= s && d[e - 2] == u'\r') ? 2 : 1;
-    return c == u'\r' ? 1 : 0;
-}
 
 void TextStore::Block::detach()
 {
@@ -83,7 +151,7 @@ void TextStore::Block::detach()
 
 TextStore::TextStore()
 {
-    setText(QString(), [](QStringView) { return 1u; });
+    setText(QString(), [](QStringView, std::vector<quint32> &starts) { starts.assign(1, 0); });
 }
 
 void TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
@@ -156,6 +224,7 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
             b.pstart.push_back(quint32(ps[size_t(k)] - ps[size_t(i)]));
         }
         b.rowEnd.assign(size_t(j - i), 0);
+        b.finalLine = last && j == lines;
         out.push_back(std::move(b));
         i = j;
     }
@@ -163,27 +232,48 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
 
 void TextStore::rebuildTrees()
 {
-    std::vector<qsizetype> p, l, r;
-    p.reserve(blocks.size());
-    l.reserve(blocks.size());
-    r.reserve(blocks.size());
-    for (const Block &b : blocks) {
-        p.push_back(b.positions);
-        l.push_back(b.lines());
-        r.push_back(b.rows());
-    }
-    posTree.build(p);
-    lineTree.build(l);
-    rowTree.build(r);
+    std::vector<Sums> v;
+    v.reserve(blocks.size());
+    for (const Block &b : blocks)
+        v.push_back({b.positions, b.lines(), b.rows()});
+    tree.build(v);
 }
 
-void TextStore::rebuildRows(Block &b, qsizetype from, const std::vector<quint32> &rowsOfLine) const
+void TextStore::copyRows(const Block &b, qsizetype k, RowData &out)
 {
-    b.rowEnd.resize(b.ustart.size());
-    quint32 acc = from > 0 ? b.rowEnd[size_t(from - 1)] : 0;
-    for (size_t k = size_t(from); k < b.ustart.size(); ++k) {
-        acc += rowsOfLine[k];
-        b.rowEnd[k] = acc;
+    const quint32 r0 = k > 0 ? b.rowEnd[size_t(k - 1)] : 0;
+    const quint32 r1 = b.rowEnd[size_t(k)];
+    out.count.push_back(r1 - r0);
+    const quint32 base = b.pstart[size_t(k)];
+    for (quint32 r = r0; r < r1; ++r)
+        out.rel.push_back(b.rowStart[r] - base);
+}
+
+void TextStore::countRows(QStringView line, const RowCounter &rows, std::vector<quint32> &scratch,
+                          RowData &out)
+{
+    rows(line, scratch);
+    out.count.push_back(quint32(scratch.size()));
+    out.rel.insert(out.rel.end(), scratch.begin(), scratch.end());
+}
+
+void TextStore::applyRows(std::vector<Block>::iterator first, std::vector<Block>::iterator last,
+                          const RowData &data)
+{
+    size_t line = 0, rel = 0;
+    for (auto it = first; it != last; ++it) {
+        Block &b = *it;
+        b.rowEnd.resize(b.ustart.size());
+        b.rowStart.clear();
+        quint32 acc = 0;
+        for (size_t k = 0; k < b.ustart.size(); ++k, ++line) {
+            const quint32 n = data.count[line];
+            for (quint32 r = 0; r < n; ++r)
+                b.rowStart.push_back(b.pstart[k] + data.rel[rel + r]);
+            rel += n;
+            acc += n;
+            b.rowEnd[k] = acc;
+        }
     }
 }
 
@@ -199,11 +289,17 @@ void TextStore::setText(QString text, const RowCounter &rows)
 
 void TextStore::recount(const RowCounter &rows)
 {
+    std::vector<quint32> scratch;
     for (Block &b : blocks) {
         quint32 acc = 0;
         const QChar *d = b.data();
+        b.rowStart.clear();
+        b.rowStart.reserve(b.ustart.size() + b.ustart.size() / 2);
         for (qsizetype k = 0; k < b.lines(); ++k) {
-            acc += rows(QStringView(d + b.ustart[size_t(k)], b.textLength(k)));
+            rows(QStringView(d + b.ustart[size_t(k)], b.textLength(k)), scratch);
+            for (quint32 st : scratch)
+                b.rowStart.push_back(b.pstart[size_t(k)] + st);
+            acc += quint32(scratch.size());
             b.rowEnd[size_t(k)] = acc;
         }
     }
@@ -240,13 +336,13 @@ QString TextStore::textRange(qsizetype from, qsizetype to) const
     if (to <= from)
         return QString();
     QString out;
-    qsizetype b = blockOfPosition(from);
-    qsizetype rel = from - posTree.prefix(b);
+    Sums before;
+    qsizetype b = blockOfPosition(from, &before);
+    qsizetype rel = from - before.pos;
     qsizetype remaining = to - from;
     while (remaining > 0 && b < qsizetype(blocks.size())) {
         const Block &blk = blocks[size_t(b)];
-        qsizetype k = qsizetype(std::upper_bound(blk.pstart.begin(), blk.pstart.end(), quint32(rel))
-                                - blk.pstart.begin()) - 1;
+        qsizetype k = upperBound(blk.pstart, quint32(rel), blk.positions) - 1;
         qsizetype u = blk.ustart[size_t(k)] + (rel - blk.pstart[size_t(k)]);
         // Walk line by line within the block.
         while (remaining > 0 && k < blk.lines()) {
@@ -274,44 +370,46 @@ QString TextStore::textRange(qsizetype from, qsizetype to) const
     return out;
 }
 
-qsizetype TextStore::positions() const { return posTree.total(); }
-qsizetype TextStore::lineCount() const { return lineTree.total(); }
-qsizetype TextStore::rowCount() const { return rowTree.total(); }
+qsizetype TextStore::positions() const { return tree.total().pos; }
+qsizetype TextStore::lineCount() const { return tree.total().lines; }
+qsizetype TextStore::rowCount() const { return tree.total().rows; }
 
-qsizetype TextStore::blockOfPosition(qsizetype p) const
+qsizetype TextStore::blockOfPosition(qsizetype p, Sums *before) const
 {
-    return posTree.find(std::clamp<qsizetype>(p, 0, positions()));
+    return tree.find(ByPosition, std::clamp<qsizetype>(p, 0, positions()), before);
 }
 
-qsizetype TextStore::blockOfLine(qsizetype line) const
+qsizetype TextStore::blockOfLine(qsizetype line, Sums *before) const
 {
-    return lineTree.find(std::clamp<qsizetype>(line, 0, lineCount() - 1));
+    return tree.find(ByLine, std::clamp<qsizetype>(line, 0, lineCount() - 1), before);
 }
 
 qsizetype TextStore::lineStart(qsizetype line) const
 {
     line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
-    const qsizetype b = blockOfLine(line);
-    const qsizetype k = line - lineTree.prefix(b);
-    return posTree.prefix(b) + blocks[size_t(b)].pstart[size_t(k)];
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    const qsizetype k = line - before.lines;
+    return before.pos + blocks[size_t(b)].pstart[size_t(k)];
 }
 
 qsizetype TextStore::lineOfPosition(qsizetype p) const
 {
-    const qsizetype b = blockOfPosition(p);
+    Sums before;
+    const qsizetype b = tree.find(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
     const Block &blk = blocks[size_t(b)];
-    const qsizetype rel = std::clamp<qsizetype>(p - posTree.prefix(b), 0, blk.positions);
-    const qsizetype k = qsizetype(std::upper_bound(blk.pstart.begin(), blk.pstart.end(), quint32(rel))
-                                  - blk.pstart.begin()) - 1;
-    return lineTree.prefix(b) + k;
+    const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
+    const qsizetype k = upperBound(blk.pstart, quint32(rel), blk.positions) - 1;
+    return before.lines + k;
 }
 
 QStringView TextStore::lineText(qsizetype line) const
 {
     if (line < 0 || line >= lineCount())
         return QStringView();
-    const qsizetype b = blockOfLine(line);
-    const qsizetype k = line - lineTree.prefix(b);
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    const qsizetype k = line - before.lines;
     const Block &blk = blocks[size_t(b)];
     return QStringView(blk.data() + blk.ustart[size_t(k)], blk.textLength(k));
 }
@@ -320,8 +418,9 @@ QStringView TextStore::lineBreak(qsizetype line) const
 {
     if (line < 0 || line >= lineCount())
         return QStringView();
-    const qsizetype b = blockOfLine(line);
-    const qsizetype k = line - lineTree.prefix(b);
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    const qsizetype k = line - before.lines;
     const Block &blk = blocks[size_t(b)];
     const int bu = blk.breakUnits(k);
     return QStringView(blk.data() + blk.lineEndUnit(k) - bu, bu);
@@ -331,8 +430,9 @@ qsizetype TextStore::lineRows(qsizetype line) const
 {
     if (line < 0 || line >= lineCount())
         return 1;
-    const qsizetype b = blockOfLine(line);
-    const qsizetype k = line - lineTree.prefix(b);
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    const qsizetype k = line - before.lines;
     const Block &blk = blocks[size_t(b)];
     return blk.rowEnd[size_t(k)] - (k > 0 ? blk.rowEnd[size_t(k - 1)] : 0);
 }
@@ -340,27 +440,94 @@ qsizetype TextStore::lineRows(qsizetype line) const
 qsizetype TextStore::firstRowOfLine(qsizetype line) const
 {
     line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
-    const qsizetype b = blockOfLine(line);
-    const qsizetype k = line - lineTree.prefix(b);
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    const qsizetype k = line - before.lines;
     const Block &blk = blocks[size_t(b)];
-    return rowTree.prefix(b) + (k > 0 ? blk.rowEnd[size_t(k - 1)] : 0);
+    return before.rows + (k > 0 ? blk.rowEnd[size_t(k - 1)] : 0);
 }
 
 qsizetype TextStore::lineOfRow(qsizetype row, qsizetype *sub) const
 {
     row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
-    const qsizetype b = rowTree.find(row);
+    Sums before;
+    const qsizetype b = tree.find(ByRow, row, &before);
     const Block &blk = blocks[size_t(b)];
-    const qsizetype rel = row - rowTree.prefix(b);
-    qsizetype k = qsizetype(std::upper_bound(blk.rowEnd.begin(), blk.rowEnd.end(), quint32(rel))
-                            - blk.rowEnd.begin());
+    const qsizetype rel = row - before.rows;
+    qsizetype k = upperBound(blk.rowEnd, quint32(rel), blk.rows());
     if (k >= blk.lines())
         k = blk.lines() - 1;
     const qsizetype first = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
     const qsizetype rowsHere = blk.rowEnd[size_t(k)] - first;
     if (sub)
         *sub = std::clamp<qsizetype>(rel - first, 0, rowsHere - 1);
-    return lineTree.prefix(b) + k;
+    return before.lines + k;
+}
+
+qsizetype TextStore::rowOfPosition(qsizetype p, qsizetype *line, qsizetype *col, qsizetype *sub) const
+{
+    Sums before;
+    const qsizetype b = tree.find(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
+    const Block &blk = blocks[size_t(b)];
+    const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
+    // Screen lines start at increasing positions: search them directly.
+    const qsizetype r = upperBound(blk.rowStart, quint32(rel), blk.positions) - 1;
+    if (!line && !col && !sub)
+        return before.rows + r;
+    qsizetype k = upperBound(blk.rowEnd, quint32(r), blk.rows());
+    k = std::min(k, blk.lines() - 1);
+    const qsizetype c = std::min<qsizetype>(rel - blk.pstart[size_t(k)], blk.textLength(k));
+    const quint32 r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
+    const qsizetype s = r - r0;
+    if (line)
+        *line = before.lines + k;
+    if (col)
+        *col = c;
+    if (sub)
+        *sub = s;
+    return before.rows + r0 + s;
+}
+
+void TextStore::rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizetype *to, qsizetype *sub) const
+{
+    row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
+    Sums before;
+    const qsizetype b = tree.find(ByRow, row, &before);
+    const Block &blk = blocks[size_t(b)];
+    const qsizetype rel = std::min<qsizetype>(row - before.rows, blk.rows() - 1);
+    qsizetype k = upperBound(blk.rowEnd, quint32(rel), blk.rows());
+    k = std::min(k, blk.lines() - 1);
+    const qsizetype r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
+    const qsizetype r1 = blk.rowEnd[size_t(k)];
+    const qsizetype base = blk.pstart[size_t(k)];
+    *line = before.lines + k;
+    *from = blk.rowStart[size_t(rel)] - base;
+    *to = rel + 1 < r1 ? qsizetype(blk.rowStart[size_t(rel + 1)]) - base : blk.textLength(k);
+    if (sub)
+        *sub = rel - r0;
+}
+
+qsizetype TextStore::rowStartPosition(qsizetype row) const
+{
+    row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
+    Sums before;
+    const qsizetype b = tree.find(ByRow, row, &before);
+    const Block &blk = blocks[size_t(b)];
+    const qsizetype rel = std::min<qsizetype>(row - before.rows, blk.rows() - 1);
+    return before.pos + blk.rowStart[size_t(rel)];
+}
+
+qsizetype TextStore::rowStartColumn(qsizetype line, qsizetype sub) const
+{
+    line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    const qsizetype k = line - before.lines;
+    const Block &blk = blocks[size_t(b)];
+    const qsizetype r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
+    const qsizetype r1 = blk.rowEnd[size_t(k)];
+    sub = std::clamp<qsizetype>(sub, 0, r1 - r0 - 1);
+    return blk.rowStart[size_t(r0 + sub)] - blk.pstart[size_t(k)];
 }
 
 // ---- Editing ------------------------------------------------------------
@@ -375,12 +542,12 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
     const qsizetype lastBlock = qsizetype(blocks.size()) - 1;
     const qsizetype b1 = blockOfPosition(from);
     qsizetype b2 = to > from ? blockOfPosition(to - 1) : b1;
-    const qsizetype p1 = posTree.prefix(b1);
-    const qsizetype p2 = posTree.prefix(b2);
+    const qsizetype p1 = tree.prefix(b1).pos;
+    const qsizetype p2 = tree.prefix(b2).pos;
     auto lineIn = [](const Block &b, qsizetype rel) {
-        return qsizetype(std::upper_bound(b.pstart.begin(), b.pstart.end(), quint32(rel))
-                         - b.pstart.begin()) - 1;
+        return upperBound(b.pstart, quint32(rel), b.positions) - 1;
     };
+    std::vector<quint32> scratch;
 
     if (b1 == b2 && (to < p2 + blocks[size_t(b2)].positions || b2 == lastBlock)) {
         // Inside one block: splice its text and its line tables in place.
@@ -395,9 +562,6 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         const qsizetype oldRegionPos = (kq + 1 < b.lines() ? qsizetype(b.pstart[size_t(kq + 1)]) : b.positions)
                                        - b.pstart[size_t(kp)];
         const bool regionLast = b1 == lastBlock && kq == b.lines() - 1;
-        std::vector<quint32> rowsPer(size_t(b.lines()));
-        for (qsizetype k = 0; k < b.lines(); ++k)
-            rowsPer[size_t(k)] = b.rowEnd[size_t(k)] - (k > 0 ? b.rowEnd[size_t(k - 1)] : 0);
 
         b.detach();
         b.buf.replace(u1, u2 - u1, raw.data(), raw.size());
@@ -405,60 +569,68 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         const QStringView region = QStringView(b.buf).mid(rs, re + du - rs);
         std::vector<quint32> us, ps;
         parse(region, regionLast, us, ps);
-        const qsizetype newRegionPos = positionsOf(region);
-        const qsizetype dp = newRegionPos - oldRegionPos;
+        const qsizetype dp = positionsOf(region) - oldRegionPos;
         const qsizetype pBase = b.pstart[size_t(kp)];
         const qsizetype n = qsizetype(us.size());
 
-        std::vector<quint32> nu, np, nr;
+        // Line tables: lines before kp stay, kp..kq become the parsed lines,
+        // the lines after shift.
+        std::vector<quint32> nu, np;
         const size_t newCount = size_t(b.lines() - (kq - kp + 1) + n);
         nu.reserve(newCount);
         np.reserve(newCount);
-        nr.reserve(newCount);
-        for (qsizetype k = 0; k < kp; ++k) {
-            nu.push_back(b.ustart[size_t(k)]);
-            np.push_back(b.pstart[size_t(k)]);
-            nr.push_back(rowsPer[size_t(k)]);
-        }
+        nu.insert(nu.end(), b.ustart.begin(), b.ustart.begin() + kp);
+        np.insert(np.end(), b.pstart.begin(), b.pstart.begin() + kp);
         for (qsizetype i = 0; i < n; ++i) {
             nu.push_back(quint32(rs + us[size_t(i)]));
             np.push_back(quint32(pBase + ps[size_t(i)]));
-            nr.push_back(0);
         }
         for (qsizetype k = kq + 1; k < b.lines(); ++k) {
             nu.push_back(quint32(b.ustart[size_t(k)] + du));
             np.push_back(quint32(b.pstart[size_t(k)] + dp));
-            nr.push_back(rowsPer[size_t(k)]);
         }
+        // Screen lines: the same split, counting only the new lines again.
+        const quint32 rBefore = kp > 0 ? b.rowEnd[size_t(kp - 1)] : 0;
+        const quint32 rAfter = b.rowEnd[size_t(kq)];
+        std::vector<quint32> nrs, nre;
+        nrs.reserve(b.rowStart.size() + size_t(n));
+        nre.reserve(newCount);
+        nrs.insert(nrs.end(), b.rowStart.begin(), b.rowStart.begin() + rBefore);
+        nre.insert(nre.end(), b.rowEnd.begin(), b.rowEnd.begin() + kp);
         b.ustart = std::move(nu);
         b.pstart = std::move(np);
         b.units += du;
         b.positions += dp;
+        quint32 acc = rBefore;
         for (qsizetype i = 0; i < n; ++i) {
             const qsizetype k = kp + i;
-            nr[size_t(k)] = rows(QStringView(b.data() + b.ustart[size_t(k)], b.textLength(k)));
+            rows(QStringView(b.data() + b.ustart[size_t(k)], b.textLength(k)), scratch);
+            for (quint32 st : scratch)
+                nrs.push_back(b.pstart[size_t(k)] + st);
+            acc += quint32(scratch.size());
+            nre.push_back(acc);
         }
-        rebuildRows(b, 0, nr);
+        const qsizetype oldLineCount = qsizetype(b.rowEnd.size());
+        for (size_t r = rAfter; r < b.rowStart.size(); ++r)
+            nrs.push_back(quint32(b.rowStart[r] + dp));
+        for (qsizetype k = kq + 1; k < oldLineCount; ++k)
+            nre.push_back(b.rowEnd[size_t(k)] - rAfter + acc);
+        b.rowStart = std::move(nrs);
+        b.rowEnd = std::move(nre);
 
         if (b.units > 2 * BlockUnits && b.lines() > 1) {
+            RowData data;
+            for (qsizetype k = 0; k < b.lines(); ++k)
+                copyRows(b, k, data);
             std::vector<Block> parts;
             makeBlocks(b.buf, 0, b.units, b1 == lastBlock, parts);
-            qsizetype line = 0;
-            for (Block &part : parts) {
-                std::vector<quint32> pr(part.ustart.size());
-                for (size_t k = 0; k < pr.size(); ++k)
-                    pr[k] = nr[size_t(line) + k];
-                line += part.lines();
-                rebuildRows(part, 0, pr);
-            }
+            applyRows(parts.begin(), parts.end(), data);
             blocks.erase(blocks.begin() + b1);
             blocks.insert(blocks.begin() + b1, std::make_move_iterator(parts.begin()),
                           std::make_move_iterator(parts.end()));
             rebuildTrees();
         } else {
-            posTree.add(b1, b.positions - oldPos);
-            lineTree.add(b1, b.lines() - oldLines);
-            rowTree.add(b1, b.rows() - oldRows);
+            tree.add(b1, {b.positions - oldPos, b.lines() - oldLines, b.rows() - oldRows});
         }
         return positions() - (total - (to - from));
     }
@@ -488,13 +660,6 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
     }
     const Block &last = blocks[size_t(b2)];
     const qsizetype tail = last.lines() - kq - 1;
-    std::vector<quint32> firstRows(static_cast<size_t>(kp)), tailRows(static_cast<size_t>(tail));
-    for (qsizetype k = 0; k < kp; ++k)
-        firstRows[size_t(k)] = first.rowEnd[size_t(k)] - (k > 0 ? first.rowEnd[size_t(k - 1)] : 0);
-    for (qsizetype i = 0; i < tail; ++i) {
-        const qsizetype k = kq + 1 + i;
-        tailRows[size_t(i)] = last.rowEnd[size_t(k)] - last.rowEnd[size_t(k - 1)];
-    }
     QString content;
     content.reserve(u1 + raw.size() + (last.units - u2));
     content.append(first.data(), u1);
@@ -508,26 +673,32 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
     qsizetype madeLines = 0;
     for (const Block &m : made)
         madeLines += m.lines();
-    qsizetype line = 0;
-    for (Block &m : made) {
-        std::vector<quint32> pr(m.ustart.size(), 0u);
-        for (qsizetype k = 0; k < m.lines(); ++k, ++line) {
-            if (line < kp && line < madeLines - tail)
-                pr[size_t(k)] = firstRows[size_t(line)];
-            else if (line >= madeLines - tail)
-                pr[size_t(k)] = tailRows[size_t(line - (madeLines - tail))];
-            else
-                pr[size_t(k)] = rows(QStringView(m.data() + m.ustart[size_t(k)], m.textLength(k)));
+    // Lines before the edit and after it keep their screen lines.
+    const qsizetype keepFirst = std::min(kp, madeLines);
+    const qsizetype keepTail = std::min(tail, madeLines - keepFirst);
+    RowData data;
+    for (qsizetype k = 0; k < keepFirst; ++k)
+        copyRows(first, k, data);
+    {
+        qsizetype line = 0;
+        for (const Block &m : made) {
+            for (qsizetype k = 0; k < m.lines(); ++k, ++line)
+                if (line >= keepFirst && line < madeLines - keepTail)
+                    countRows(QStringView(m.data() + m.ustart[size_t(k)], m.textLength(k)), rows, scratch, data);
         }
-        rebuildRows(m, 0, pr);
     }
+    for (qsizetype k = last.lines() - keepTail; k < last.lines(); ++k)
+        copyRows(last, k, data);
+    applyRows(made.begin(), made.end(), data);
+
     blocks.erase(blocks.begin() + b1, blocks.begin() + b2 + 1);
     blocks.insert(blocks.begin() + b1, std::make_move_iterator(made.begin()),
                   std::make_move_iterator(made.end()));
     if (blocks.empty()) {
         makeBlocks(QString(), 0, 0, true, blocks);
-        std::vector<quint32> one{rows(QStringView())};
-        rebuildRows(blocks[0], 0, one);
+        RowData one;
+        countRows(QStringView(), rows, scratch, one);
+        applyRows(blocks.begin(), blocks.end(), one);
     }
     rebuildTrees();
     return positions() - (total - (to - from));

@@ -20,8 +20,9 @@
 class TextStore
 {
 public:
-    // Number of screen lines of one logical line (at least 1).
-    using RowCounter = std::function<quint32(QStringView line)>;
+    // Fills starts with the first index of every screen line of one logical
+    // line (at least the 0 of the first).
+    using RowCounter = std::function<void(QStringView line, std::vector<quint32> &starts)>;
 
     TextStore();
 
@@ -47,6 +48,17 @@ public:
     // within that line.
     qsizetype lineOfRow(qsizetype row, qsizetype *sub) const;
 
+    // Screen line of a position (a position at a wrap point belongs to the
+    // lower line), with its logical line, column and index within the line.
+    qsizetype rowOfPosition(qsizetype p, qsizetype *line = nullptr, qsizetype *col = nullptr,
+                            qsizetype *sub = nullptr) const;
+    // Logical line and column range [from, to) of a screen line.
+    void rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizetype *to,
+                 qsizetype *sub = nullptr) const;
+    qsizetype rowStartPosition(qsizetype row) const;
+    // Column where screen line `sub` of a logical line starts.
+    qsizetype rowStartColumn(qsizetype line, qsizetype sub) const;
+
     // Replaces positions [from, to) with raw text (any breaks), re-counting the
     // screen lines of the lines it touched only. Returns the number of positions
     // the new text occupies.
@@ -65,14 +77,18 @@ private:
         qsizetype positions = 0;
         std::vector<quint32> ustart; // unit offset of each line
         std::vector<quint32> pstart; // position offset of each line
-        std::vector<quint32> rowEnd; // screen lines of lines 0..k
+        std::vector<quint32> rowEnd;   // screen lines of lines 0..k
+        std::vector<quint32> rowStart; // position offset of each screen line
 
         const QChar *data() const { return buf.constData() + base; }
         qsizetype lines() const { return qsizetype(ustart.size()); }
-        qsizetype rows() const { return rowEnd.empty() ? 0 : rowEnd.back(); }
+        qsizetype rows() const { return qsizetype(rowStart.size()); }
         qsizetype lineEndUnit(qsizetype k) const { return k + 1 < lines() ? ustart[k + 1] : units; }
-        int breakUnits(qsizetype k) const;
-        qsizetype textLength(qsizetype k) const { return lineEndUnit(k) - ustart[k] - breakUnits(k); }
+        bool finalLine = false; // holds the document's last line, which has no break
+        bool hasBreak(qsizetype k) const { return !(finalLine && k + 1 == lines()); }
+        // Computed from the tables alone, so that queries never touch the text.
+        qsizetype textLength(qsizetype k) const { return linePositions(k) - (hasBreak(k) ? 1 : 0); }
+        int breakUnits(qsizetype k) const { return int(lineEndUnit(k) - ustart[size_t(k)] - textLength(k)); }
         qsizetype linePositions(qsizetype k) const
         {
             return (k + 1 < lines() ? qsizetype(pstart[k + 1]) : positions) - pstart[k];
@@ -80,19 +96,29 @@ private:
         void detach();
     };
 
+    // Sums over blocks: positions, logical lines and screen lines together,
+    // so that one walk of the tree finds a block and all three offsets.
+    struct Sums
+    {
+        qsizetype pos = 0, lines = 0, rows = 0;
+        qsizetype get(int key) const { return key == 0 ? pos : key == 1 ? lines : rows; }
+    };
+    enum Key { ByPosition = 0, ByLine = 1, ByRow = 2 };
+
     class Fenwick
     {
     public:
-        void build(const std::vector<qsizetype> &values);
-        void add(qsizetype i, qsizetype delta);
-        qsizetype prefix(qsizetype i) const; // sum of [0, i)
-        qsizetype total() const { return sum; }
-        // The index i with prefix(i) <= v < prefix(i + 1); clamped to size-1.
-        qsizetype find(qsizetype v) const;
+        void build(const std::vector<Sums> &values);
+        void add(qsizetype i, const Sums &delta);
+        Sums prefix(qsizetype i) const; // sums of [0, i)
+        const Sums &total() const { return sum; }
+        // The index i with prefix(i) <= v < prefix(i + 1) in the key's sums,
+        // clamped to size-1; *before receives prefix(i).
+        qsizetype find(int key, qsizetype v, Sums *before) const;
 
     private:
-        std::vector<qsizetype> tree;
-        qsizetype sum = 0;
+        std::vector<Sums> tree;
+        Sums sum;
         qsizetype top = 1;
     };
 
@@ -103,10 +129,22 @@ private:
                     std::vector<Block> &out) const;
     void rebuildTrees();
     void updateTrees(qsizetype b, const Block &before);
-    qsizetype blockOfPosition(qsizetype p) const;
-    qsizetype blockOfLine(qsizetype line) const;
-    void rebuildRows(Block &b, qsizetype from, const std::vector<quint32> &rowsOfLine) const;
+    qsizetype blockOfPosition(qsizetype p, Sums *before = nullptr) const;
+    qsizetype blockOfLine(qsizetype line, Sums *before = nullptr) const;
+    // Screen lines of a run of logical lines: count per line and the starts
+    // relative to each line's start, one after the other.
+    struct RowData
+    {
+        std::vector<quint32> count;
+        std::vector<quint32> rel;
+    };
+    static void copyRows(const Block &b, qsizetype k, RowData &out);
+    static void countRows(QStringView line, const RowCounter &rows, std::vector<quint32> &scratch,
+                          RowData &out);
+    // Gives blocks[from..] their rows from data, in order.
+    static void applyRows(std::vector<Block>::iterator first, std::vector<Block>::iterator last,
+                          const RowData &data);
 
     std::vector<Block> blocks;
-    Fenwick posTree, lineTree, rowTree;
+    Fenwick tree;
 };

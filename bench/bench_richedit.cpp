@@ -1,0 +1,298 @@
+// The text control on a 50 MB CP932 document wrapped at 80 half-width
+// columns, against QPlainTextEdit doing the same work.
+#include "bench/BenchData.h"
+#include "platform/CodePage.h"
+#include "platform/DocumentFile.h"
+#include "platform/richedit/RichEdit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int wrapColumns = 80;
+
+QFont benchFont()
+{
+    QFont f(QStringLiteral("IPAGothic"));
+    f.setPixelSize(16);
+    f.setKerning(false);
+    return f;
+}
+
+int wrapWidth(int columns)
+{
+    return int(std::ceil(columns * QFontMetricsF(benchFont()).horizontalAdvance(QChar(u' '))));
+}
+
+void setupControl(TRichEdit &edit, int columns)
+{
+    edit.setFont(benchFont());
+    edit.resize(800, 600);
+    edit.setWordWrap(true);
+    edit.setRect(3, 0, 3 + wrapWidth(columns), 600);
+}
+
+// Resident-set figures of this process, in MiB (VmRSS, VmHWM).
+double statusMiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void typeKey(QWidget &w, char c)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+    QCoreApplication::sendEvent(&w, &press);
+}
+
+// Typing goes on line after line: every 64th key is Enter, so the typed line
+// stays as long as a real one.
+void typeNext(QWidget &w, int &typed)
+{
+    if (++typed % 64 == 0) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(&w, &press);
+    } else {
+        typeKey(w, 'a');
+    }
+}
+
+// ---- open ----------------------------------------------------------------
+
+void BM_Open_Control(benchmark::State &state)
+{
+    const QByteArray &bytes = benchdata::cp932Document();
+    cp932::decode(QByteArrayView(bytes).first(1)); // code tables built once, not timed
+    const double rssBefore = statusMiB("VmRSS:");
+    qsizetype rows = 0;
+    double rssHeld = 0;
+    for (auto _ : state) {
+        TRichEdit edit;
+        setupControl(edit, wrapColumns);
+        edit.setText(decodeDocument(bytes).text);
+        rows = edit.Lines().Count();
+        benchmark::DoNotOptimize(rows);
+        state.PauseTiming();
+        rssHeld = statusMiB("VmRSS:") - rssBefore;
+        state.ResumeTiming();
+    }
+    state.counters["screen_lines"] = double(rows);
+    state.counters["file_MiB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["held_MiB"] = rssHeld; // resident growth with the document held
+    state.counters["peak_rss_MiB"] = statusMiB("VmHWM:");
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Open_Control)->Unit(benchmark::kMillisecond);
+
+// QPlainTextEdit with every block laid out at the control's wrap width.
+std::unique_ptr<QPlainTextEdit> laidOutPlainTextEdit(const QString &text)
+{
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->setFont(benchFont());
+    // It wraps only at its viewport's width: make the viewport that wide.
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setFrameStyle(QFrame::NoFrame);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->document()->setDocumentMargin(0);
+    edit->setAttribute(Qt::WA_DontShowOnScreen);
+    edit->resize(wrapWidth(wrapColumns), 600);
+    edit->show();
+    edit->setPlainText(text);
+    QTextDocument *doc = edit->document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        layout->blockBoundingRect(b); // lays the block out
+    return edit;
+}
+
+QPlainTextEdit &sharedPlainTextEdit()
+{
+    static std::unique_ptr<QPlainTextEdit> edit = laidOutPlainTextEdit(benchdata::documentText());
+    return *edit;
+}
+
+void BM_Open_PlainTextEdit(benchmark::State &state)
+{
+    const QByteArray &bytes = benchdata::cp932Document();
+    cp932::decode(QByteArrayView(bytes).first(1));
+    int lines = 0;
+    for (auto _ : state) {
+        auto edit = laidOutPlainTextEdit(decodeDocument(bytes).text);
+        lines = edit->document()->lineCount();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["screen_lines"] = lines;
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Open_PlainTextEdit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- typing at the end ---------------------------------------------------
+
+TRichEdit &sharedControl()
+{
+    static std::unique_ptr<TRichEdit> edit = [] {
+        auto e = std::make_unique<TRichEdit>();
+        setupControl(*e, wrapColumns);
+        e->setText(benchdata::documentText());
+        return e;
+    }();
+    return *edit;
+}
+
+void BM_TypeAtEnd_Control(benchmark::State &state)
+{
+    TRichEdit &edit = sharedControl();
+    const QString original = edit.Text();
+    edit.setMaxLength(edit.TextLength() * 2);
+    edit.setSelStart(-1);
+    qsizetype count = 0;
+    int typed = 0;
+    for (auto _ : state) {
+        typeNext(edit, typed);
+        count = edit.Lines().Count();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["screen_lines"] = double(count);
+    edit.setText(original);
+}
+BENCHMARK(BM_TypeAtEnd_Control)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeAtEnd_PlainTextEdit(benchmark::State &state)
+{
+    QPlainTextEdit &edit = sharedPlainTextEdit();
+    edit.moveCursor(QTextCursor::End);
+    int count = 0;
+    int typed = 0;
+    for (auto _ : state) {
+        typeNext(edit, typed);
+        count = edit.document()->lineCount();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["screen_lines"] = count;
+}
+BENCHMARK(BM_TypeAtEnd_PlainTextEdit)->Unit(benchmark::kMicrosecond);
+
+// ---- line queries ----------------------------------------------------------
+
+constexpr int queries = 100000;
+
+void BM_LineQueries_Control(benchmark::State &state)
+{
+    TRichEdit &edit = sharedControl();
+    std::mt19937_64 rng(42);
+    const qsizetype length = edit.TextLength();
+    const qsizetype lines = edit.Lines().Count();
+    std::vector<qsizetype> pos(queries), line(queries);
+    for (int i = 0; i < queries; ++i) {
+        pos[size_t(i)] = qsizetype(rng() % quint64(length));
+        line[size_t(i)] = qsizetype(rng() % quint64(lines));
+    }
+    for (auto _ : state) {
+        qsizetype sum = 0;
+        for (int i = 0; i < queries; ++i) {
+            sum += edit.LineFromChar(pos[size_t(i)]);
+            sum += edit.LineIndex(line[size_t(i)]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * queries * 2);
+}
+BENCHMARK(BM_LineQueries_Control)->Unit(benchmark::kMillisecond);
+
+void BM_LineQueries_PlainTextEdit(benchmark::State &state)
+{
+    QTextDocument *doc = sharedPlainTextEdit().document();
+    std::mt19937_64 rng(42);
+    const int length = doc->characterCount();
+    const int lines = doc->lineCount();
+    std::vector<int> pos(queries), line(queries);
+    for (int i = 0; i < queries; ++i) {
+        pos[size_t(i)] = int(rng() % quint64(length));
+        line[size_t(i)] = int(rng() % quint64(lines));
+    }
+    for (auto _ : state) {
+        qsizetype sum = 0;
+        for (int i = 0; i < queries; ++i) {
+            const QTextBlock b = doc->findBlock(pos[size_t(i)]);
+            sum += b.firstLineNumber() + b.layout()->lineCount();
+            sum += doc->findBlockByLineNumber(line[size_t(i)]).position();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * queries * 2);
+}
+BENCHMARK(BM_LineQueries_PlainTextEdit)->Unit(benchmark::kMillisecond);
+
+// ---- re-wrapping --------------------------------------------------------------
+
+void BM_Rewrap_Control(benchmark::State &state)
+{
+    TRichEdit &edit = sharedControl();
+    int columns = wrapColumns;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        columns = columns == wrapColumns ? wrapColumns - 1 : wrapColumns;
+        edit.setRect(3, 0, 3 + wrapWidth(columns), 600);
+        rows = edit.Lines().Count();
+        benchmark::DoNotOptimize(rows);
+    }
+    edit.setRect(3, 0, 3 + wrapWidth(wrapColumns), 600);
+    state.counters["screen_lines"] = double(rows);
+    state.SetBytesProcessed(state.iterations() * benchdata::cp932Document().size());
+}
+BENCHMARK(BM_Rewrap_Control)->Unit(benchmark::kMillisecond);
+
+// ---- one long line ---------------------------------------------------------------
+
+void BM_Open_LongLine_Control(benchmark::State &state)
+{
+    QByteArray bytes = benchdata::cp932Document().first(10 * 1024 * 1024);
+    bytes.replace("\r\n", "  ");
+    cp932::decode(QByteArrayView(bytes).first(1));
+    double openMs = 0, typeMs = 0, queryMs = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        TRichEdit edit;
+        setupControl(edit, wrapColumns);
+        QElapsedTimer t;
+        t.start();
+        edit.setText(decodeDocument(bytes).text);
+        openMs = double(t.nsecsElapsed()) / 1e6;
+        edit.setSelStart(edit.TextLength() / 2);
+        t.restart();
+        typeKey(edit, 'a');
+        typeMs = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        rows = edit.Lines().Count();
+        benchmark::DoNotOptimize(edit.LineFromChar(-1));
+        benchmark::DoNotOptimize(edit.LineIndex(rows / 3));
+        queryMs = double(t.nsecsElapsed()) / 1e6;
+    }
+    state.counters["open_ms"] = openMs;
+    state.counters["type_ms"] = typeMs;
+    state.counters["first_query_ms"] = queryMs;
+    state.counters["screen_lines"] = double(rows);
+}
+BENCHMARK(BM_Open_LongLine_Control)->Unit(benchmark::kMillisecond);
+
+} // namespace
