@@ -11,6 +11,9 @@ HelpWindow::HelpWindow(QWidget *parent)
     , Browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpWindow"));
+    // Help is beside the program: an open help window never keeps it running
+    // once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     Browser->setObjectName(QStringLiteral("HelpBrowser"));
     Browser->setOpenExternalLinks(true);
     auto *layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "support/FakeShell.h"
 #include "support/ScriptedMessageBox.h"
+#include "platform/Application.h"
 #include "platform/HelpWindow.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,24 @@ TEST(HelpWindow, ShowsTheHtmlFileFromItsTop)
     EXPECT_EQ(window.browser()->verticalScrollBar()->value(), 0);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("ヘルプ目次"));
     EXPECT_FALSE(window.openFile(dir.filePath(QStringLiteral("gone.hlp"))));
+}
+
+TEST(HelpWindow, AnOpenHelpWindowDoesNotKeepTheProgramRunning)
+{
+    Application *app = Application::instance();
+    ASSERT_NE(app, nullptr);
+    QWidget mainForm;
+    HelpWindow help;
+    app->setMainForm(&mainForm);
+    app->setShowMainForm(true);
+    QTimer::singleShot(0, &mainForm, [&] {
+        help.show();
+        mainForm.close(); // the last window the program has ends it
+    });
+    QTimer::singleShot(5000, &mainForm, [] { QCoreApplication::exit(99); }); // failure guard
+    EXPECT_EQ(app->run(), 0);
+    app->setMainForm(nullptr);
+    app->setShowMainForm(false);
 }
 
 TEST(QtShell, AMissingHelpFileIsReportedInAMessageBox)
