@@ -3,8 +3,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>

@@ -7,8 +7,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
 #endif
 
 namespace {
@@ -89,70 +96,157 @@ Utf8Scan scanUtf8(QByteArrayView bytes)
     return scan;
 }
 
-// UTF-8 that may hold invalid bytes: each byte that starts no valid sequence
-// becomes its escape.
-QString decodeUtf8Escaped(QByteArrayView bytes)
+// A fresh buffer of a large document costs more in 4 KiB page faults than
+// the decoding itself; transparent huge pages cut that to a few faults.
+void adviseHugePages(void *data, size_t size)
 {
-    if (scanUtf8(bytes).valid)
-        return QString::fromUtf8(bytes);
+#ifdef __linux__
+    constexpr std::uintptr_t huge = 2 * 1024 * 1024;
+    if (size < 4 * huge)
+        return;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+struct Utf8Text
+{
     QString text;
-    text.reserve(bytes.size());
-    const unsigned char *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
-    const unsigned char *const end = begin + bytes.size();
-    const unsigned char *run = begin;
-    const unsigned char *p = begin;
+    bool valid = true;
+    bool nonAscii = false;
+};
+
+// Decodes UTF-8 in one pass. Without escapes it stops at the first invalid
+// byte (valid is false and the text is incomplete); with them each byte that
+// starts no valid sequence becomes its escape.
+Utf8Text decodeUtf8(QByteArrayView bytes, bool escapeInvalid)
+{
+    Utf8Text result;
+    const qsizetype n = bytes.size();
+    result.text = QString(n, Qt::Uninitialized); // never more units than bytes
+    char16_t *const begin = reinterpret_cast<char16_t *>(result.text.data());
+    adviseHugePages(begin, size_t(n) * 2);
+    char16_t *o = begin;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const unsigned char *const end = p + n;
     while (p < end) {
-        if (*p < 0x80) {
+        const unsigned b = *p;
+        if (b < 0x80) {
+#ifdef __SSE2__
+            if (end - p >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+                const unsigned mask = unsigned(_mm_movemask_epi8(v));
+                const int run = mask ? __builtin_ctz(mask) : 16;
+                p += run;
+                o += run;
+                continue;
+            }
+#endif
+            *o++ = char16_t(b);
             ++p;
             continue;
         }
-        const int length = utf8SequenceAt(p, end);
-        if (length) {
-            p += length;
-            continue;
+        result.nonAscii = true;
+        switch (utf8SequenceAt(p, end)) {
+        case 2:
+            *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+            break;
+        case 3:
+            *o++ = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+            break;
+        case 4: {
+            const char32_t c = (b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            *o++ = QChar::highSurrogate(c);
+            *o++ = QChar::lowSurrogate(c);
+            p += 4;
+            break;
         }
-        text += QString::fromUtf8(reinterpret_cast<const char *>(run), p - run);
-        text += cp932::escapeOf(char(*p));
-        run = ++p;
+        default:
+            if (!escapeInvalid) {
+                result.valid = false;
+                return result;
+            }
+            *o++ = cp932::escapeOf(char(b)).unicode();
+            ++p;
+            break;
+        }
     }
-    text += QString::fromUtf8(reinterpret_cast<const char *>(run), end - run);
-    return text;
+    result.text.resize(o - begin);
+    return result;
 }
 
 QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
 {
     EncodeReport found;
-    QByteArray bytes;
-    if (withMark)
-        bytes.append(utf8Mark, 3);
     const qsizetype n = text.size();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < n;) {
-        const QChar u = text[i];
-        if (!u.isSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (u.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            i += 2;
-            continue;
-        }
-        bytes += text.sliced(run, i - run).toUtf8();
-        if (withMark && cp932::isEscape(u)) {
-            bytes += cp932::escapedByte(u);
+    QByteArray bytes(3 + 3 * n, Qt::Uninitialized); // a unit takes at most 3 bytes, a pair 4
+    unsigned char *const begin = reinterpret_cast<unsigned char *>(bytes.data());
+    adviseHugePages(begin, size_t(bytes.size()));
+    unsigned char *o = begin;
+    if (withMark) {
+        std::memcpy(o, utf8Mark, 3);
+        o += 3;
+    }
+    const char16_t *const first = text.utf16();
+    const char16_t *p = first;
+    const char16_t *const end = p + n;
+    while (p < end) {
+        const char16_t u = *p;
+        if (u < 0x80) {
+#ifdef __SSE2__
+            if (end - p >= 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
+                // Two mask bits per unit, set for the units below 0x80.
+                const __m128i high = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+                const unsigned ascii = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
+                const int run = ascii == 0xFFFF ? 8 : __builtin_ctz(~ascii) / 2;
+                p += run;
+                o += run;
+                continue;
+            }
+#endif
+            *o++ = static_cast<unsigned char>(u);
+            ++p;
+        } else if (u < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | u >> 6);
+            *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            ++p;
+        } else if (!QChar::isSurrogate(u)) {
+            *o++ = static_cast<unsigned char>(0xE0 | u >> 12);
+            *o++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            ++p;
+        } else if (QChar::isHighSurrogate(u) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            const char32_t c = QChar::surrogateToUcs4(u, p[1]);
+            *o++ = static_cast<unsigned char>(0xF0 | c >> 18);
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            p += 2;
+        } else if (withMark && cp932::isEscape(QChar(u))) {
+            *o++ = static_cast<unsigned char>(cp932::escapedByte(QChar(u)));
+            ++p;
         } else {
             if (found.unencodable++ == 0) {
-                found.firstPosition = i;
-                found.firstCharacter = u.unicode();
+                found.firstPosition = p - first;
+                found.firstCharacter = u;
             }
-            bytes += '?';
+            *o++ = '?';
+            ++p;
         }
-        run = ++i;
     }
-    if (run == 0 && !withMark)
-        bytes = text.toUtf8();
-    else
-        bytes += text.sliced(run).toUtf8();
+    bytes.resize(o - begin);
     if (report)
         *report = found;
     return bytes;
@@ -175,14 +269,16 @@ DocumentEncoding detectEncoding(QByteArrayView bytes)
 
 DecodedDocument decodeDocument(QByteArrayView bytes)
 {
-    switch (detectEncoding(bytes)) {
-    case DocumentEncoding::Utf8Bom:
-        return {decodeUtf8Escaped(bytes.sliced(3)), DocumentEncoding::Utf8Bom};
-    case DocumentEncoding::Utf8:
-        return {QString::fromUtf8(bytes), DocumentEncoding::Utf8};
-    case DocumentEncoding::Cp932:
-        break;
-    }
+    if (startsWithMark(bytes))
+        return {decodeUtf8(bytes.sliced(3), true).text, DocumentEncoding::Utf8Bom};
+    // Detection and decoding in one pass; most CP932 files fail at their
+    // first non-ASCII byte.
+    Utf8Text utf8 = decodeUtf8(bytes, false);
+    if (utf8.valid && utf8.nonAscii)
+        return {std::move(utf8.text), DocumentEncoding::Utf8};
+    if (utf8.valid) // pure ASCII reads the same in CP932
+        return {std::move(utf8.text), DocumentEncoding::Cp932};
+    utf8.text = QString();
     return {cp932::decode(bytes), DocumentEncoding::Cp932};
 }
 

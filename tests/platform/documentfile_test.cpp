@@ -96,6 +96,23 @@ TEST(DocumentFile, DecodesEachEncodingToItsText)
     EXPECT_EQ(text, u"a"_s + cp932::escapeOf('\xFF') + u"表"_s + cp932::escapeOf('\xE6') + cp932::escapeOf('\x97'));
 }
 
+TEST(DocumentFile, Utf8AgreesWithQtForEverySequenceLength)
+{
+    // ASCII runs of every length around the 8- and 16-unit fast paths, then
+    // the first and last character of each sequence length.
+    const QString tail = QString::fromUcs4(U"\u0080\u07FF\u0800表\uFFFF\U00010000😀\U0010FFFF");
+    QString text;
+    for (int length = 0; length < 40; ++length) {
+        text += QString(length, u'a') + tail;
+        SCOPED_TRACE(length);
+        const QByteArray bytes = text.toUtf8();
+        EXPECT_EQ(encodeDocument(text, DocumentEncoding::Utf8), bytes);
+        const DecodedDocument doc = decodeDocument(bytes);
+        EXPECT_EQ(doc.encoding, DocumentEncoding::Utf8);
+        EXPECT_EQ(doc.text, text);
+    }
+}
+
 TEST(DocumentFile, ReportsWhatUtf8CannotHold)
 {
     EncodeReport report;
