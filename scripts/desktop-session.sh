@@ -201,8 +201,10 @@ desktop_stop() {
 }
 
 desktop_attach() {
-  # Whatever this shell starts is stopped when it exits.
+  # Whatever this shell starts is stopped when it exits, also when it is
+  # interrupted or killed by timeout.
   trap desktop_stop EXIT
+  trap 'exit 143' TERM HUP INT
   if [ -n "${HEDIT_DESKTOP_READY:-}" ] && [ -n "${DISPLAY:-}" ] && [ -d "${HEDIT_DESKTOP_DIR:-}" ]; then
     unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM XMODIFIERS QT_IM_MODULE
     export LANG=C.UTF-8 LC_ALL=C.UTF-8

@@ -14,6 +14,7 @@ export HEDIT_SHOTS_DIR=${HEDIT_SHOTS_DIR:-$(dirname "$HEDIT_BIN")/../desktop-sho
 # shellcheck source=../../scripts/desktop-session.sh
 source "$root/scripts/desktop-session.sh"
 trap desktop_stop EXIT
+trap 'exit 143' TERM HUP INT
 desktop_start || { echo "desktop: the X session did not start" >&2; exit 1; }
 
 pass=0; fail=0
