@@ -1,0 +1,371 @@
+// The control driven as a user drives it: keys with their virtual-key codes,
+// the mouse, the wheel, the popup menu, the input method and the clipboard.
+#include "platform/Clipboard.h"
+#include "platform/richedit/RichEdit.h"
+
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCharFormat>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Widget
+{
+    TRichEdit edit;
+    double cell = 8;
+
+    explicit Widget(int columns = 0)
+    {
+        QFont f(QStringLiteral("IPAGothic"));
+        f.setPixelSize(16);
+        edit.setFont(f);
+        edit.resize(400, 200);
+        QFont nk = f;
+        nk.setKerning(false);
+        cell = QFontMetricsF(nk).horizontalAdvance(QChar(u' '));
+        if (columns > 0) {
+            edit.setWordWrap(true);
+            edit.setRect(3, 0, 3 + int(std::ceil(columns * cell)), 200);
+        } else {
+            edit.setRect(3, 0, 400, 200);
+        }
+        edit.show();
+        edit.setFocus();
+    }
+    // Viewport point in the middle of character `col` of screen line `row`
+    // (half-width characters).
+    QPoint at(int col, int row) const
+    {
+        return QPoint(3 + int(col * cell + cell / 2) - 1, row * edit.lineHeight() + edit.lineHeight() / 2);
+    }
+    QPoint before(int col, int row) const
+    {
+        return QPoint(3 + int(col * cell + 1), row * edit.lineHeight() + edit.lineHeight() / 2);
+    }
+};
+
+struct KeyLog
+{
+    std::vector<std::pair<quint16, TShiftState>> down, up;
+    std::vector<QChar> press;
+    explicit KeyLog(TRichEdit &e)
+    {
+        QObject::connect(&e, &TRichEdit::keyDown, &e, [this](quint16 &k, TShiftState s) { down.emplace_back(k, s); });
+        QObject::connect(&e, &TRichEdit::keyUp, &e, [this](quint16 &k, TShiftState s) { up.emplace_back(k, s); });
+        QObject::connect(&e, &TRichEdit::keyPress, &e, [this](QChar &c) { press.push_back(c); });
+    }
+};
+
+TEST(RichEditKeys, eventsCarryVirtualKeyCodesBeforeTheControlActs)
+{
+    Widget w;
+    KeyLog log(w.edit);
+    qsizetype lengthAtKeyDown = -1;
+    QObject::connect(&w.edit, &TRichEdit::keyDown, &w.edit,
+                     [&](quint16 &, TShiftState) { lengthAtKeyDown = w.edit.TextLength(); });
+    QTest::keyClick(&w.edit, 'A', Qt::ShiftModifier);
+    QTest::keyClick(&w.edit, Qt::Key_Return);
+    ASSERT_EQ(log.down.size(), 3u);
+    EXPECT_EQ(log.down[0].first, vk::Shift);
+    EXPECT_EQ(log.down[1].first, 'A');
+    EXPECT_EQ(log.down[1].second, TShiftState(ssShift));
+    EXPECT_EQ(log.down[2].first, vk::Return);
+    EXPECT_EQ(lengthAtKeyDown, 1) << "the key-down of Enter fires before the break is inserted";
+    ASSERT_EQ(log.press.size(), 2u);
+    EXPECT_EQ(log.press[1], QChar(u'\r'));
+    ASSERT_EQ(log.up.size(), 3u);
+    EXPECT_EQ(log.up.back().first, vk::Return);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("A\r\n")) << "a typed break is CR LF";
+}
+
+TEST(RichEditKeys, handlersDiscardKeysAndCharacters)
+{
+    Widget w;
+    QObject::connect(&w.edit, &TRichEdit::keyDown, &w.edit, [](quint16 &k, TShiftState) {
+        if (k == 'X' || k == vk::Back)
+            k = 0;
+    });
+    QObject::connect(&w.edit, &TRichEdit::keyPress, &w.edit, [](QChar &c) {
+        if (c == u'y')
+            c = QChar();
+    });
+    QTest::keyClicks(&w.edit, QStringLiteral("axyb"));
+    QTest::keyClick(&w.edit, Qt::Key_Backspace);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("ab"));
+}
+
+TEST(RichEditKeys, syntheticDeleteGoesThroughTheKeyDownPath)
+{
+    Widget w;
+    KeyLog log(w.edit);
+    w.edit.setText(QStringLiteral("abcdef"));
+    w.edit.select(1, 3);
+    w.edit.sendKeyDown(vk::Delete);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("adef"));
+    w.edit.sendKeyDown(vk::Delete);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("aef"));
+    ASSERT_EQ(log.down.size(), 2u);
+    EXPECT_EQ(log.down[0].first, vk::Delete);
+    EXPECT_TRUE(log.press.empty()) << "no character follows a synthetic key-down";
+}
+
+TEST(RichEditKeys, editingKeys)
+{
+    Widget w;
+    w.edit.setText(QStringLiteral("ab\r\ncd"));
+    w.edit.setSelStart(3); // after the break, before c
+    QTest::keyClick(&w.edit, Qt::Key_Backspace);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("abcd")) << "Backspace joins the lines";
+    QTest::keyClick(&w.edit, Qt::Key_Delete);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("abd"));
+    QTest::keyClick(&w.edit, Qt::Key_Tab);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("ab\td"));
+    QTest::keyClick(&w.edit, Qt::Key_Home);
+    QTest::keyClick(&w.edit, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&w.edit, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(w.edit.SelText(), QStringLiteral("ab"));
+    QTest::keyClick(&w.edit, Qt::Key_X);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("x\td")) << "typing replaces the selection";
+}
+
+TEST(RichEditKeys, overwriteModeReplacesCharactersButNeverABreak)
+{
+    Widget w;
+    w.edit.setText(QStringLiteral("ab\r\ncd"));
+    QTest::keyClick(&w.edit, Qt::Key_Insert);
+    EXPECT_TRUE(w.edit.overwriteMode());
+    QTest::keyClicks(&w.edit, QStringLiteral("XYZ"));
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("XYZ\r\ncd"));
+    QTest::keyClick(&w.edit, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_TRUE(w.edit.overwriteMode()) << "Ctrl+Insert copies, it does not toggle";
+    QTest::keyClick(&w.edit, Qt::Key_Insert);
+    EXPECT_FALSE(w.edit.overwriteMode());
+}
+
+struct MoveCase
+{
+    const char *name;
+    qsizetype start;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    qsizetype caret;
+    qsizetype selLength;
+};
+
+class MoveTable : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveTable, movesTheCaret)
+{
+    // Screen lines at 6 columns: "alpha " "beta" | "gamma"
+    const MoveCase &c = GetParam();
+    Widget w(6);
+    w.edit.setText(QStringLiteral("alpha beta\r\ngamma"));
+    w.edit.setSelStart(c.start);
+    QTest::keyClick(&w.edit, c.key, c.mods);
+    EXPECT_EQ(w.edit.caretPosition(), c.caret);
+    EXPECT_EQ(w.edit.SelLength(), c.selLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MoveTable, ::testing::Values(
+    MoveCase{"HomeOfScreenLine", 8, Qt::Key_Home, Qt::NoModifier, 6, 0},
+    MoveCase{"EndOfWrappedScreenLine", 1, Qt::Key_End, Qt::NoModifier, 6, 0},
+    MoveCase{"EndOfLastScreenLine", 7, Qt::Key_End, Qt::NoModifier, 10, 0},
+    MoveCase{"CtrlHome", 13, Qt::Key_Home, Qt::ControlModifier, 0, 0},
+    MoveCase{"CtrlEnd", 2, Qt::Key_End, Qt::ControlModifier, 16, 0},
+    MoveCase{"DownKeepsTheColumn", 1, Qt::Key_Down, Qt::NoModifier, 7, 0},
+    MoveCase{"DownToTheNextLine", 7, Qt::Key_Down, Qt::NoModifier, 12, 0},
+    MoveCase{"UpOnTheFirstLineStays", 2, Qt::Key_Up, Qt::NoModifier, 2, 0},
+    MoveCase{"CtrlRightByWord", 0, Qt::Key_Right, Qt::ControlModifier, 6, 0},
+    MoveCase{"CtrlLeftByWord", 9, Qt::Key_Left, Qt::ControlModifier, 6, 0},
+    MoveCase{"RightOverTheBreak", 10, Qt::Key_Right, Qt::NoModifier, 11, 0},
+    MoveCase{"ShiftEndExtends", 6, Qt::Key_End, Qt::ShiftModifier, 10, 4},
+    MoveCase{"ShiftCtrlHomeExtends", 8, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier, 0, 8},
+    MoveCase{"PageDownGoesToTheEnd", 0, Qt::Key_PageDown, Qt::NoModifier, 11, 0}),
+    [](const ::testing::TestParamInfo<MoveCase> &info) { return std::string(info.param.name); });
+
+TEST(RichEditKeys, typedTextIsOneUndoUnitAndLimitedByMaxLength)
+{
+    Widget w;
+    w.edit.setText(QStringLiteral("abc"));
+    w.edit.setSelStart(-1);
+    w.edit.setMaxLength(6);
+    QTest::keyClicks(&w.edit, QStringLiteral("defgh"));
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("abcdef"));
+    EXPECT_TRUE(w.edit.Modified());
+    w.edit.Undo();
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("abc")) << "the typed run is one unit";
+    EXPECT_FALSE(w.edit.CanUndo());
+}
+
+TEST(RichEditClipboard, copyCutAndPasteAreUnitsAndPasteIsLimited)
+{
+    Widget w;
+    w.edit.setText(QStringLiteral("hello world"));
+    w.edit.select(0, 5);
+    w.edit.copy();
+    EXPECT_EQ(clipboardText(), QStringLiteral("hello"));
+    w.edit.select(5, 11);
+    w.edit.cut();
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("hello"));
+    EXPECT_EQ(clipboardText(), QStringLiteral(" world"));
+    setClipboardText(QStringLiteral("1\n2345"));
+    w.edit.setMaxLength(9);
+    w.edit.paste();
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("hello1\r\n23")) << "a pasted break becomes CR LF; the limit cuts";
+    w.edit.Undo();
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("hello"));
+    w.edit.Undo();
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("hello world"));
+}
+
+TEST(RichEditMouse, clickDragDoubleClickAndShiftClick)
+{
+    Widget w;
+    w.edit.setText(QStringLiteral("alpha beta\r\ngamma"));
+    int ups = 0;
+    QObject::connect(&w.edit, &TRichEdit::mouseUp, &w.edit, [&](Qt::MouseButton b, TShiftState, QPoint) {
+        if (b == Qt::LeftButton)
+            ++ups;
+    });
+    QTest::mouseClick(w.edit.viewport(), Qt::LeftButton, {}, w.before(2, 0));
+    EXPECT_EQ(w.edit.SelStart(), 2);
+    EXPECT_EQ(ups, 1);
+    QTest::mouseClick(w.edit.viewport(), Qt::LeftButton, Qt::ShiftModifier, w.before(3, 1));
+    EXPECT_EQ(w.edit.SelStart(), 2);
+    EXPECT_EQ(w.edit.SelLength(), 12);
+
+    QTest::mousePress(w.edit.viewport(), Qt::LeftButton, {}, w.before(1, 0));
+    QMouseEvent move(QEvent::MouseMove, w.before(4, 0), w.edit.viewport()->mapToGlobal(w.before(4, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.edit.viewport(), &move);
+    QTest::mouseRelease(w.edit.viewport(), Qt::LeftButton, {}, w.before(4, 0));
+    EXPECT_EQ(w.edit.SelText(), QStringLiteral("lph"));
+
+    QTest::mouseDClick(w.edit.viewport(), Qt::LeftButton, {}, w.at(7, 0));
+    EXPECT_EQ(w.edit.SelText(), QStringLiteral("beta"));
+}
+
+TEST(RichEditMouse, wheelRaisesItsEventsAndScrollsThreeLinesUnlessHandled)
+{
+    Widget w;
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    w.edit.setText(text);
+    bool handle = false;
+    int downs = 0, ups = 0;
+    QObject::connect(&w.edit, &TRichEdit::mouseWheelDown, &w.edit, [&](bool &h) { ++downs; h = handle; });
+    QObject::connect(&w.edit, &TRichEdit::mouseWheelUp, &w.edit, [&](bool &h) { ++ups; h = handle; });
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(20, 20), w.edit.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w.edit.viewport(), &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(w.edit.firstVisibleLine(), 3);
+    wheel(120);
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(w.edit.firstVisibleLine(), 0);
+    handle = true;
+    wheel(-120);
+    EXPECT_EQ(w.edit.firstVisibleLine(), 0) << "a handled wheel step does not scroll";
+}
+
+TEST(RichEditMouse, rightClickRunsTheOpeningHandlerThenOpensThePopup)
+{
+    Widget w;
+    QMenu menu;
+    menu.addAction(QStringLiteral("item"));
+    w.edit.setPopupMenu(&menu);
+    bool visibleAtHandler = true;
+    QObject::connect(&w.edit, &TRichEdit::popupMenuAboutToOpen, &w.edit, [&] { visibleAtHandler = menu.isVisible(); });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(10, 10), w.edit.viewport()->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(w.edit.viewport(), &e);
+    EXPECT_FALSE(visibleAtHandler);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
+}
+
+TEST(RichEditInputMethod, compositionIsShownThenCommittedAsOneUnit)
+{
+    Widget w;
+    KeyLog log(w.edit);
+    int changes = 0;
+    QObject::connect(&w.edit, &TRichEdit::changed, &w.edit, [&] { ++changes; });
+    w.edit.setText(QStringLiteral("ab"));
+    w.edit.setSelStart(1);
+    changes = 0;
+
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    QList<QInputMethodEvent::Attribute> attrs{
+        {QInputMethodEvent::TextFormat, 0, 3, underline}, {QInputMethodEvent::Cursor, 3, 1, QVariant()}};
+    QInputMethodEvent pre(QStringLiteral("かんじ"), attrs);
+    QCoreApplication::sendEvent(&w.edit, &pre);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("ab")) << "composition text is not part of the text";
+    EXPECT_EQ(changes, 0);
+    const QRect imRect = w.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_GT(imRect.left(), w.edit.caretPos().x()) << "the candidate window follows the composition cursor";
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("感じ"));
+    QCoreApplication::sendEvent(&w.edit, &commit);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("a感じb"));
+    EXPECT_EQ(w.edit.SelStart(), 3);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(log.down.size(), 2u);
+    EXPECT_EQ(log.down[0].first, 229);
+    EXPECT_EQ(log.down[1].first, 229);
+    w.edit.Undo();
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("ab"));
+}
+
+TEST(RichEditView, caretPosScrollCaretAndTheOneLineRectangle)
+{
+    Widget w;
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    w.edit.setText(text);
+    w.edit.setSelStart(-1);
+    EXPECT_GT(w.edit.caretPos().y(), w.edit.clientHeight()) << "the caret is below the client area";
+    w.edit.ScrollCaret();
+    EXPECT_GE(w.edit.caretPos().y(), 0);
+    EXPECT_LT(w.edit.caretPos().y() + w.edit.lineHeight(), w.edit.clientHeight() + 1);
+    w.edit.setSelStart(0);
+    EXPECT_LT(w.edit.caretPos().y(), 0) << "above the client area: negative";
+
+    // A rectangle one line high shows exactly the caret's line.
+    w.edit.setRect(3, 0, w.edit.clientWidth(), w.edit.lineHeight() + 3);
+    w.edit.setSelStart(w.edit.LineIndex(5));
+    w.edit.ScrollCaret();
+    EXPECT_EQ(w.edit.firstVisibleLine(), 5);
+    EXPECT_EQ(w.edit.caretPos(), QPoint(3, 0));
+    w.edit.scrollLineDown();
+    EXPECT_EQ(w.edit.firstVisibleLine(), 6);
+    w.edit.scrollLineUp();
+    EXPECT_EQ(w.edit.firstVisibleLine(), 5);
+}
+
+TEST(RichEditView, aRectangleWiderThanTheControlIsReachedByScrolling)
+{
+    Widget w;
+    w.edit.setWordWrap(true);
+    w.edit.setRect(3, 0, 3 + int(std::ceil(150 * w.cell)), 200);
+    w.edit.setText(QString(140, u'x'));
+    EXPECT_EQ(w.edit.Lines().Count(), 1) << "wraps at the rectangle, not at the control";
+    w.edit.setSelStart(-1);
+    EXPECT_GT(w.edit.caretPos().x(), w.edit.clientWidth());
+    w.edit.scrollPageRight();
+    EXPECT_EQ(w.edit.horizontalScrollBar()->value(), w.edit.clientWidth());
+    EXPECT_EQ(w.edit.caretPos().x(), 3 + int(140 * w.cell) - w.edit.clientWidth());
+}
+
+} // namespace
