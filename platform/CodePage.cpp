@@ -366,6 +366,8 @@ QString decode(QByteArrayView bytes)
 #endif
     decodeScalar(t, p, end, end, o);
     text.resize(o - begin);
+    if (text.capacity() - text.size() > 65536) // give back what double-byte text left unused
+        text.squeeze();
     return text;
 }
 
@@ -419,6 +421,8 @@ QByteArray encode(QStringView text, EncodeReport *report)
         p += bad.units;
     }
     bytes.resize(o - begin);
+    if (bytes.capacity() - bytes.size() > 65536)
+        bytes.squeeze();
     if (report)
         *report = found;
     return bytes;

@@ -182,6 +182,8 @@ Utf8Text decodeUtf8(QByteArrayView bytes, bool escapeInvalid)
         }
     }
     result.text.resize(o - begin);
+    if (result.text.capacity() - result.text.size() > 65536) // multi-byte text leaves much unused
+        result.text.squeeze();
     return result;
 }
 
@@ -247,6 +249,8 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
         }
     }
     bytes.resize(o - begin);
+    if (bytes.capacity() - bytes.size() > 65536)
+        bytes.squeeze();
     if (report)
         *report = found;
     return bytes;
