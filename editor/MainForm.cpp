@@ -6,6 +6,10 @@
 #include "dialogs/DtMMain.h"
 #include "dialogs/FileDialog.h"
 #include "editor/DocumentRules.h"
+#include "navigation/JampForm.h"
+#include "navigation/MarkForm.h"
+#include "search/ExcForm.h"
+#include "search/FindForm.h"
 #include "platform/Application.h"
 #include "platform/MainMenu.h"
 #include "platform/MenuRouter.h"
@@ -30,6 +34,8 @@
 #include <QStatusBar>
 
 QPointer<TMainForm> MainForm;
+QPointer<TFindForm> FindForm;
+QPointer<TExcForm> ExcForm;
 
 MainFormSetup MainFormSetup::fromProcess()
 {
@@ -86,6 +92,8 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     DataModule = new TDtMMain(this);
     CompactWindow = new TCommandForm(*this, this);
     CompactWindow->hide();
+    JumpDialog = new TJampForm(*this, this);
+    MarkDialog = new TMarkForm(*this, Cfg, this);
     CompactWindow->Edt_Comd->setMaxLength(0);
 
     LoadSettings();
@@ -129,6 +137,10 @@ TMainForm::~TMainForm()
     Application::runGuarded([this] { SaveSettings(); });
     delete DebugWindow;
     DebugWindow = nullptr;
+    delete MarkDialog;
+    MarkDialog = nullptr;
+    delete JumpDialog;
+    JumpDialog = nullptr;
     delete CompactWindow;
     CompactWindow = nullptr;
     if (TMenuRouter::instance().mainMenu() == MainMenu)
@@ -171,22 +183,22 @@ void TMainForm::buildMenus()
     MEdit->addSeparator(QStringLiteral("N2"));
     MMSelectAll = MEdit->add(QStringLiteral("MMSelectAll"), QStringLiteral("全てを選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), h(&TMainForm::MMSelectAllClick));
 
-    // Search and navigation commands are connected by their windows' code.
     MFind = MainMenu->add(QStringLiteral("MFind"), QStringLiteral("検索(&S)"));
-    MMFindShow = MFind->add(QStringLiteral("MMFindShow"), QStringLiteral("検索(&F)..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    MMNextFind = MFind->add(QStringLiteral("MMNextFind"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3));
+    MFind->setOnOpen(h(&TMainForm::MFindClick));
+    MMFindShow = MFind->add(QStringLiteral("MMFindShow"), QStringLiteral("検索(&F)..."), QKeySequence(Qt::CTRL | Qt::Key_F), h(&TMainForm::MMFindShowClick));
+    MMNextFind = MFind->add(QStringLiteral("MMNextFind"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), h(&TMainForm::MMNextFindClick));
     MFind->addSeparator(QStringLiteral("N7"));
-    MMExchange = MFind->add(QStringLiteral("MMExchange"), QStringLiteral("置換(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    MMNextExc = MFind->add(QStringLiteral("MMNextExc"), QStringLiteral("次を置換"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    MMExchange = MFind->add(QStringLiteral("MMExchange"), QStringLiteral("置換(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R), h(&TMainForm::MMExchangeClick));
+    MMNextExc = MFind->add(QStringLiteral("MMNextExc"), QStringLiteral("次を置換"), QKeySequence(Qt::SHIFT | Qt::Key_F3), h(&TMainForm::MMNextExcClick));
     MFind->addSeparator(QStringLiteral("N9"));
-    MM_LineJamp = MFind->add(QStringLiteral("MM_LineJamp"), QStringLiteral("指定行(&J)..."), QKeySequence(Qt::CTRL | Qt::Key_J));
+    MM_LineJamp = MFind->add(QStringLiteral("MM_LineJamp"), QStringLiteral("指定行(&J)..."), QKeySequence(Qt::CTRL | Qt::Key_J), h(&TMainForm::MM_LineJampClick));
     MM_FileTop = MFind->add(QStringLiteral("MM_FileTop"), QStringLiteral("ファイルの先頭(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T), h(&TMainForm::MM_FileTopClick));
     MM_FileBottom = MFind->add(QStringLiteral("MM_FileBottom"), QStringLiteral("ファイルの最後（&B）"), QKeySequence(Qt::CTRL | Qt::Key_B), h(&TMainForm::MM_FileBottomClick));
-    MM_MarkJamp = MFind->add(QStringLiteral("MM_MarkJamp"), QStringLiteral("ﾏｰｸｼﾞｬﾝﾌﾟ(&M)"));
-    MM_Mark = MFind->add(QStringLiteral("MM_Mark"), QStringLiteral("ﾏｰｸ"), QKeySequence(Qt::Key_F12));
+    MM_MarkJamp = MFind->add(QStringLiteral("MM_MarkJamp"), QStringLiteral("ﾏｰｸｼﾞｬﾝﾌﾟ(&M)"), {}, h(&TMainForm::MM_MarkJampClick));
+    MM_Mark = MFind->add(QStringLiteral("MM_Mark"), QStringLiteral("ﾏｰｸ"), QKeySequence(Qt::Key_F12), h(&TMainForm::MM_MarkClick));
 
     MShow = MainMenu->add(QStringLiteral("MShow"), QStringLiteral("表示(&V)"));
-    IniProf = MShow->add(QStringLiteral("IniProf"), QStringLiteral("環境設定(&O)..."));
+    IniProf = MShow->add(QStringLiteral("IniProf"), QStringLiteral("環境設定(&O)..."), {}, h(&TMainForm::IniProfClick));
     MShow->addSeparator(QStringLiteral("N3"));
     MMMode = MShow->add(QStringLiteral("MMMode"), QStringLiteral("ひそりモード(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
 
@@ -237,7 +249,65 @@ void TMainForm::setStatusPanel(int index, const QString &text)
 
 bool TMainForm::findDialogVisible() const
 {
-    return false;
+    return FindForm && FindForm->isVisible();
+}
+
+// ---- Search and navigation ---------------------------------------------------
+
+TRichEdit *TMainForm::compactEditor()
+{
+    return CompactWindow ? CompactWindow->Edt_Comd : nullptr;
+}
+
+void TMainForm::markModified()
+{
+    Cfg.SetModified(true);
+    ShowModifiedTitle();
+}
+
+void TMainForm::MFindClick()
+{
+    MMNextFind->setEnabled(FindForm && FindForm->NextEnabled);
+    MMNextExc->setEnabled(ExcForm && ExcForm->NextEnabled);
+}
+
+void TMainForm::MMFindShowClick()
+{
+    if (FindForm)
+        FindForm->showFromMainMenu();
+}
+
+void TMainForm::MMNextFindClick()
+{
+    if (FindForm)
+        FindForm->Btn_NextFindClick();
+}
+
+void TMainForm::MMExchangeClick()
+{
+    if (ExcForm)
+        ExcForm->showFromMainMenu();
+}
+
+void TMainForm::MMNextExcClick()
+{
+    if (ExcForm)
+        ExcForm->Btn_NextFindClick();
+}
+
+void TMainForm::MM_LineJampClick()
+{
+    JumpDialog->showBeside(pos());
+}
+
+void TMainForm::MM_MarkJampClick()
+{
+    MarkDialog->showBeside(pos(), JumpDialog->frameGeometry().width());
+}
+
+void TMainForm::MM_MarkClick()
+{
+    MarkDialog->Btn_AddClick();
 }
 
 // ---- Titles ------------------------------------------------------------

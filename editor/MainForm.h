@@ -1,6 +1,8 @@
 #pragma once
 
 #include "compact/CompactHost.h"
+#include "navigation/NavigationHost.h"
+#include "search/SearchHost.h"
 #include "platform/DocumentFile.h"
 #include "settings/SettingsFile.h"
 
@@ -14,6 +16,10 @@ class TAboutProc;
 class TCommandForm;
 class TDebugForm;
 class TDtMMain;
+class TExcForm;
+class TFindForm;
+class TJampForm;
+class TMarkForm;
 class TMainMenu;
 class TMenuItem;
 class TPopupMenu;
@@ -35,7 +41,7 @@ struct MainFormSetup
 
 // The main editor window: owns the document and the operations the other
 // windows call (titles, open and save, the caret model, display settings).
-class TMainForm : public QMainWindow, public CompactHost
+class TMainForm : public QMainWindow, public CompactHost, public SearchHost, public NavigationHost
 {
     Q_OBJECT
 public:
@@ -96,10 +102,30 @@ public:
     void ApplyDefaultAttributes();
     void ApplyCompactRect(int size);
     void ApplyWrapRect();
+    void IniProfClick();
 
     // ---- Settings file ------------------------------------------------------
     void LoadSettings();
     void SaveSettings();
+
+    // ---- Search and navigation ------------------------------------------------
+    void MFindClick();
+    void MMFindShowClick();
+    void MMNextFindClick();
+    void MMExchangeClick();
+    void MMNextExcClick();
+    void MM_LineJampClick();
+    void MM_MarkJampClick();
+    void MM_MarkClick();
+    // SearchHost and NavigationHost: what the dialogs ask of the main window.
+    QWidget *mainWindow() override { return this; }
+    TRichEdit *mainEditor() override { return RTMain; }
+    TRichEdit *compactEditor() override;
+    void resetLastKey() override { LastKey = 0; }
+    void updateCaretStatus(TRichEdit *editor) override { UpdateCaretStatus(editor); }
+    void keepCaretVisible(TRichEdit *editor) override { KeepCaretVisible(editor); }
+    void markModified() override;
+    void moveCaretToLine(qint64 line) override { MoveCaretToLine(line); }
 
     // Status bar panel text (0 line, 1 column, 2 insert/overwrite).
     QString statusPanel(int index) const;
@@ -115,6 +141,8 @@ public:
     TDtMMain *DataModule = nullptr;
     TCommandForm *CompactWindow = nullptr;
     TDebugForm *DebugWindow = nullptr;
+    TJampForm *JumpDialog = nullptr;
+    TMarkForm *MarkDialog = nullptr;
 
     TMenuItem *MFile = nullptr, *MMNew = nullptr, *MOpen = nullptr, *MSave = nullptr,
               *MSaveAs = nullptr, *MMReload = nullptr, *MMHistory = nullptr, *MExit = nullptr;
@@ -184,5 +212,8 @@ private:
     bool CheckingExternalChange = false;
 };
 
-// The program's main window while it exists (what the other windows reach).
+// The program's main window while it exists (what the other windows reach),
+// and the find and replace dialogs the start-up creates after it.
 extern QPointer<TMainForm> MainForm;
+extern QPointer<TFindForm> FindForm;
+extern QPointer<TExcForm> ExcForm;

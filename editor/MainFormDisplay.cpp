@@ -1,45 +1,64 @@
-// Fonts, colours, composition colours and the wrap rectangle of both editors.
+// Fonts, colours, composition colours and the wrap rectangle of both editors,
+// and the settings command that changes them.
 #include "editor/MainForm.h"
 
 #include "compact/CommandForm.h"
+#include "dialogs/DtMMain.h"
+#include "dialogs/FontDialog.h"
 #include "editor/DisplayRules.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/richedit/RichEdit.h"
+#include "settings/IniProc.h"
 #include "settings/TextConfig.h"
 
 #include <QFontMetrics>
 
+#include <cstdlib>
+
 namespace {
 
-QColor paint(TColor c, const QColor &controlDefault)
+// A settings colour as the control paints it; clDefault is the control's
+// own default (the palette's), not whatever colour it shows now.
+QColor textPaint(TColor c, const TRichEdit &e)
 {
-    return paintColor(c, controlDefault);
+    return paintColor(c, e.palette().color(QPalette::Text));
+}
+
+QColor backPaint(TColor c, const TRichEdit &e)
+{
+    return paintColor(c, e.palette().color(QPalette::Base));
+}
+
+// The compact editor's font and colours: the main editor's when the strip
+// takes the main font, its own otherwise.
+QString compactFontName(const TTextConfig &c) { return c.UseSystemFont ? c.FontName : c.CompactFontName; }
+int compactFontSize(const TTextConfig &c) { return c.UseSystemFont ? c.FontSize : c.CompactFontSize; }
+TColor compactTextColor(const TTextConfig &c) { return c.UseSystemFont ? c.TextColor : c.CompactTextColor; }
+TColor compactBackColor(const TTextConfig &c) { return c.UseSystemFont ? c.BackColor : c.CompactBackColor; }
+
+// The measuring font of the main window: the main editor's face and size at fixed pitch.
+QFont measuringFont(const TTextConfig &c)
+{
+    return makeFont(c.FontName, c.FontSize, true);
 }
 
 } // namespace
 
-// The compact editor's font and colours: the main editor's when the strip
-// takes the main font, its own otherwise.
-static QString compactFontName(const TTextConfig &c) { return c.UseSystemFont ? c.FontName : c.CompactFontName; }
-static int compactFontSize(const TTextConfig &c) { return c.UseSystemFont ? c.FontSize : c.CompactFontSize; }
-static TColor compactTextColor(const TTextConfig &c) { return c.UseSystemFont ? c.TextColor : c.CompactTextColor; }
-static TColor compactBackColor(const TTextConfig &c) { return c.UseSystemFont ? c.BackColor : c.CompactBackColor; }
-
 void TMainForm::ApplyTextColors()
 {
     if (!Cfg.UseSystemColor)
-        RTMain->setTextColor(paint(Cfg.TextColor, RTMain->textColor()));
+        RTMain->setTextColor(textPaint(Cfg.TextColor, *RTMain));
     if (CompactWindow && !Cfg.CompactUseSystemColor)
-        CompactWindow->Edt_Comd->setTextColor(paint(compactTextColor(Cfg), CompactWindow->Edt_Comd->textColor()));
+        CompactWindow->Edt_Comd->setTextColor(textPaint(compactTextColor(Cfg), *CompactWindow->Edt_Comd));
 }
 
 void TMainForm::ApplyBackColors()
 {
     if (!Cfg.UseSystemColor)
-        RTMain->setBackgroundColor(paint(Cfg.BackColor, RTMain->backgroundColor()));
+        RTMain->setBackgroundColor(backPaint(Cfg.BackColor, *RTMain));
     if (CompactWindow && !Cfg.CompactUseSystemColor)
-        CompactWindow->Edt_Comd->setBackgroundColor(paint(compactBackColor(Cfg), CompactWindow->Edt_Comd->backgroundColor()));
+        CompactWindow->Edt_Comd->setBackgroundColor(backPaint(compactBackColor(Cfg), *CompactWindow->Edt_Comd));
 }
 
 void TMainForm::ApplySystemColors()
@@ -57,8 +76,8 @@ void TMainForm::ApplySystemColors()
 void TMainForm::ApplyImeColors()
 {
     auto records = [](TColor t, TColor b, const TRichEdit &e) {
-        const QColor text = paintColor(t, e.textColor());
-        const QColor back = paintColor(b, e.backgroundColor());
+        const QColor text = textPaint(t, e);
+        const QColor back = backPaint(b, e);
         TImeColors c;
         c[0] = TImeColor{text, back, TImeColor::Underline};
         c[1] = TImeColor{QColor(0, 0, 0), QColor(0, 255, 255), TImeColor::Protected};
@@ -77,33 +96,91 @@ void TMainForm::ApplyFonts()
     if (!CompactWindow)
         return;
     TRichEdit *e = CompactWindow->Edt_Comd;
-    e->setFont(makeFont(compactFontName(Cfg), compactFontSize(Cfg), true));
-    CompactWindow->setClientHeight(compactClientHeight(std::abs(e->fontHeight())));
+    const QFont font = makeFont(compactFontName(Cfg), compactFontSize(Cfg), true);
+    e->setFont(font);
+    // One line plus four fifths, from the font's height as the settings give it.
+    CompactWindow->setClientHeight(compactClientHeight(std::abs(fontPixelHeight(font))));
 }
 
 void TMainForm::ApplyDefaultAttributes()
 {
-    RTMain->setDefaultAttributes(makeFont(Cfg.FontName, Cfg.FontSize, true), paint(Cfg.TextColor, RTMain->textColor()));
+    RTMain->setDefaultAttributes(makeFont(Cfg.FontName, Cfg.FontSize, true), textPaint(Cfg.TextColor, *RTMain));
     if (!CompactWindow)
         return;
     TRichEdit *e = CompactWindow->Edt_Comd;
-    e->setDefaultAttributes(makeFont(compactFontName(Cfg), compactFontSize(Cfg), true), paint(compactTextColor(Cfg), e->textColor()));
+    e->setDefaultAttributes(makeFont(compactFontName(Cfg), compactFontSize(Cfg), true), textPaint(compactTextColor(Cfg), *e));
     ApplyCompactRect(compactFontSize(Cfg));
 }
 
 void TMainForm::ApplyCompactRect(int)
 {
+    // The strip's rectangle needs no measuring: one line of its own font.
     if (!CompactWindow)
         return;
     TRichEdit *e = CompactWindow->Edt_Comd;
-    e->setRect(compactRect(e->clientWidth(), e->fontHeight()));
+    e->setRect(compactRect(e->clientWidth(), fontPixelHeight(e->font())));
 }
 
 void TMainForm::ApplyWrapRect()
 {
-    const QFontMetrics metrics(makeFont(Cfg.FontName, Cfg.FontSize, true));
-    const int w = metrics.horizontalAdvance(QLatin1Char('H'));
+    const int w = QFontMetrics(measuringFont(Cfg)).horizontalAdvance(QLatin1Char('H'));
     RTMain->setRect(wrapRect(RTMain->clientWidth(), RTMain->clientHeight(), w, Cfg.WrapColumns, Cfg.WordWrap));
     if (CompactWindow)
         ApplyImeColors();
+}
+
+// ---- The settings command ----------------------------------------------------
+
+void TMainForm::IniProfClick()
+{
+    TitleLocked = true;
+    const bool wasModified = Cfg.Modified;
+    const qsizetype selStart = RTMain->SelStart();
+    // Re-applying the settings must never leave the title locked or change
+    // the document's modified state, also when a step fails.
+    struct Restore
+    {
+        TMainForm &form;
+        bool modified;
+        bool updating = false;
+        ~Restore()
+        {
+            if (updating)
+                form.RTMain->Lines().EndUpdate();
+            form.Cfg.SetModified(modified);
+            form.TitleLocked = false;
+        }
+    } restore{*this, wasModified};
+
+    {
+        IniProcServices services;
+        services.chooseFont = [this](QWidget *owner, FontChoice &font) {
+            TFontDialog *d = DataModule->FontDialog();
+            d->setFont(font);
+            if (!d->execute(owner))
+                return false;
+            font = d->font();
+            return true;
+        };
+        services.updateTitle = [this] { UpdateTitle(); };
+        services.showModifiedTitle = [this] { ShowModifiedTitle(); };
+        TIniProc dialog(Cfg, std::move(services), this);
+        dialog.exec();
+    }
+
+    RTMain->Lines().BeginUpdate();
+    restore.updating = true;
+    BuildHistoryMenu(Cfg.History);
+    BuildCompactHistoryMenu(Cfg.History);
+    SaveSettings();
+    ApplyFonts();
+    ApplyDefaultAttributes();
+    ApplyTextColors();
+    ApplyBackColors();
+    ApplySystemColors();
+    ApplyImeColors();
+    RTMain->setWordWrap(Cfg.WordWrap);
+    ApplyWrapRect();
+    // TODO(compact): CompactWindow->PlaceWindow(Cfg.CompactPosition); — the strip's placement, also while hidden.
+    RTMain->setSelStart(selStart);
 }
