@@ -3,6 +3,8 @@
 #include "platform/Application.h"
 #include "platform/MenuItem.h"
 #include "platform/SingleInstance.h"
+#include "search/ExcForm.h"
+#include "search/FindForm.h"
 #include "settings/TextConfig.h"
 
 StartedProgram::StartedProgram() = default;
@@ -43,6 +45,12 @@ StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup)
     program.showMainForm = true;
     if (app)
         app->setShowMainForm(program.showMainForm);
+
+    // The replace and find dialogs come last; they live as long as the program.
+    program.excForm = std::make_unique<TExcForm>(*program.mainForm, config, program.mainForm.get());
+    program.findForm = std::make_unique<TFindForm>(*program.mainForm, config, program.mainForm.get());
+    ExcForm = program.excForm.get();
+    FindForm = program.findForm.get();
     return program;
 }
 
@@ -50,5 +58,7 @@ void finishProgram(StartedProgram &program, const TTextConfig &config)
 {
     if (!config.SecondInstance && program.mutex)
         program.mutex->release();
+    program.findForm.reset();
+    program.excForm.reset();
     program.mainForm.reset();
 }

@@ -6,6 +6,8 @@
 
 class Application;
 class SingleInstance;
+class TExcForm;
+class TFindForm;
 class TTextConfig;
 
 // The program between its start and the run loop: the single-instance
@@ -14,6 +16,8 @@ struct StartedProgram
 {
     std::unique_ptr<SingleInstance> mutex; // held by the first instance
     std::unique_ptr<TMainForm> mainForm;
+    std::unique_ptr<TExcForm> excForm;
+    std::unique_ptr<TFindForm> findForm;
     bool showMainForm = false;
 
     StartedProgram();

@@ -70,9 +70,10 @@ KeyUpDecision compactKeyUpDecision(const KeyUpInput &in)
 KeyUpDecision mainKeyUpDecision(const KeyUpInput &in)
 {
     KeyUpDecision d = compactKeyUpDecision(in);
-    // The indicator follows LastKey (not the released key), before the
-    // modified flag is looked at; Shift+Insert pastes and toggles as well.
-    if (!(in.shift & ssCtrl) && in.lastKey == vk::Insert)
+    // The indicator follows the release of Insert itself, before the modified
+    // flag is looked at; Shift+Insert pastes and toggles as well. A Ctrl let
+    // go after Ctrl+Insert finds Insert as the last key but must not toggle.
+    if (!(in.shift & ssCtrl) && in.lastKey == vk::Insert && in.key == vk::Insert)
         d.toggleInsertMode = true;
     return d;
 }

@@ -5,6 +5,8 @@
 #include "editor/CaretRules.h"
 #include "editor/KeyRules.h"
 #include "platform/Clipboard.h"
+#include "search/ExcForm.h"
+#include "search/FindForm.h"
 #include "platform/MenuItem.h"
 #include "platform/richedit/RichEdit.h"
 #include "settings/TextConfig.h"
@@ -86,6 +88,11 @@ void TMainForm::RTMainSelectionChange()
 void TMainForm::RTMainMouseUp()
 {
     UpdateCaretStatus(RTMain);
+    // A click in the text makes the next search or replacement start afresh.
+    if (FindForm && FindForm->ShownFromMenu)
+        FindForm->setNewSearchState();
+    if (ExcForm && ExcForm->ShownFromMenu)
+        ExcForm->setNewSearchState();
 }
 
 void TMainForm::MM_FileTopClick()

@@ -4,6 +4,7 @@
 
 #include "compact/CommandForm.h"
 #include "editor/DocumentRules.h"
+#include "navigation/MarkForm.h"
 #include "platform/Application.h"
 #include "platform/CodePage.h"
 #include "platform/Cursor.h"
@@ -153,6 +154,7 @@ bool TMainForm::OpenDocument(const QString &path)
     BuildHistoryMenu(Cfg.History);
     DataModule->OpenDialog()->setInitialDir(Cfg.Directory);
     UpdateTitle();
+    MarkDialog->clearMarks();
     ApplyWrapRect();
     Loading = false;
     if (Cfg.CompactActive && CompactWindow) {

@@ -135,11 +135,12 @@ TEST(InsertIndicator, InsertTogglesExceptWithCtrl)
     EXPECT_EQ(release(ssShift, true), QStringLiteral("上書き")); // Shift+Insert pastes
     EXPECT_EQ(release(ssCtrl | ssShift, true), QStringLiteral("上書き"));
 
-    // The indicator follows the last key pressed, not the key released.
-    KeyUpInput in = plainRelease(vk::Shift);
+    // Ctrl+Insert is let go Insert first: the Ctrl released afterwards finds
+    // Insert as the last key, and still must not toggle.
+    KeyUpInput in = plainRelease(vk::Control);
     in.lastKey = vk::Insert;
     const KeyUpDecision d = mainKeyUpDecision(in);
-    EXPECT_TRUE(d.toggleInsertMode);
+    EXPECT_FALSE(d.toggleInsertMode);
     EXPECT_FALSE(d.markModified);
     EXPECT_TRUE(d.clearLastKey);
     EXPECT_FALSE(compactKeyUpDecision(plainRelease(vk::Insert)).toggleInsertMode);

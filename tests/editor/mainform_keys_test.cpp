@@ -1,0 +1,115 @@
+// The main editor driven with real key events: the caret status, the
+// insert/overwrite indicator and which keys mark the document modified.
+#include "editor/MainForm.h"
+
+#include "platform/richedit/RichEdit.h"
+#include "settings/TextConfig.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class MainFormKeysTest : public testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    TTextConfig config;
+    ScriptedMessageBox boxes;
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        MainFormSetup s;
+        s.settingsPath = dir.filePath(QStringLiteral("HEdit.Ini"));
+        s.environment.defaultDirectory = dir.path() + QLatin1Char('/');
+        s.environment.workArea = QRect(0, 0, 1280, 770);
+        s.currentDir = dir.path();
+        form = std::make_unique<TMainForm>(config, s);
+        form->show();
+        form->activateWindow();
+        form->RTMain->setFocus();
+        QApplication::processEvents();
+    }
+    void open(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("a.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_TRUE(form->OpenDocument(path));
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(form->RTMain, k, m); }
+};
+
+} // namespace
+
+TEST_F(MainFormKeysTest, MovingKeysLeaveALoadedDocumentCleanAndTypingMarksIt)
+{
+    open("first line\r\nsecond line\r\nthird");
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_F5, Qt::Key_Home, Qt::Key_End})
+        key(k);
+    EXPECT_FALSE(config.Modified);
+    EXPECT_FALSE(form->windowTitle().endsWith(QStringLiteral("（更新）")));
+    key(Qt::Key_X);
+    EXPECT_TRUE(config.Modified);
+    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" （更新）")));
+}
+
+TEST_F(MainFormKeysTest, InsertTogglesTheIndicatorButCtrlInsertDoesNot)
+{
+    open("abc");
+    EXPECT_EQ(form->statusPanel(2), QStringLiteral("挿入"));
+    key(Qt::Key_Insert);
+    EXPECT_EQ(form->statusPanel(2), QStringLiteral("上書き"));
+    key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(form->statusPanel(2), QStringLiteral("上書き"));
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(form->statusPanel(2), QStringLiteral("挿入"));
+}
+
+TEST_F(MainFormKeysTest, StatusFollowsTheMovingEndOfAKeyboardSelection)
+{
+    open("0123456789\r\nabcdefghij");
+    form->RTMain->setSelStart(4);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("8文字目"));
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("7文字目")) << "still the selection's end";
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("1行目"));
+
+    form->RTMain->setSelStart(4);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("4文字目"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("2行目"));
+}
+
+TEST_F(MainFormKeysTest, AutoIndentRepeatsTheLeadingBlanksAsSpaces)
+{
+    config.SetAutoIndent(true);
+    open("    abc def");
+    form->RTMain->setSelStart(8); // before "def"
+    key(Qt::Key_Return);
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("    abc \r\n    def"));
+    EXPECT_EQ(form->RTMain->SelStart(), 13);
+
+    config.SetModified(false);
+    open("\t x");
+    form->RTMain->setSelStart(3);
+    key(Qt::Key_Return);
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("\t x\r\n  "));
+
+    config.SetAutoIndent(false);
+    config.SetModified(false);
+    open("    abc");
+    form->RTMain->setSelStart(7);
+    key(Qt::Key_Return);
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("    abc\r\n"));
+}
