@@ -326,6 +326,8 @@ QByteArray readDocumentFile(const QString &path)
 void writeDocumentFile(const QString &path, QByteArrayView bytes)
 {
     const QString message = QStringLiteral("%1 に書き込めません。").arg(shownPath(path));
+    // QSaveFile itself refuses a file that exists and is read-only, although
+    // the directory would allow the replacing rename.
     if (QFileInfo(path).isDir())
         throw PlatformError(message);
     QSaveFile file(path);

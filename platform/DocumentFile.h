@@ -48,7 +48,8 @@ QByteArray readDocumentFile(const QString &path);
 // Replaces the file with bytes atomically (QSaveFile: written beside it, then
 // renamed over it), so a failed or interrupted save leaves the old file
 // whole. A symbolic link is followed: its target is replaced. Throws
-// PlatformError naming the path when the file cannot be written.
+// PlatformError naming the path when the file cannot be written, also when
+// it exists and is read-only for the user.
 void writeDocumentFile(const QString &path, QByteArrayView bytes);
 
 // The largest document file that is read (just under 2 GiB).

@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -215,4 +217,30 @@ TEST_F(DocumentFileIo, SaveKeepsPermissionsAndFollowsLinks)
     EXPECT_EQ(readRaw(doc), "new");
     EXPECT_TRUE(QFileInfo(path(u"link.txt"_s)).isSymLink());
     EXPECT_EQ(QFile::permissions(doc) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther), mode);
+}
+
+TEST_F(DocumentFileIo, ReadOnlyFileIsNotReplaced)
+{
+    // The directory allows the replacing rename; the file's protection must
+    // still hold. Root passes every permission check, so then a child process
+    // tries it as an ordinary user.
+    const QString doc = path(u"doc.txt"_s);
+    writeRaw(doc, "protected");
+    ASSERT_TRUE(QFile::setPermissions(doc, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                      | QFile::WriteOther | QFile::ExeOther));
+    auto attempt = [&] { return errorOf([&] { writeDocumentFile(doc, "replaced"); }) == u"%1 に書き込めません。"_s.arg(doc); };
+    if (geteuid() == 0) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(setuid(65534) == 0 && attempt() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+        EXPECT_TRUE(attempt());
+    }
+    EXPECT_EQ(readRaw(doc), "protected");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"doc.txt"_s});
 }
