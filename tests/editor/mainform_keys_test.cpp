@@ -2,11 +2,16 @@
 // insert/overwrite indicator and which keys mark the document modified.
 #include "editor/MainForm.h"
 
+#include "platform/Clipboard.h"
+#include "platform/MenuItem.h"
 #include "platform/richedit/RichEdit.h"
 #include "settings/TextConfig.h"
 #include "support/ScriptedMessageBox.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -112,4 +117,67 @@ TEST_F(MainFormKeysTest, AutoIndentRepeatsTheLeadingBlanksAsSpaces)
     form->RTMain->setSelStart(7);
     key(Qt::Key_Return);
     EXPECT_EQ(form->RTMain->Text(), QStringLiteral("    abc\r\n"));
+}
+
+TEST_F(MainFormKeysTest, JumpLineIsAppliedAtTheFirstActivationOnly)
+{
+    form.reset();
+    const QString path = dir.filePath(QStringLiteral("j.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("one\r\ntwo\r\nthree\r\nfour");
+    f.close();
+    MainFormSetup s;
+    s.settingsPath = dir.filePath(QStringLiteral("HEdit.Ini"));
+    s.environment.defaultDirectory = dir.path() + QLatin1Char('/');
+    s.environment.workArea = QRect(0, 0, 1280, 770);
+    s.currentDir = dir.path();
+    s.arguments = {QStringLiteral("j.txt"), QStringLiteral("-J:3")};
+    form = std::make_unique<TMainForm>(config, s);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(form->RTMain->SelStart(), 8) << "the start of line 3 (a break counts one)";
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("3行目"));
+    EXPECT_FALSE(form->FirstActivation);
+}
+
+TEST_F(MainFormKeysTest, EditCommandsFollowTheirEnablingAndKeepOnlyPlainText)
+{
+    open("hello world");
+    // Nothing selected: copy, cut and delete are disabled, their keys do nothing.
+    form->MEditClick();
+    EXPECT_FALSE(form->MMCopy->isEnabled());
+    EXPECT_FALSE(form->MMDelete->isEnabled());
+    EXPECT_TRUE(form->MMSelectAll->isEnabled());
+
+    form->RTMain->select(0, 5);
+    setClipboardText(QStringLiteral("old"));
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboardText(), QStringLiteral("hello"));
+
+    // Rich text on the clipboard: only its plain text is pasted, and stays.
+    auto *rich = new QMimeData;
+    rich->setHtml(QStringLiteral("<b>bold</b>"));
+    rich->setText(QStringLiteral("bold"));
+    QGuiApplication::clipboard()->setMimeData(rich);
+    form->RTMain->setSelStart(11);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("hello worldbold"));
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    EXPECT_TRUE(config.Modified);
+
+    // Undo takes back one step and cannot be repeated.
+    form->MMUndoClick();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("hello world"));
+    form->MEditClick();
+    EXPECT_FALSE(form->MMUndo->isEnabled());
+
+    // 削除 deletes the selection through the key-down path.
+    config.SetModified(false);
+    form->RTMain->select(5, 11);
+    form->MMDeleteClick();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("hello"));
+    EXPECT_EQ(form->LastKey, 46);
+    EXPECT_TRUE(config.Modified);
 }
