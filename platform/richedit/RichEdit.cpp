@@ -73,6 +73,7 @@ struct TRichEdit::Impl
         QString inserted;
         qsizetype anchor, caret;
         UndoKind kind;
+        qsizetype insertedPositions;
     };
     std::vector<UndoUnit> undo;
     bool typingOpen = false;
@@ -255,7 +256,8 @@ struct TRichEdit::Impl
         inRefresh = false;
         if (updateLock == 0)
             q->viewport()->update();
-        q->updateMicroFocus();
+        if (q->hasFocus())
+            q->updateMicroFocus();
     }
     bool inRefresh = false;
     void setFirstRow(qsizetype row)
@@ -316,14 +318,16 @@ struct TRichEdit::Impl
             return;
         const QString removed = store.textRange(from, to);
         if (record) {
+            const qsizetype rawPositions = TextStore::positionsOf(raw);
             const bool merge = kind == UndoTyping && typingOpen && !undo.empty()
                                && undo.back().kind == UndoTyping
-                               && undo.back().pos + TextStore::positionsOf(undo.back().inserted) == from;
+                               && undo.back().pos + undo.back().insertedPositions == from;
             if (merge) {
                 undo.back().inserted += raw;
                 undo.back().removed += removed;
+                undo.back().insertedPositions += rawPositions;
             } else {
-                undo.push_back({from, removed, raw, anchor, caret, kind});
+                undo.push_back({from, removed, raw, anchor, caret, kind, rawPositions});
                 if (undo.size() > 100)
                     undo.erase(undo.begin());
             }
@@ -652,7 +656,7 @@ void TRichEdit::Undo()
         return;
     const Impl::UndoUnit u = d->undo.back();
     d->undo.pop_back();
-    d->replace(u.pos, u.pos + TextStore::positionsOf(u.inserted), u.removed, UndoOther, false);
+    d->replace(u.pos, u.pos + u.insertedPositions, u.removed, UndoOther, false);
     d->setSelection(u.anchor, u.caret);
     d->scrollToCaret();
 }

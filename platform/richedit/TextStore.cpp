@@ -282,7 +282,10 @@ void TextStore::applyRows(std::vector<Block>::iterator first, std::vector<Block>
 void TextStore::setText(QString text, const RowCounter &rows)
 {
     blocks.clear();
-    text.squeeze();
+    // Spare capacity of a buffer of our own is given back; a shared one (the
+    // text of another control) is kept shared, not copied.
+    if (text.isDetached())
+        text.squeeze();
     makeBlocks(text, 0, text.size(), true, blocks);
     recount(rows);
 }
@@ -573,50 +576,77 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         const qsizetype pBase = b.pstart[size_t(kp)];
         const qsizetype n = qsizetype(us.size());
 
-        // Line tables: lines before kp stay, kp..kq become the parsed lines,
-        // the lines after shift.
-        std::vector<quint32> nu, np;
-        const size_t newCount = size_t(b.lines() - (kq - kp + 1) + n);
-        nu.reserve(newCount);
-        np.reserve(newCount);
-        nu.insert(nu.end(), b.ustart.begin(), b.ustart.begin() + kp);
-        np.insert(np.end(), b.pstart.begin(), b.pstart.begin() + kp);
-        for (qsizetype i = 0; i < n; ++i) {
-            nu.push_back(quint32(rs + us[size_t(i)]));
-            np.push_back(quint32(pBase + ps[size_t(i)]));
+        if (n == 1 && kp == kq) {
+            // The common case while typing: one line changes, the line count
+            // stays. Shift what follows in place.
+            for (qsizetype k = kq + 1; k < b.lines(); ++k) {
+                b.ustart[size_t(k)] = quint32(b.ustart[size_t(k)] + du);
+                b.pstart[size_t(k)] = quint32(b.pstart[size_t(k)] + dp);
+            }
+            b.units += du;
+            b.positions += dp;
+            const quint32 rBefore = kp > 0 ? b.rowEnd[size_t(kp - 1)] : 0;
+            const qsizetype oldRows = b.rowEnd[size_t(kp)] - rBefore;
+            rows(QStringView(b.data() + b.ustart[size_t(kp)], b.textLength(kp)), scratch);
+            const qsizetype newRows = qsizetype(scratch.size());
+            auto at = b.rowStart.begin() + rBefore;
+            if (newRows < oldRows)
+                b.rowStart.erase(at + newRows, at + oldRows);
+            else if (newRows > oldRows)
+                b.rowStart.insert(at + oldRows, size_t(newRows - oldRows), 0u);
+            for (qsizetype i = 0; i < newRows; ++i)
+                b.rowStart[size_t(rBefore + i)] = b.pstart[size_t(kp)] + scratch[size_t(i)];
+            for (size_t r = size_t(rBefore + newRows); r < b.rowStart.size(); ++r)
+                b.rowStart[r] = quint32(b.rowStart[r] + dp);
+            if (newRows != oldRows)
+                for (size_t k = size_t(kp); k < b.rowEnd.size(); ++k)
+                    b.rowEnd[k] = quint32(b.rowEnd[k] + (newRows - oldRows));
+        } else {
+            // Line tables: lines before kp stay, kp..kq become the parsed lines,
+            // the lines after shift.
+            std::vector<quint32> nu, np;
+            const size_t newCount = size_t(b.lines() - (kq - kp + 1) + n);
+            nu.reserve(newCount);
+            np.reserve(newCount);
+            nu.insert(nu.end(), b.ustart.begin(), b.ustart.begin() + kp);
+            np.insert(np.end(), b.pstart.begin(), b.pstart.begin() + kp);
+            for (qsizetype i = 0; i < n; ++i) {
+                nu.push_back(quint32(rs + us[size_t(i)]));
+                np.push_back(quint32(pBase + ps[size_t(i)]));
+            }
+            for (qsizetype k = kq + 1; k < b.lines(); ++k) {
+                nu.push_back(quint32(b.ustart[size_t(k)] + du));
+                np.push_back(quint32(b.pstart[size_t(k)] + dp));
+            }
+            // Screen lines: the same split, counting only the new lines again.
+            const quint32 rBefore = kp > 0 ? b.rowEnd[size_t(kp - 1)] : 0;
+            const quint32 rAfter = b.rowEnd[size_t(kq)];
+            std::vector<quint32> nrs, nre;
+            nrs.reserve(b.rowStart.size() + size_t(n));
+            nre.reserve(newCount);
+            nrs.insert(nrs.end(), b.rowStart.begin(), b.rowStart.begin() + rBefore);
+            nre.insert(nre.end(), b.rowEnd.begin(), b.rowEnd.begin() + kp);
+            b.ustart = std::move(nu);
+            b.pstart = std::move(np);
+            b.units += du;
+            b.positions += dp;
+            quint32 acc = rBefore;
+            for (qsizetype i = 0; i < n; ++i) {
+                const qsizetype k = kp + i;
+                rows(QStringView(b.data() + b.ustart[size_t(k)], b.textLength(k)), scratch);
+                for (quint32 st : scratch)
+                    nrs.push_back(b.pstart[size_t(k)] + st);
+                acc += quint32(scratch.size());
+                nre.push_back(acc);
+            }
+            const qsizetype oldLineCount = qsizetype(b.rowEnd.size());
+            for (size_t r = rAfter; r < b.rowStart.size(); ++r)
+                nrs.push_back(quint32(b.rowStart[r] + dp));
+            for (qsizetype k = kq + 1; k < oldLineCount; ++k)
+                nre.push_back(b.rowEnd[size_t(k)] - rAfter + acc);
+            b.rowStart = std::move(nrs);
+            b.rowEnd = std::move(nre);
         }
-        for (qsizetype k = kq + 1; k < b.lines(); ++k) {
-            nu.push_back(quint32(b.ustart[size_t(k)] + du));
-            np.push_back(quint32(b.pstart[size_t(k)] + dp));
-        }
-        // Screen lines: the same split, counting only the new lines again.
-        const quint32 rBefore = kp > 0 ? b.rowEnd[size_t(kp - 1)] : 0;
-        const quint32 rAfter = b.rowEnd[size_t(kq)];
-        std::vector<quint32> nrs, nre;
-        nrs.reserve(b.rowStart.size() + size_t(n));
-        nre.reserve(newCount);
-        nrs.insert(nrs.end(), b.rowStart.begin(), b.rowStart.begin() + rBefore);
-        nre.insert(nre.end(), b.rowEnd.begin(), b.rowEnd.begin() + kp);
-        b.ustart = std::move(nu);
-        b.pstart = std::move(np);
-        b.units += du;
-        b.positions += dp;
-        quint32 acc = rBefore;
-        for (qsizetype i = 0; i < n; ++i) {
-            const qsizetype k = kp + i;
-            rows(QStringView(b.data() + b.ustart[size_t(k)], b.textLength(k)), scratch);
-            for (quint32 st : scratch)
-                nrs.push_back(b.pstart[size_t(k)] + st);
-            acc += quint32(scratch.size());
-            nre.push_back(acc);
-        }
-        const qsizetype oldLineCount = qsizetype(b.rowEnd.size());
-        for (size_t r = rAfter; r < b.rowStart.size(); ++r)
-            nrs.push_back(quint32(b.rowStart[r] + dp));
-        for (qsizetype k = kq + 1; k < oldLineCount; ++k)
-            nre.push_back(b.rowEnd[size_t(k)] - rAfter + acc);
-        b.rowStart = std::move(nrs);
-        b.rowEnd = std::move(nre);
 
         if (b.units > 2 * BlockUnits && b.lines() > 1) {
             RowData data;
