@@ -1,6 +1,7 @@
 #include "settings/IniProc.h"
 
 #include "platform/Fonts.h"
+#include "settings/PageControl.h"
 #include "settings/TextConfig.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,16 +57,16 @@ template<typename L>
 L *groupLayout(QGroupBox *box)
 {
     auto *l = new L(box);
-    l->setContentsMargins(8, 4, 8, 6);
-    l->setSpacing(4);
+    l->setContentsMargins(6, 4, 6, 5);
+    l->setSpacing(3);
     return l;
 }
 
 QVBoxLayout *pageLayout(QWidget *page)
 {
     auto *l = new QVBoxLayout(page);
-    l->setContentsMargins(6, 6, 6, 6);
-    l->setSpacing(6);
+    l->setContentsMargins(3, 4, 3, 4);
+    l->setSpacing(4);
     return l;
 }
 
@@ -131,7 +131,7 @@ QLineEdit *preview(QWidget *parent, const char *name)
     edit->setAlignment(Qt::AlignCenter);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::ClickFocus);
-    edit->setFixedHeight(22);
+    edit->setFixedHeight(20);
     return edit;
 }
 
@@ -168,11 +168,12 @@ TIniProc::TIniProc(TTextConfig &config, IniProcServices services, QWidget *owner
     setFont(makeFontFromHeight(DialogFontName, DialogFontHeight, false));
     setFixedSize(ClientWidth, ClientHeight);
     setSizeGripEnabled(false);
+    // Group titles sit on the frame line, as the compact pages need the room.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; padding-top: 2px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0 2px; }"));
 
-    PC_Option = named(new QTabWidget(this), "PC_Option");
-    PC_Option->setUsesScrollButtons(true);
-    PC_Option->setElideMode(Qt::ElideNone);
-    PC_Option->setDocumentMode(false);
+    PC_Option = named(new TPageControl(this), "PC_Option");
     buildSystemPage();
     buildDialogPage();
     buildFontPage();
@@ -194,8 +195,8 @@ TIniProc::TIniProc(TTextConfig &config, IniProcServices services, QWidget *owner
     buttons->addSpacing(8);
     buttons->addWidget(Btn_Cancel);
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(6, 6, 6, 8);
-    root->setSpacing(8);
+    root->setContentsMargins(4, 5, 4, 6);
+    root->setSpacing(6);
     root->addWidget(PC_Option, 1);
     root->addLayout(buttons);
 
@@ -210,7 +211,7 @@ TIniProc::~TIniProc() = default;
 void TIniProc::buildSystemPage()
 {
     TS_System = named(new QWidget, "TS_System");
-    PC_Option->addTab(TS_System, QStringLiteral("システム設定１"));
+    PC_Option->addPage(TS_System, QStringLiteral("システム設定１"));
     auto *page = pageLayout(TS_System);
 
     auto *numbers = new QHBoxLayout;
@@ -274,7 +275,7 @@ void TIniProc::buildSystemPage()
 void TIniProc::buildDialogPage()
 {
     TS_Dialog = named(new QWidget, "TS_Dialog");
-    PC_Option->addTab(TS_Dialog, QStringLiteral("システム設定２"));
+    PC_Option->addPage(TS_Dialog, QStringLiteral("システム設定２"));
     auto *page = pageLayout(TS_Dialog);
 
     QGroupBox *suppress = group(TS_Dialog, "GroupBox11", QStringLiteral("抑制"));
@@ -350,12 +351,12 @@ FontGroupWidgets fontGroup(QGroupBox *box, const char *nameLabel, const char *na
     w.sizeLabel = label(box, sizeLabel, QStringLiteral("ポイント"));
     w.name = readOnlyField(box, name, Qt::AlignCenter);
     w.size = readOnlyField(box, size, Qt::AlignRight | Qt::AlignVCenter);
-    w.size->setFixedWidth(48);
+    w.size->setFixedWidth(34);
     grid->addWidget(w.nameLabel, 0, 0);
-    grid->addWidget(w.name, 0, 1, 1, 2);
-    grid->addWidget(w.sizeLabel, 1, 0);
-    grid->addWidget(w.size, 1, 1);
-    grid->setColumnStretch(2, 1);
+    grid->addWidget(w.name, 0, 1);
+    grid->addWidget(w.sizeLabel, 0, 2);
+    grid->addWidget(w.size, 0, 3);
+    grid->setColumnStretch(1, 1);
     box->setCursor(Qt::PointingHandCursor);
     return w;
 }
@@ -365,7 +366,7 @@ FontGroupWidgets fontGroup(QGroupBox *box, const char *nameLabel, const char *na
 void TIniProc::buildFontPage()
 {
     TS_Font = named(new QWidget, "TS_Font");
-    PC_Option->addTab(TS_Font, QStringLiteral("システムフォント関連"));
+    PC_Option->addPage(TS_Font, QStringLiteral("システムフォント関連"));
     auto *page = pageLayout(TS_Font);
 
     QGroupBox *colors = group(TS_Font, "GroupBox1", QStringLiteral("色設定"));
@@ -402,7 +403,7 @@ void TIniProc::buildFontPage()
 void TIniProc::buildCompactPage()
 {
     TS_HMode = named(new QWidget, "TS_HMode");
-    PC_Option->addTab(TS_HMode, QStringLiteral("ひそりモード"));
+    PC_Option->addPage(TS_HMode, QStringLiteral("ひそりモード"));
     auto *page = pageLayout(TS_HMode);
 
     QGroupBox *place = group(TS_HMode, "GroupBox9", QStringLiteral("画面位置選択"));
@@ -465,7 +466,7 @@ void TIniProc::buildCompactPage()
 void TIniProc::buildCompactFontPage()
 {
     TS_HFont = named(new QWidget, "TS_HFont");
-    PC_Option->addTab(TS_HFont, QStringLiteral("ひそりモードフォント関連"));
+    PC_Option->addPage(TS_HFont, QStringLiteral("ひそりモードフォント関連"));
     auto *page = pageLayout(TS_HFont);
     page->setSpacing(4);
 

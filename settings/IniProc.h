@@ -16,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTabWidget;
+class TPageControl;
 class QWidget;
 class TTextConfig;
 
@@ -83,7 +83,7 @@ private:
     QString PendingCompactFontName;
     qint32 PendingCompactFontSize = 0;
 
-    QTabWidget *PC_Option = nullptr;
+    TPageControl *PC_Option = nullptr;
     QWidget *TS_System = nullptr, *TS_Dialog = nullptr, *TS_Font = nullptr, *TS_HMode = nullptr,
             *TS_HFont = nullptr;
     QPushButton *Btn_Exit = nullptr, *Btn_Cancel = nullptr;

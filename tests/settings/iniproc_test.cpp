@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTabWidget>
+#include "settings/PageControl.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST_F(IniProcTest, HasItsFixedShapeTitleAndFocus)
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(dialog->focusWidget(), get<QPushButton>("Btn_Exit"));
 
-    auto *pages = get<QTabWidget>("PC_Option");
+    auto *pages = get<TPageControl>("PC_Option");
     const QStringList tabs = {QStringLiteral("システム設定１"), QStringLiteral("システム設定２"),
                               QStringLiteral("システムフォント関連"), QStringLiteral("ひそりモード"),
                               QStringLiteral("ひそりモードフォント関連")};
@@ -345,7 +345,7 @@ TEST_F(IniProcTest, FontChoiceGoesThroughTheFontDialog)
 
     // The compact editor's font has its own group and fields.
     fontAnswer = FontChoice{QStringLiteral("ＭＳ Ｐゴシック"), 10};
-    get<QTabWidget>("PC_Option")->setCurrentIndex(4);
+    get<TPageControl>("PC_Option")->setCurrentIndex(4);
     clickOn(get<QGroupBox>("gb_HFont"));
     EXPECT_EQ(get<QLineEdit>("Mem_HFontName")->text(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(get<QLineEdit>("Mem_HFontSize")->text(), QStringLiteral("10"));
@@ -412,7 +412,7 @@ TEST_F(IniProcTest, PlacementButtonsAreExclusive)
     config.CompactPosition = 3;
     open();
     EXPECT_TRUE(get<QRadioButton>("rb_LeftTop")->isChecked());
-    get<QTabWidget>("PC_Option")->setCurrentIndex(3);
+    get<TPageControl>("PC_Option")->setCurrentIndex(3);
     QTest::mouseClick(get<QRadioButton>("rb_RightBottom"), Qt::LeftButton);
     int checked = 0;
     for (const char *n : {"rb_LeftTop", "rb_Top", "rb_RightTop", "rb_Nini", "rb_LeftBottom", "rb_Bottom", "rb_RightBottom"})
@@ -485,7 +485,7 @@ TEST_F(IniProcTest, PagesForTheEye)
     config.TextColor = clNavy;
     config.BackColor = clYellow;
     open();
-    auto *pages = get<QTabWidget>("PC_Option");
+    auto *pages = get<TPageControl>("PC_Option");
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         QCoreApplication::processEvents();
