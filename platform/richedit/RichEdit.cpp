@@ -1276,6 +1276,11 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    if (event->commitString().isEmpty() && event->preeditString().isEmpty() && d->preedit.isEmpty()
+        && event->replacementLength() == 0) {
+        event->accept(); // nothing typed: no key to report
+        return;
+    }
     quint16 key = vk::Processkey;
     emit keyDown(key, 0);
     event->accept();
