@@ -37,14 +37,14 @@ qsizetype upperBound(const std::vector<quint32> &table, quint32 v, qsizetype tot
     const quint32 *t = table.data();
     qsizetype g = std::clamp<qsizetype>(qsizetype((quint64(v) * quint64(n)) / quint64(total)), 0, n - 1);
     if (t[g] <= v) {
-        for (int step = 0; step < 16; ++step) {
+        for (int step = 0; step < 48; ++step) {
             if (g + 1 >= n || t[g + 1] > v)
                 return g + 1;
             ++g;
         }
         return upperBound(table, g, n, v);
     }
-    for (int step = 0; step < 16; ++step) {
+    for (int step = 0; step < 48; ++step) {
         if (g == 0 || t[g - 1] <= v)
             return g;
         --g;
