@@ -40,9 +40,14 @@ StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup)
     if (config.SecondInstance)
         program.mainForm->MMMode->setEnabled(false);
 
-    // The compact mode at start belongs to the strip's own code; until the
-    // main window can enter it the window is shown.
-    program.showMainForm = true;
+    // The first instance may start in the compact mode: the strip shows and
+    // the main window does not. The find and replace dialogs come later.
+    if (config.StartCompact && !config.SecondInstance) {
+        program.mainForm->EnterCompactMode();
+        program.showMainForm = false;
+    } else {
+        program.showMainForm = true;
+    }
     if (app)
         app->setShowMainForm(program.showMainForm);
 

@@ -1,34 +1,420 @@
 #include "compact/CommandForm.h"
 
 #include "compact/CompactHost.h"
+#include "compact/CompactRules.h"
+#include "compact/TrayIcon.h"
+#include "dialogs/AboutProc.h"
+#include "editor/AutoIndent.h"
+#include "editor/CaretRules.h"
+#include "editor/KeyRules.h"
+#include "platform/Application.h"
+#include "platform/Clipboard.h"
 #include "platform/MenuItem.h"
 #include "platform/PopupMenu.h"
+#include "platform/Shell.h"
+#include "platform/WorkArea.h"
 #include "platform/richedit/RichEdit.h"
 #include "settings/HistoryMenuRules.h"
+#include "settings/IniProc.h"
+#include "settings/IniProcServices.h"
+#include "settings/TextConfig.h"
 
-#include <QLayout>
-#include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <QWindow>
+#include <qdrawutil.h>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+class RichEditIndent : public IndentTarget
+{
+public:
+    explicit RichEditIndent(TRichEdit &e) : edit(e) {}
+    qint64 selStart() const override { return edit.SelStart(); }
+    QString lineText(qint64 line) const override { return edit.Lines().line(line); }
+    void setLineText(qint64 line, const QString &text) override { edit.Lines().setLine(line, text); }
+    void setSelStart(qint64 position) override { edit.setSelStart(position); }
+
+private:
+    TRichEdit &edit;
+};
+
+// The program's icon for the notification area; a plain mark where the
+// program's resources are not linked in.
+QIcon programIcon()
+{
+    QIcon icon = QGuiApplication::windowIcon();
+    if (icon.isNull())
+        icon = QIcon(QStringLiteral(":/icons/hedit.png"));
+    if (icon.isNull()) {
+        QPixmap mark(32, 32);
+        mark.fill(QColor(0x3c, 0x64, 0xa0));
+        icon = QIcon(mark);
+    }
+    return icon;
+}
+
+// Sets a flag for the life of a scope.
+struct FlagScope
+{
+    bool &flag;
+    explicit FlagScope(bool &f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+
+} // namespace
 
 TCommandForm::TCommandForm(CompactHost &host, QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
     , Host(host)
+    , Cfg(host.textConfig())
 {
     setObjectName(QStringLiteral("CommandForm"));
+    setWindowTitle(QStringLiteral("ひそりエディタ"));
+    setWindowIcon(programIcon());
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
+    setMouseTracking(true);
+    setMinimumWidth(4 * FrameWidth + 16);
+    move(200, 106);
+    resize(DesignWidth, 30 + 2 * FrameWidth);
+
     Edt_Comd = new TRichEdit(this);
     Edt_Comd->setObjectName(QStringLiteral("Edt_Comd"));
+    Edt_Comd->setFont(QFont(QStringLiteral("ＭＳ 明朝")));
+    Edt_Comd->setFontHeight(-12);
     Edt_Comd->setScrollBars(TScrollStyle::None);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(Edt_Comd);
+    Edt_Comd->setHideSelection(false);
+    Edt_Comd->setWordWrap(false);
+    Edt_Comd->setFrameShape(QFrame::NoFrame);
 
-    PMMemo = new TPopupMenu(QStringLiteral("PMMemo"), this);
-    PMOpen = PMMemo->add(QStringLiteral("PMOpen"), QStringLiteral("開く(&O)..."), {},
-                         [this](QObject *s) { PMOpenClick(s); });
-    PMHistory = PMMemo->add(QStringLiteral("PMHistory"), QStringLiteral("開き直す(&R)"));
-    PMMemo->attachTo(Edt_Comd);
+    buildMenus();
+
+    TrayIcon = new TTrayIcon(this);
+    TrayIcon->setIcon(windowIcon());
+    TrayIcon->setTipHelp(QStringLiteral("ひそりエディタ"));
+    TrayIcon->setRBPopupMenu(TaskMenu);
+    TrayIcon->OnMouseDown = [this](TTrayIcon *, TTrayIcon::Button, unsigned, int, int) {
+        Application::runGuarded([this] { TrayIconMouseDown(); });
+    };
+
+    connect(Edt_Comd, &TRichEdit::changed, this, [this] { Edt_ComdChange(); });
+    connect(Edt_Comd, &TRichEdit::selectionChanged, this, [this] { Edt_ComdSelectionChange(); });
+    connect(Edt_Comd, &TRichEdit::keyDown, this, [this](quint16 &key, TShiftState shift) { Edt_ComdKeyDown(key, shift); });
+    connect(Edt_Comd, &TRichEdit::keyUp, this, [this](quint16 &key, TShiftState shift) { Edt_ComdKeyUp(key, shift); });
+
+    // Creation: a client 20 high, the editor filling it, one blank of text.
+    setClientHeight(20);
+    IndentInProgress = false;
+    IndentArmed = true;
+    Loading = false;
+    LastKey = 0;
+    Edt_Comd->setText(QStringLiteral(" "));
+    setToolTip(caretHintText(Cfg.CaretLine, Cfg.CaretColumn));
 }
 
 TCommandForm::~TCommandForm() = default;
+
+void TCommandForm::buildMenus()
+{
+    auto h = [this](void (TCommandForm::*f)()) {
+        return [this, f](QObject *) { (this->*f)(); };
+    };
+    auto key = [](QKeyCombination k) { return QKeySequence(k); };
+
+    PMMemo = new TPopupMenu(QStringLiteral("PMMemo"), this);
+    PMMemo->setOnOpen(h(&TCommandForm::PMMemoPopup));
+    PMLineView = PMMemo->add(QStringLiteral("PMLineView"), QString());
+    PMMemo->addSeparator(QStringLiteral("N1"));
+    PMOpen = PMMemo->add(QStringLiteral("PMOpen"), QStringLiteral("開く(&O)..."), key(Qt::CTRL | Qt::Key_O),
+                         [this](QObject *s) { PMOpenClick(s); });
+    PMSave = PMMemo->add(QStringLiteral("PMSave"), QStringLiteral("上書き保存(&S)"), key(Qt::CTRL | Qt::Key_S), h(&TCommandForm::PMSaveClick));
+    PMMemo->addSeparator(QStringLiteral("PNLine1"));
+    PMHistory = PMMemo->add(QStringLiteral("PMHistory"), QStringLiteral("開き直す(&R)"));
+    PMMemo->addSeparator(QStringLiteral("PNLine2"));
+    PMUndo = PMMemo->add(QStringLiteral("PMUndo"), QStringLiteral("元に戻す(&Z)"), key(Qt::CTRL | Qt::Key_Z), h(&TCommandForm::PMUndoClick));
+    PMMemo->addSeparator(QStringLiteral("N2"));
+    PMCopy = PMMemo->add(QStringLiteral("PMCopy"), QStringLiteral("コピー(&C)"), key(Qt::CTRL | Qt::Key_C), h(&TCommandForm::PMCopyClick));
+    PMCut = PMMemo->add(QStringLiteral("PMCut"), QStringLiteral("切り取り(&T)"), key(Qt::CTRL | Qt::Key_X), h(&TCommandForm::PMCutClick));
+    PMPaste = PMMemo->add(QStringLiteral("PMPaste"), QStringLiteral("貼り付け(&P)"), key(Qt::CTRL | Qt::Key_V), h(&TCommandForm::PMPasteClick));
+    PMDelete = PMMemo->add(QStringLiteral("PMDelete"), QStringLiteral("削除(&D)"), key(Qt::CTRL | Qt::Key_Delete), h(&TCommandForm::PMDeleteClick));
+    PMSelectAll = PMMemo->add(QStringLiteral("PMSelectAll"), QStringLiteral("全て選択(&A)"), key(Qt::CTRL | Qt::Key_A), h(&TCommandForm::PMSelectAllClick));
+    PMMemo->addSeparator(QStringLiteral("N5"));
+    PMM_FileTop = PMMemo->add(QStringLiteral("PMM_FileTop"), QStringLiteral("ファイルの先頭(&T)"), key(Qt::CTRL | Qt::Key_T), h(&TCommandForm::PMM_FileTopClick));
+    PMM_FileButtom = PMMemo->add(QStringLiteral("PMM_FileButtom"), QStringLiteral("ファイルの最後（&B）"), key(Qt::CTRL | Qt::Key_B), h(&TCommandForm::PMM_FileButtomClick));
+    PMFind = PMMemo->add(QStringLiteral("PMFind"), QStringLiteral("検索(&K)..."), key(Qt::CTRL | Qt::Key_K), h(&TCommandForm::PMFindClick));
+    PMNextFind = PMMemo->add(QStringLiteral("PMNextFind"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), h(&TCommandForm::PMNextFindClick));
+    PMMemo->addSeparator(QStringLiteral("N4"));
+    Help1 = PMMemo->add(QStringLiteral("Help1"), QStringLiteral("ヘルプ(&H)"), {}, h(&TCommandForm::Help1Click));
+    PMIni = PMMemo->add(QStringLiteral("PMIni"), QStringLiteral("環境設定(&O)..."), {}, h(&TCommandForm::PMIniClick));
+    PMMemo->addSeparator(QStringLiteral("N3"));
+    PMRePaint = PMMemo->add(QStringLiteral("PMRePaint"), QStringLiteral("再配置（&R）"));
+    auto place = [this](QObject *s) { PMBottomClick(s); };
+    PMTop = PMRePaint->add(QStringLiteral("PMTop"), QStringLiteral("上"), key(Qt::SHIFT | Qt::Key_F1), place);
+    PMBottom = PMRePaint->add(QStringLiteral("PMBottom"), QStringLiteral("下"), key(Qt::SHIFT | Qt::Key_F2), place);
+    PMLeftTop = PMRePaint->add(QStringLiteral("PMLeftTop"), QStringLiteral("左上"), key(Qt::SHIFT | Qt::Key_F3), place);
+    PMLeftBottom = PMRePaint->add(QStringLiteral("PMLeftBottom"), QStringLiteral("左下"), key(Qt::SHIFT | Qt::Key_F4), place);
+    PMRightTop = PMRePaint->add(QStringLiteral("PMRightTop"), QStringLiteral("右上"), key(Qt::SHIFT | Qt::Key_F5), place);
+    PMRightBottom = PMRePaint->add(QStringLiteral("PMRightBottom"), QStringLiteral("右下"), key(Qt::SHIFT | Qt::Key_F6), place);
+    PMMini = PMMemo->add(QStringLiteral("PMMini"), QStringLiteral("最小化(&N)"), key(Qt::CTRL | Qt::Key_W), h(&TCommandForm::PMMiniClick));
+    PMMemo->addSeparator(QStringLiteral("N6"));
+    PMM_ModeExit = PMMemo->add(QStringLiteral("PMM_ModeExit"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), key(Qt::CTRL | Qt::Key_M), h(&TCommandForm::PMM_ModeExitClick));
+    PMM_AppExit = PMMemo->add(QStringLiteral("PMM_AppExit"), QStringLiteral("終了(&Q)"), key(Qt::CTRL | Qt::Key_Q), h(&TCommandForm::PMM_AppExitClick));
+    PMMemo->attachTo(Edt_Comd);
+
+    TaskMenu = new TPopupMenu(QStringLiteral("TaskMenu"), this);
+    TaskMenu->setOnOpen(h(&TCommandForm::TaskMenuPopup));
+    MenuItem19 = TaskMenu->add(QStringLiteral("MenuItem19"), QStringLiteral("ヘルプ(&H)"), {}, h(&TCommandForm::Help1Click));
+    PMAbout = TaskMenu->add(QStringLiteral("PMAbout"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), {}, h(&TCommandForm::PMAboutClick));
+    MenuItem20 = TaskMenu->add(QStringLiteral("MenuItem20"), QStringLiteral("環境設定(&O)..."), {}, h(&TCommandForm::PMIniClick));
+    TaskMenu->addSeparator(QStringLiteral("MenuItem23"));
+    PMRest = TaskMenu->add(QStringLiteral("PMRest"), QStringLiteral("元のｻｲｽﾞに戻す(&R)"), {}, h(&TCommandForm::PMRestClick));
+    MenuItem24 = TaskMenu->add(QStringLiteral("MenuItem24"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), {}, h(&TCommandForm::PMM_ModeExitClick));
+    MenuItem25 = TaskMenu->add(QStringLiteral("MenuItem25"), QStringLiteral("終了(&Q)"), {}, h(&TCommandForm::PMM_AppExitClick));
+}
+
+// ---- Geometry ------------------------------------------------------------------
+
+void TCommandForm::setClientHeight(int height)
+{
+    setFixedHeight(height + 2 * FrameWidth);
+    Edt_Comd->setGeometry(FrameWidth, FrameWidth, width() - 2 * FrameWidth, height);
+}
+
+int TCommandForm::clientHeight() const
+{
+    return height() - 2 * FrameWidth;
+}
+
+void TCommandForm::PlaceWindow(quint32 code)
+{
+    const WorkAreaService &area = workArea();
+    const WorkAreaEdges edges{area.left(), area.top(), area.right(), area.bottom()};
+    const StripPlace p = stripPlacement(code, edges, height(),
+                                        StoredStrip{Cfg.CompactTop, Cfg.CompactLeft, Cfg.CompactWidth});
+    const QSize before = size();
+    // A width never stored (0 in a new settings file) gives the design width.
+    const int w = p.width >= minimumWidth() ? p.width : DesignWidth;
+    setGeometry(p.left, p.top, w, height());
+    // A hidden window hears of its size only when shown; the size change
+    // stores the geometry as it does for a shown one.
+    if (!isVisible() && size() != before)
+        StoreGeometry();
+}
+
+void TCommandForm::StoreGeometry()
+{
+    const QRect outer = frameGeometry();
+    Cfg.SetCompactTop(outer.y());
+    Cfg.SetCompactLeft(outer.x());
+    Cfg.SetCompactWidth(outer.width());
+}
+
+void TCommandForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Edt_Comd->setGeometry(FrameWidth, FrameWidth, width() - 2 * FrameWidth, height() - 2 * FrameWidth);
+    FormResize();
+}
+
+void TCommandForm::FormResize()
+{
+    // The font's height change while the strip is hidden (at start-up and by
+    // the main window's settings) keeps the geometry read from the settings.
+    if (isVisible())
+        StoreGeometry();
+}
+
+// ---- The frame -----------------------------------------------------------------
+
+int TCommandForm::frameHit(QPoint pos) const
+{
+    return stripHitTest(usualHitTest(pos, size(), FrameWidth, 16));
+}
+
+void TCommandForm::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !windowHandle()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    switch (frameHit(event->position().toPoint())) {
+    case hit::Caption: windowHandle()->startSystemMove(); break;
+    case hit::Left: windowHandle()->startSystemResize(Qt::LeftEdge); break;
+    case hit::Right: windowHandle()->startSystemResize(Qt::RightEdge); break;
+    default: QWidget::mousePressEvent(event); return;
+    }
+    event->accept();
+}
+
+void TCommandForm::mouseMoveEvent(QMouseEvent *event)
+{
+    const int h = frameHit(event->position().toPoint());
+    if (h == hit::Left || h == hit::Right)
+        setCursor(Qt::SizeHorCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
+}
+
+void TCommandForm::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    qDrawWinPanel(&p, rect(), palette(), false, &palette().brush(QPalette::Button));
+}
+
+// ---- Showing -------------------------------------------------------------------
+
+void TCommandForm::showEvent(QShowEvent *event)
+{
+    setSkipTaskbar();
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TCommandForm::FormShow()
+{
+    if (!Cfg.CompactUseSystemColor)
+        Host.ApplyTextColors();
+}
+
+void TCommandForm::setSkipTaskbar()
+{
+    // A frameless tool window is still listed by task lists here: the
+    // window manager is asked to leave it out. Written before the window is
+    // mapped (Qt keeps states it does not manage), and asked for again by a
+    // message for a window that is mapped already.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *c = x11->connection();
+    const WId id = winId();
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    };
+    const xcb_atom_t state = atom("_NET_WM_STATE");
+    const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
+        return;
+    QList<xcb_atom_t> atoms;
+    xcb_get_property_reply_t *r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(id), state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    if (r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
+        const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(r));
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+            atoms.append(data[i]);
+    }
+    free(r);
+    if (!atoms.contains(skip))
+        atoms.append(skip);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(id), state, XCB_ATOM_ATOM, 32,
+                        quint32(atoms.size()), atoms.constData());
+
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = xcb_window_t(id);
+    m.type = state;
+    m.data.data32[0] = 1; // add
+    m.data.data32[1] = skip;
+    m.data.data32[3] = 1; // from an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&m));
+    xcb_flush(c);
+}
+
+// ---- The editor's events -------------------------------------------------------
+
+void TCommandForm::markModified()
+{
+    Cfg.SetModified(true);
+    Host.ShowModifiedTitle();
+}
+
+void TCommandForm::Edt_ComdKeyDown(quint16 &key, unsigned)
+{
+    LastKey = key;
+    if (keyDownMeasuresIndent(key)) {
+        Cfg.SetIndentWidth(leadingBlankCount(Edt_Comd->Lines().line(Cfg.CaretLine)));
+        IndentArmed = true;
+    }
+    // Text the input method commits reaches the editor inside this event;
+    // its change marks the document modified (the key releases do not).
+    ImeInput = key == vk::Processkey;
+    if (ImeInput)
+        QTimer::singleShot(0, this, [this] { ImeInput = false; });
+}
+
+void TCommandForm::Edt_ComdKeyUp(quint16 &key, unsigned shift)
+{
+    KeyUpInput in;
+    in.key = key;
+    in.shift = shift;
+    in.lastKey = LastKey;
+    in.controlModified = Edt_Comd->Modified();
+    in.findDialogVisible = Host.findDialogShowing();
+    const KeyUpDecision d = compactKeyUpDecision(in);
+    if (d.refreshLineCount)
+        Cfg.SetLineCount(Edt_Comd->Lines().Count());
+    if (d.markModified)
+        markModified();
+    if (d.clearLastKey)
+        LastKey = 0;
+}
+
+void TCommandForm::Edt_ComdSelectionChange()
+{
+    Host.updateCaretStatus(Edt_Comd);
+    RichEditIndent target(*Edt_Comd);
+    runAutoIndentStep(target, IndentArmed, IndentInProgress, LastKey, Cfg.AutoIndent,
+                      Cfg.IndentWidth, Cfg.CaretLine);
+    setToolTip(caretHintText(Cfg.CaretLine, Cfg.CaretColumn));
+}
+
+void TCommandForm::Edt_ComdChange()
+{
+    Cfg.SetLineCount(Edt_Comd->Lines().Count());
+    if (Loading)
+        return;
+    if (ImeInput && Cfg.CompactActive) {
+        ImeInput = false;
+        markModified();
+        return;
+    }
+    if (changeMarksModified(Loading, Cfg.Modified, Cfg.CompactActive))
+        markModified();
+}
+
+// ---- Menus ---------------------------------------------------------------------
+
+void TCommandForm::PMMemoPopup()
+{
+    PMLineView->setCaption(caretLineViewText(Cfg.CaretLine, Cfg.CaretColumn));
+    Host.BuildCompactHistoryMenu(Cfg.History);
+    const EditMenuState s = editMenuState(Edt_Comd->CanUndo(), Edt_Comd->SelLength(),
+                                          Edt_Comd->TextLength(), clipboardHasText());
+    PMUndo->setEnabled(s.undo);
+    PMCopy->setEnabled(s.copy);
+    PMCut->setEnabled(s.cut);
+    PMDelete->setEnabled(s.deleteSelection);
+    PMSelectAll->setEnabled(s.selectAll);
+    PMPaste->setEnabled(s.paste);
+    // Without an icon nothing could bring a hidden strip back.
+    PMMini->setEnabled(TrayIcon->isRegistered());
+}
+
+void TCommandForm::TaskMenuPopup()
+{
+    PMRest->setEnabled(!isVisible());
+}
 
 void TCommandForm::BuildCompactHistoryMenu(const QStringList &list, int maxHistory)
 {
@@ -44,26 +430,191 @@ void TCommandForm::BuildCompactHistoryMenu(const QStringList &list, int maxHisto
     }
 }
 
-void TCommandForm::setClientHeight(int height)
-{
-    const QMargins m = layout()->contentsMargins();
-    setFixedHeight(height + m.top() + m.bottom());
-    Edt_Comd->setFixedHeight(height);
-}
+// ---- File commands ---------------------------------------------------------------
 
 void TCommandForm::PMOpenClick(QObject *sender)
 {
     LastKey = 0;
-    Loading = true;
-    struct Reset
     {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{Loading};
-    if (sender && sender->objectName() == QLatin1String("PMOpen"))
-        Host.OpenWithDialog();
-    else
-        Host.HistoryItemClick(sender);
+        FlagScope loading(Loading);
+        if (sender && sender->objectName() == QLatin1String("PMOpen"))
+            Host.OpenWithDialog();
+        else
+            Host.HistoryItemClick(sender);
+    }
     Edt_Comd->setSelStart(0);
     Edt_Comd->ScrollCaret();
+}
+
+void TCommandForm::PMSaveClick()
+{
+    LastKey = 0;
+    // A plain save: the sender is neither the main menu's 上書き保存 nor 名前を付けて保存.
+    Host.MSaveClick(PMSave);
+    Host.BuildCompactHistoryMenu(Cfg.History);
+}
+
+// ---- Edit commands ---------------------------------------------------------------
+
+void TCommandForm::PMUndoClick()
+{
+    LastKey = 0;
+    if (!Edt_Comd->CanUndo())
+        return;
+    Edt_Comd->Undo();
+    Edt_Comd->ClearUndo();
+    Cfg.SetModified(true);
+}
+
+void TCommandForm::PMCopyClick()
+{
+    if (!Edt_Comd->hasFocus())
+        return;
+    LastKey = 0;
+    const QString text = Edt_Comd->SelText();
+    if (!text.isEmpty())
+        setClipboardText(text);
+}
+
+void TCommandForm::PMCutClick()
+{
+    if (!Edt_Comd->hasFocus())
+        return;
+    LastKey = 0;
+    if (Edt_Comd->SelText().isEmpty())
+        return;
+    Edt_Comd->cut();
+    Cfg.SetModified(true);
+}
+
+void TCommandForm::PMPasteClick()
+{
+    if (!Edt_Comd->hasFocus())
+        return;
+    LastKey = 0;
+    if (!clipboardHasText())
+        return;
+    // Putting the text back drops every other format: only plain text is pasted.
+    setClipboardText(clipboardText());
+    Edt_Comd->paste();
+    Cfg.SetModified(true);
+}
+
+void TCommandForm::PMDeleteClick()
+{
+    LastKey = 0;
+    Edt_Comd->sendKeyDown(vk::Delete, 0);
+    Cfg.SetModified(true);
+}
+
+void TCommandForm::PMSelectAllClick()
+{
+    LastKey = 0;
+    Edt_Comd->SelectAll();
+}
+
+void TCommandForm::PMM_FileTopClick()
+{
+    Edt_Comd->setSelStart(0);
+    Edt_Comd->ScrollCaret();
+}
+
+void TCommandForm::PMM_FileButtomClick()
+{
+    Edt_Comd->setSelStart(Edt_Comd->TextLength());
+    Edt_Comd->ScrollCaret();
+}
+
+// ---- Search, help, settings ------------------------------------------------------
+
+void TCommandForm::PMFindClick()
+{
+    Host.showFindDialog();
+}
+
+void TCommandForm::PMNextFindClick()
+{
+    Host.findNextFromStrip();
+}
+
+void TCommandForm::Help1Click()
+{
+    const Application *app = Application::instance();
+    shell().showHelp(this, app ? app->helpFile() : QStringLiteral("Hedit.hlp"));
+}
+
+void TCommandForm::PMAboutClick()
+{
+    TAboutProc::showModal(this);
+}
+
+void TCommandForm::PMIniClick()
+{
+    const bool wasModified = Cfg.Modified;
+    // The document's state is the same afterwards, also when a step fails.
+    struct Restore
+    {
+        TTextConfig &cfg;
+        bool modified;
+        ~Restore() { cfg.SetModified(modified); }
+    } restore{Cfg, wasModified};
+    {
+        TIniProc dialog(Cfg, Host.settingsDialogServices(), this);
+        dialog.exec();
+    }
+    Host.BuildCompactHistoryMenu(Cfg.History);
+    Host.BuildHistoryMenu(Cfg.History);
+    Host.SaveSettings();
+    Host.ApplyFonts();
+    Host.ApplyDefaultAttributes();
+    Host.ApplyTextColors();
+    Host.ApplyBackColors();
+    // So that switching the system colours on here takes effect at once.
+    Host.ApplySystemColors();
+    Host.ApplyImeColors();
+    Edt_Comd->setWordWrap(Cfg.CompactWordWrap);
+    if (isVisible())
+        PlaceWindow(quint32(Cfg.CompactPosition));
+}
+
+// ---- Placement, hiding, the mode ---------------------------------------------------
+
+void TCommandForm::PMBottomClick(QObject *sender)
+{
+    const quint32 code = placementCodeOfItem(sender ? sender->objectName() : QString());
+    PlaceWindow(code);
+    Cfg.SetCompactPosition(qint32(code));
+    StoreGeometry();
+}
+
+void TCommandForm::PMMiniClick()
+{
+    if (!TrayIcon->isRegistered())
+        return;
+    hide();
+}
+
+void TCommandForm::PMRestClick()
+{
+    show();
+}
+
+void TCommandForm::TrayIconMouseDown()
+{
+    show();
+    Edt_Comd->show();
+    raise();
+    activateWindow();
+    Edt_Comd->setFocus();
+}
+
+void TCommandForm::PMM_ModeExitClick()
+{
+    Host.LeaveCompactMode();
+}
+
+void TCommandForm::PMM_AppExitClick()
+{
+    StoreGeometry();
+    Host.MExitClick();
 }

@@ -200,7 +200,7 @@ void TMainForm::buildMenus()
     MShow = MainMenu->add(QStringLiteral("MShow"), QStringLiteral("表示(&V)"));
     IniProf = MShow->add(QStringLiteral("IniProf"), QStringLiteral("環境設定(&O)..."), {}, h(&TMainForm::IniProfClick));
     MShow->addSeparator(QStringLiteral("N3"));
-    MMMode = MShow->add(QStringLiteral("MMMode"), QStringLiteral("ひそりモード(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    MMMode = MShow->add(QStringLiteral("MMMode"), QStringLiteral("ひそりモード(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M), h(&TMainForm::MMModeClick));
 
     MMHelp = MainMenu->add(QStringLiteral("MMHelp"), QStringLiteral("ヘルプ(&H)"));
     MMIHelp = MMHelp->add(QStringLiteral("MMIHelp"), QStringLiteral("ヘルプ(&H)"), {}, h(&TMainForm::MMIHelpClick));

@@ -127,6 +127,20 @@ public:
     void markModified() override;
     void moveCaretToLine(qint64 line) override { MoveCaretToLine(line); }
 
+    // ---- Compact mode ----------------------------------------------------------
+    // The main menu's ひそりモード: LastKey := 0, then EnterCompactMode.
+    void MMModeClick();
+    // Moves the document into the strip and shows it with its icon.
+    void EnterCompactMode();
+    // Moves the document back and shows the main window (the strip's ﾓｰﾄﾞ終了).
+    void LeaveCompactMode() override;
+    // CompactHost: what the strip asks besides the operations above.
+    TTextConfig &textConfig() override { return Cfg; }
+    IniProcServices settingsDialogServices() override;
+    bool findDialogShowing() const override { return findDialogVisible(); }
+    void showFindDialog() override;
+    void findNextFromStrip() override;
+
     // Status bar panel text (0 line, 1 column, 2 insert/overwrite).
     QString statusPanel(int index) const;
     // The application title (the task list's text on other desktops).

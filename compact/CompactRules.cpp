@@ -1,0 +1,71 @@
+#include "compact/CompactRules.h"
+
+#include <QString>
+
+StripPlace stripPlacement(quint32 code, const WorkAreaEdges &a, int height, const StoredStrip &s)
+{
+    const int fullWidth = a.right - a.left;
+    switch (code) {
+    case placement::Top: return {a.left, 0, fullWidth};
+    case placement::LeftBottom: return {a.left, a.bottom - height, s.width};
+    case placement::LeftTop: return {a.left, 0, s.width};
+    case placement::RightBottom: return {a.right - s.width, a.bottom - height, s.width};
+    case placement::RightTop: return {a.right - s.width, 0, s.width};
+    case placement::Free: return {s.left, s.top, s.width};
+    default: return {a.left, a.bottom - height, fullWidth};
+    }
+}
+
+quint32 placementCodeOfItem(const QString &name)
+{
+    if (name == QLatin1String("PMTop"))
+        return placement::Top;
+    if (name == QLatin1String("PMLeftBottom"))
+        return placement::LeftBottom;
+    if (name == QLatin1String("PMLeftTop"))
+        return placement::LeftTop;
+    if (name == QLatin1String("PMRightBottom"))
+        return placement::RightBottom;
+    if (name == QLatin1String("PMRightTop"))
+        return placement::RightTop;
+    return placement::Bottom;
+}
+
+int usualHitTest(QPoint pos, QSize size, int border, int corner)
+{
+    const int x = pos.x(), y = pos.y(), w = size.width(), h = size.height();
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return 0;
+    const bool onLeft = x < border, onRight = x >= w - border;
+    const bool onTop = y < border, onBottom = y >= h - border;
+    if (!onLeft && !onRight && !onTop && !onBottom)
+        return hit::Client;
+    // Near a corner the frame sizes both ways, as the system's frames do.
+    const bool nearLeft = x < corner, nearRight = x >= w - corner;
+    const bool nearTop = y < corner, nearBottom = y >= h - corner;
+    if (onTop || onBottom) {
+        if (nearLeft)
+            return onTop ? hit::TopLeft : hit::BottomLeft;
+        if (nearRight)
+            return onTop ? hit::TopRight : hit::BottomRight;
+        return onTop ? hit::Top : hit::Bottom;
+    }
+    if (nearTop)
+        return onLeft ? hit::TopLeft : hit::TopRight;
+    if (nearBottom)
+        return onLeft ? hit::BottomLeft : hit::BottomRight;
+    return onLeft ? hit::Left : hit::Right;
+}
+
+int stripHitTest(int usual)
+{
+    switch (usual) {
+    case hit::Top:
+    case hit::Bottom: return hit::Caption;
+    case hit::TopLeft:
+    case hit::BottomLeft: return hit::Left;
+    case hit::TopRight:
+    case hit::BottomRight: return hit::Right;
+    default: return usual;
+    }
+}

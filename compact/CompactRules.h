@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QtGlobal>
+
+class QString;
+
+// The strip's geometry decisions, free of widgets: where each placement code
+// puts it, and what a press on its frame does.
+
+// Placement codes (CompactPosition, the 再配置 menu, the settings dialog).
+namespace placement {
+constexpr quint32 Bottom = 0;
+constexpr quint32 Top = 1;
+constexpr quint32 LeftBottom = 2;
+constexpr quint32 LeftTop = 3;
+constexpr quint32 RightBottom = 4;
+constexpr quint32 RightTop = 5;
+constexpr quint32 Free = 6;
+} // namespace placement
+
+// The work area's edges as the system gives them: right and bottom are the
+// first pixel outside.
+struct WorkAreaEdges
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The stored geometry the placements read.
+struct StoredStrip
+{
+    int top = 0;    // CompactTop
+    int left = 0;   // CompactLeft
+    int width = 0;  // CompactWidth
+};
+
+// The outer left, top and width of the strip for a code; the height H is
+// the strip's current outer height and never changes. The top-edge codes
+// (1, 3, 5) put the top at 0, the screen's edge, not the work area's top;
+// every code above 6 counts as 0.
+struct StripPlace
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+};
+StripPlace stripPlacement(quint32 code, const WorkAreaEdges &area, int height,
+                          const StoredStrip &stored);
+
+// The 再配置 items by name: "PMTop" 1, "PMLeftBottom" 2, "PMLeftTop" 3,
+// "PMRightBottom" 4, "PMRightTop" 5, any other name 0.
+quint32 placementCodeOfItem(const QString &itemName);
+
+// Hit-test answers of a sizing frame (the Win32 codes).
+namespace hit {
+constexpr int Client = 1;
+constexpr int Caption = 2;
+constexpr int Left = 10;
+constexpr int Right = 11;
+constexpr int Top = 12;
+constexpr int TopLeft = 13;
+constexpr int TopRight = 14;
+constexpr int Bottom = 15;
+constexpr int BottomLeft = 16;
+constexpr int BottomRight = 17;
+} // namespace hit
+
+// The usual answer for a point of a window of `size` with a sizing frame
+// `border` pixels thick: an edge, or a corner when the point lies on the
+// frame within `corner` pixels of one; Client inside the frame.
+int usualHitTest(QPoint pos, QSize size, int border, int corner);
+
+// The strip's remap: top and bottom move it (Caption), the corners size
+// only its width (Left, Right); every other answer stays.
+int stripHitTest(int usual);

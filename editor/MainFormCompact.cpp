@@ -1,0 +1,129 @@
+// The switch of the document between the main window and the compact strip.
+#include "editor/MainForm.h"
+
+#include "compact/CommandForm.h"
+#include "compact/TrayIcon.h"
+#include "dialogs/DtMMain.h"
+#include "dialogs/FontDialog.h"
+#include "editor/DocumentRules.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformError.h"
+#include "platform/richedit/RichEdit.h"
+#include "search/ExcForm.h"
+#include "search/FindForm.h"
+#include "settings/IniProcServices.h"
+#include "settings/TextConfig.h"
+
+void TMainForm::MMModeClick()
+{
+    LastKey = 0;
+    EnterCompactMode();
+}
+
+void TMainForm::EnterCompactMode()
+{
+    // Entering again would put the main editor's older text over the strip's.
+    if (Cfg.CompactActive || !CompactWindow)
+        return;
+    TCommandForm *strip = CompactWindow;
+    if (FindForm && FindForm->isVisible())
+        FindForm->close();
+    if (ExcForm && ExcForm->isVisible())
+        ExcForm->close();
+    const qsizetype s = RTMain->SelStart();
+    if (DebugLevel == 0)
+        hide();
+    Cfg.SetCompactActive(true);
+    if (Cfg.WordWrap)
+        RTMain->setWordWrap(false);
+    strip->Edt_Comd->setWordWrap(Cfg.CompactWordWrap);
+    RTMain->setSelStart(s);
+    UpdateCaretStatus(RTMain);
+    strip->PlaceWindow(quint32(Cfg.CompactPosition));
+
+    // Without a tray the strip still shows the document; only the icon is missing.
+    QString iconError;
+    try {
+        strip->TrayIcon->setVisible(true);
+    } catch (const PlatformError &e) {
+        iconError = e.message();
+        strip->TrayIcon->setVisible(false);
+    }
+
+    // Shown without taking the keyboard focus; a click on it gives it the focus.
+    strip->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    strip->show();
+    strip->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // The document may be longer than the control's default limit for typing.
+    strip->Edt_Comd->setMaxLength(RTMain->MaxLength());
+    strip->Edt_Comd->Lines().Assign(RTMain->Lines());
+    strip->Edt_Comd->setSelStart(s);
+    strip->Edt_Comd->ScrollCaret();
+    // Some window managers take a frameless window's first place wrongly.
+    strip->PlaceWindow(quint32(Cfg.CompactPosition));
+
+    if (!iconError.isEmpty())
+        showMessage(strip, iconError, AppTitle, MessageIcon::Error, MessageButtons::Ok);
+}
+
+void TMainForm::LeaveCompactMode()
+{
+    if (!Cfg.CompactActive || !CompactWindow)
+        return;
+    TCommandForm *strip = CompactWindow;
+    strip->LastKey = 0;
+    const qsizetype s = strip->Edt_Comd->SelStart();
+    strip->StoreGeometry();
+    if (FindForm && FindForm->isVisible())
+        FindForm->close();
+    strip->hide();
+    if (auto *app = Application::instance(); app && app->isMinimized())
+        app->restore();
+    RTMain->Lines().Assign(strip->Edt_Comd->Lines());
+    const bool modified = Cfg.Modified;
+    if (Cfg.WordWrap)
+        RTMain->setWordWrap(true);
+    ApplyImeColors();
+    Cfg.SetModified(modified);
+    ShowModifiedTitle();
+    show();
+    strip->TrayIcon->setVisible(false);
+    ApplyWrapRect();
+    strip->StoreGeometry();
+    Cfg.SetCompactActive(false);
+    RTMain->setSelStart(s);
+    strip->Loading = true;
+    strip->Edt_Comd->Lines().Clear();
+    strip->Loading = false;
+    activateWindow();
+    RTMain->setFocus();
+}
+
+IniProcServices TMainForm::settingsDialogServices()
+{
+    IniProcServices services;
+    services.chooseFont = [this](QWidget *owner, FontChoice &font) {
+        TFontDialog *d = DataModule->FontDialog();
+        d->setFont(font);
+        if (!d->execute(owner))
+            return false;
+        font = d->font();
+        return true;
+    };
+    services.updateTitle = [this] { UpdateTitle(); };
+    services.showModifiedTitle = [this] { ShowModifiedTitle(); };
+    return services;
+}
+
+void TMainForm::showFindDialog()
+{
+    if (FindForm)
+        FindForm->showDialog();
+}
+
+void TMainForm::findNextFromStrip()
+{
+    if (FindForm)
+        FindForm->Btn_NextFindClick();
+}
