@@ -4,6 +4,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/SingleInstance.h"
 #include "settings/TextConfig.h"
+#include "support/MainFormSetupForTests.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QProcess>
@@ -23,15 +24,7 @@ protected:
     void SetUp() override { qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit()); }
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", savedRuntime); }
 
-    MainFormSetup setup() const
-    {
-        MainFormSetup s;
-        s.settingsPath = dir.filePath(QStringLiteral("HEdit.Ini"));
-        s.environment.defaultDirectory = dir.path() + QLatin1Char('/');
-        s.environment.workArea = QRect(0, 0, 1280, 770);
-        s.currentDir = dir.path();
-        return s;
-    }
+    MainFormSetup setup() const { return mainFormSetupIn(dir); }
     static QString probe()
     {
         QProcess p;

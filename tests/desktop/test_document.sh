@@ -8,13 +8,6 @@ source "$root/scripts/desktop-session.sh"
 desktop_attach || exit 1
 
 fail() { echo "test_document: $*" >&2; [ -n "${HEDIT_PROFILE:-}" ] && cat "$HEDIT_PROFILE/editor.log" >&2; exit 1; }
-wait_title() { # waits until the window's name is $2
-  local deadline=$((SECONDS + 10))
-  until [ "$(desktop_window_name "$1")" = "$2" ]; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
 
 desktop_new_profile
 doc="$HEDIT_PROFILE/表.txt"
@@ -32,11 +25,11 @@ sleep 0.3
 # A typed letter marks it modified.
 xdotool key --window "$w" ctrl+t
 xdotool type --window "$w" --delay 30 'abc'
-wait_title "$w" "$doc - ひそりエディタ （更新）" || fail "caption after typing is '$(desktop_window_name "$w")'"
+desktop_wait_title "$w" "$doc - ひそりエディタ （更新）" || fail "caption after typing is '$(desktop_window_name "$w")'"
 desktop_screenshot document-modified >/dev/null
 
 xdotool key --window "$w" ctrl+s
-wait_title "$w" "$doc - ひそりエディタ" || fail "caption after saving is '$(desktop_window_name "$w")'"
+desktop_wait_title "$w" "$doc - ひそりエディタ" || fail "caption after saving is '$(desktop_window_name "$w")'"
 expected=$(printf 'abc\x95\x5c\x8e\xa6\r\n\xb1\xb2\xb3 end' | od -An -tx1)
 actual=$(od -An -tx1 < "$doc")
 [ "$actual" = "$expected" ] || fail "saved bytes differ: $actual"

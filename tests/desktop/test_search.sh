@@ -14,13 +14,6 @@ wait_focus() { # waits until the focused window's name matches $1
     sleep 0.05
   done
 }
-wait_title() {
-  local deadline=$((SECONDS + 10))
-  until [ "$(desktop_window_name "$1")" = "$2" ]; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
 
 desktop_new_profile
 doc="$HEDIT_PROFILE/doc.txt"
@@ -39,9 +32,9 @@ desktop_screenshot search-found >/dev/null
 xdotool key Escape          # the dialog hides; the main window gets the focus back
 wait_focus 'ひそりエディタ' || fail "the main window did not get the focus back"
 xdotool type --delay 30 'X'
-wait_title "$w" "$doc - ひそりエディタ （更新）" || fail "typing over the selection did not modify the document"
+desktop_wait_title "$w" "$doc - ひそりエディタ （更新）" || fail "typing over the selection did not modify the document"
 xdotool key ctrl+s
-wait_title "$w" "$doc - ひそりエディタ" || fail "the save did not finish"
+desktop_wait_title "$w" "$doc - ひそりエディタ" || fail "the save did not finish"
 expected=$(printf 'alpha beta gamma\r\n\x93\xfa\x96\x7b X\r\n' | od -An -tx1)
 [ "$(od -An -tx1 < "$doc")" = "$expected" ] || fail "saved bytes differ: $(od -An -tx1 < "$doc")"
 

@@ -6,6 +6,7 @@
 #include "platform/MenuItem.h"
 #include "platform/richedit/RichEdit.h"
 #include "settings/TextConfig.h"
+#include "support/MainFormSetupForTests.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QClipboard>
@@ -29,12 +30,7 @@ protected:
 
     void SetUp() override
     {
-        MainFormSetup s;
-        s.settingsPath = dir.filePath(QStringLiteral("HEdit.Ini"));
-        s.environment.defaultDirectory = dir.path() + QLatin1Char('/');
-        s.environment.workArea = QRect(0, 0, 1280, 770);
-        s.currentDir = dir.path();
-        form = std::make_unique<TMainForm>(config, s);
+        form = std::make_unique<TMainForm>(config, mainFormSetupIn(dir));
         form->show();
         form->activateWindow();
         form->RTMain->setFocus();
@@ -127,13 +123,7 @@ TEST_F(MainFormKeysTest, JumpLineIsAppliedAtTheFirstActivationOnly)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("one\r\ntwo\r\nthree\r\nfour");
     f.close();
-    MainFormSetup s;
-    s.settingsPath = dir.filePath(QStringLiteral("HEdit.Ini"));
-    s.environment.defaultDirectory = dir.path() + QLatin1Char('/');
-    s.environment.workArea = QRect(0, 0, 1280, 770);
-    s.currentDir = dir.path();
-    s.arguments = {QStringLiteral("j.txt"), QStringLiteral("-J:3")};
-    form = std::make_unique<TMainForm>(config, s);
+    form = std::make_unique<TMainForm>(config, mainFormSetupIn(dir, {QStringLiteral("j.txt"), QStringLiteral("-J:3")}));
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -2,6 +2,7 @@
 
 #include "support/FakeDialogs.h"
 #include "support/FakeShell.h"
+#include "support/MainFormSetupForTests.h"
 #include "support/ScriptedMessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuRouter.h"
@@ -55,13 +56,7 @@ protected:
 
     void create(const QStringList &args = {})
     {
-        MainFormSetup s;
-        s.settingsPath = settingsPath();
-        s.environment.defaultDirectory = dir.path() + QLatin1Char('/');
-        s.environment.workArea = QRect(0, 0, 1280, 770);
-        s.arguments = args;
-        s.currentDir = dir.path();
-        form = std::make_unique<TMainForm>(config, s);
+        form = std::make_unique<TMainForm>(config, mainFormSetupIn(dir, args));
     }
 
     // What typing does to the document: a change of the control's text.
