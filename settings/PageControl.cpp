@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
@@ -24,6 +25,22 @@ TPageControl::TPageControl(QWidget *parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    // Ctrl+Tab and Ctrl+PgDn (with Shift, or PgUp, backwards) turn the
+    // pages from anywhere in the window, as in a property sheet.
+    const std::pair<QKeyCombination, int> steps[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1}, {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto &[key, step] : steps) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            const int n = count();
+            if (n > 0)
+                setCurrentIndex((currentIndex() + step + n) % n);
+        });
+    }
     connect(Pages, &QStackedWidget::currentChanged, this, [this](int index) {
         layoutTabs();
         update();
@@ -203,17 +220,7 @@ void TPageControl::keyPressEvent(QKeyEvent *event)
 {
     const int n = count();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    int step = 0;
-    if ((ctrl && event->key() == Qt::Key_Tab) || (ctrl && event->key() == Qt::Key_PageDown))
-        step = 1;
-    else if ((ctrl && event->key() == Qt::Key_Backtab) || (ctrl && event->key() == Qt::Key_PageUp))
-        step = -1;
-    if (step != 0 && n > 0) {
-        // Cycles through the pages from wherever the focus is inside them.
-        setCurrentIndex((currentIndex() + step + n) % n);
-        return;
-    }
-    if (hasFocus() && !ctrl && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    if (!ctrl && n > 0 && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         setCurrentIndex(std::clamp(currentIndex() + (event->key() == Qt::Key_Right ? 1 : -1), 0, n - 1));
         return;
     }

@@ -66,12 +66,14 @@ TEST(PageControl, ClicksAndKeysChangeThePage)
     EXPECT_EQ(c.pages->currentIndex(), 4);
     QTest::keyClick(c.pages, Qt::Key_Right); // stops at the last
     EXPECT_EQ(c.pages->currentIndex(), 4);
-    // Ctrl+Tab cycles from inside a page as well.
+    // Ctrl+Tab cycles from anywhere in the window.
     c.pages->setCurrentIndex(0);
-    c.edit->setFocus();
-    QTest::keyClick(c.edit, Qt::Key_Tab, Qt::ControlModifier);
+    auto *outside = new QLineEdit(&c.window);
+    outside->show();
+    outside->setFocus();
+    QTest::keyClick(outside, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(c.pages->currentIndex(), 1);
-    QTest::keyClick(c.pages, Qt::Key_PageUp, Qt::ControlModifier);
-    QTest::keyClick(c.pages, Qt::Key_PageUp, Qt::ControlModifier);
+    QTest::keyClick(outside, Qt::Key_PageUp, Qt::ControlModifier);
+    QTest::keyClick(outside, Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(c.pages->currentIndex(), 4);
 }
