@@ -333,7 +333,10 @@ void writeDocumentFile(const QString &path, QByteArrayView bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw PlatformError(message);
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+    // commit() renames the new file into place even when flushing its buffer
+    // failed (a full disk), which would leave a cut-off document: the flush
+    // is checked first, and an uncommitted file removes its temporary copy.
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         throw PlatformError(message);
     }

@@ -196,13 +196,16 @@ TEST_F(DocumentFileIo, InterruptedSaveLeavesTheOldFileWhole)
     rlimit limited = old;
     limited.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const QString message = errorOf([&] { writeDocumentFile(doc, QByteArray(1 << 20, 'n')); });
+    // A large document fails while writing; a small one only when its
+    // buffer is flushed, which a bare commit() would not report.
+    for (const qsizetype size : {qsizetype(1) << 20, qsizetype(10000)}) {
+        const QString message = errorOf([&] { writeDocumentFile(doc, QByteArray(size, 'n')); });
+        EXPECT_EQ(message, u"%1 に書き込めません。"_s.arg(doc)) << size;
+        EXPECT_EQ(readRaw(doc), "the old content") << size;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"doc.txt"_s}) << size;
+    }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(message, u"%1 に書き込めません。"_s.arg(doc));
-    EXPECT_EQ(readRaw(doc), "the old content");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"doc.txt"_s});
 }
 
 TEST_F(DocumentFileIo, SaveKeepsPermissionsAndFollowsLinks)
