@@ -378,3 +378,25 @@ TEST_F(MainFormTest, SettingsAreWrittenWhenTheWindowGoes)
     EXPECT_EQ(ini.readInteger(QStringLiteral("OPTION"), QStringLiteral("MAXHISTORY"), 0), 7);
     EXPECT_EQ(ini.readString(QStringLiteral("MODE"), QStringLiteral("DEBUG"), QStringLiteral("none")), QStringLiteral("none"));
 }
+
+TEST_F(MainFormTest, HistoryMenuOpensItsFilesAndKeepsAGoneOneListed)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    const QString b = write(QStringLiteral("b.txt"), "bbb");
+    create();
+    ASSERT_TRUE(form->OpenDocument(a));
+    ASSERT_TRUE(form->OpenDocument(b));
+    ASSERT_EQ(form->MMHistory->count(), 2);
+    EXPECT_EQ(form->MMHistory->item(0)->caption(), b);
+    EXPECT_EQ(form->MMHistory->item(1)->caption(), a);
+
+    form->MMHistory->item(1)->click();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaa"));
+    EXPECT_EQ(form->MMHistory->item(0)->caption(), a) << "the opened file moves to the top";
+
+    QFile::remove(b);
+    boxes.expect(NotFound);
+    form->MMHistory->item(1)->click();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaa"));
+    EXPECT_EQ(config.History, (QStringList{a, b}));
+}
