@@ -3,8 +3,6 @@
 #include "editor/MainForm.h"
 
 #include "compact/CommandForm.h"
-#include "dialogs/DtMMain.h"
-#include "dialogs/FontDialog.h"
 #include "editor/DisplayRules.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
@@ -153,18 +151,7 @@ void TMainForm::IniProfClick()
     } restore{*this, wasModified};
 
     {
-        IniProcServices services;
-        services.chooseFont = [this](QWidget *owner, FontChoice &font) {
-            TFontDialog *d = DataModule->FontDialog();
-            d->setFont(font);
-            if (!d->execute(owner))
-                return false;
-            font = d->font();
-            return true;
-        };
-        services.updateTitle = [this] { UpdateTitle(); };
-        services.showModifiedTitle = [this] { ShowModifiedTitle(); };
-        TIniProc dialog(Cfg, std::move(services), this);
+        TIniProc dialog(Cfg, settingsDialogServices(), this);
         dialog.exec();
     }
 
@@ -181,6 +168,8 @@ void TMainForm::IniProfClick()
     ApplyImeColors();
     RTMain->setWordWrap(Cfg.WordWrap);
     ApplyWrapRect();
-    // TODO(compact): CompactWindow->PlaceWindow(Cfg.CompactPosition); — the strip's placement, also while hidden.
+    // The strip takes its new place also while hidden.
+    if (CompactWindow)
+        CompactWindow->PlaceWindow(quint32(Cfg.CompactPosition));
     RTMain->setSelStart(selStart);
 }

@@ -2,6 +2,8 @@
 
 #include "compact/CommandForm.h"
 #include "support/FakeDialogs.h"
+#include "support/FakeWorkArea.h"
+#include "support/MainFormSetupForTests.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedMessageBox.h"
 #include "platform/Colors.h"
@@ -17,6 +19,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +37,7 @@ protected:
     std::unique_ptr<TMainForm> form;
     ScriptedMessageBox boxes;
     FakeDialogs dialogs;
+    FakeWorkArea screen; // 1280 x 770 above a 30-pixel panel
 
     QString settingsPath() const { return QDir::cleanPath(dir.filePath(QStringLiteral("HEdit.Ini"))); }
     QByteArray settingsFile() const
@@ -44,12 +48,7 @@ protected:
 
     void create()
     {
-        MainFormSetup s;
-        s.settingsPath = settingsPath();
-        s.environment.defaultDirectory = dir.path() + QLatin1Char('/');
-        s.environment.workArea = QRect(0, 0, 1280, 770);
-        s.currentDir = dir.path();
-        form = std::make_unique<TMainForm>(config, s);
+        form = std::make_unique<TMainForm>(config, mainFormSetupIn(dir));
         form->resize(640, 480);
     }
 
@@ -252,4 +251,22 @@ TEST_F(DisplaySettingsTest, FixedWrapWidthIsIndependentOfTheWindow)
     });
     EXPECT_EQ(main()->formatRect().right() + 1, main()->clientWidth());
     EXPECT_EQ(main()->Lines().Count(), 1);
+}
+
+TEST_F(DisplaySettingsTest, TheHiddenStripTakesItsNewPlace)
+{
+    create();
+    ASSERT_FALSE(form->CompactWindow->isVisible());
+    runSettings([](QWidget *d) {
+        in<QRadioButton>(d, "rb_Top")->click();
+        ok(d);
+    });
+    EXPECT_EQ(config.CompactPosition, 1);
+    EXPECT_EQ(form->CompactWindow->geometry().top(), 0);
+    EXPECT_EQ(form->CompactWindow->geometry().width(), 1280);
+    runSettings([](QWidget *d) {
+        in<QRadioButton>(d, "rb_Bottom")->click();
+        ok(d);
+    });
+    EXPECT_EQ(form->CompactWindow->frameGeometry().bottom(), 769);
 }
