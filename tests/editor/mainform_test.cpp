@@ -400,3 +400,19 @@ TEST_F(MainFormTest, HistoryMenuOpensItsFilesAndKeepsAGoneOneListed)
     EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaa"));
     EXPECT_EQ(config.History, (QStringList{a, b}));
 }
+
+TEST_F(MainFormTest, FileOf2GiBOrMoreIsRefusedBeforeLoading)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    QFile huge(path(QStringLiteral("huge.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 31)); // sparse: no disk space taken
+    huge.close();
+    create();
+    ASSERT_TRUE(form->OpenDocument(a));
+    boxes.expect(QStringLiteral("%1 は大きすぎるため開けません（2 GB 以上のファイルは扱えません）。").arg(huge.fileName()));
+    EXPECT_FALSE(form->OpenDocument(huge.fileName()));
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaa"));
+    EXPECT_EQ(config.FileName, QStringLiteral("a.txt"));
+    EXPECT_FALSE(form->Loading);
+}
