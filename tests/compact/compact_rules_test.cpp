@@ -1,0 +1,106 @@
+#include "compact/CompactRules.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PlaceCase
+{
+    const char *name;
+    quint32 code;
+    WorkAreaEdges area;
+    StripPlace expected;
+};
+
+// A 1280 x 800 screen; the strip is 27 high; CompactTop 300, CompactLeft 40,
+// CompactWidth 500.
+constexpr WorkAreaEdges PanelBottom{0, 0, 1280, 770};
+constexpr WorkAreaEdges PanelTop{0, 30, 1280, 800};
+constexpr StoredStrip Stored{300, 40, 500};
+
+class PlacementTable : public testing::TestWithParam<PlaceCase>
+{
+};
+
+TEST_P(PlacementTable, PutsTheStripWhereItsCodeSays)
+{
+    const PlaceCase &c = GetParam();
+    const StripPlace p = stripPlacement(c.code, c.area, 27, Stored);
+    EXPECT_EQ(p.left, c.expected.left);
+    EXPECT_EQ(p.top, c.expected.top);
+    EXPECT_EQ(p.width, c.expected.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PlacementTable,
+    testing::Values(
+        PlaceCase{"BottomFullWidth", 0, PanelBottom, {0, 743, 1280}},
+        PlaceCase{"TopFullWidthAtScreenTop", 1, PanelBottom, {0, 0, 1280}},
+        PlaceCase{"LeftBottom", 2, PanelBottom, {0, 743, 500}},
+        PlaceCase{"LeftTop", 3, PanelBottom, {0, 0, 500}},
+        PlaceCase{"RightBottom", 4, PanelBottom, {780, 743, 500}},
+        PlaceCase{"RightTop", 5, PanelBottom, {780, 0, 500}},
+        PlaceCase{"Free", 6, PanelBottom, {40, 300, 500}},
+        PlaceCase{"SevenIsBottom", 7, PanelBottom, {0, 743, 1280}},
+        PlaceCase{"MinusOneIsBottom", quint32(-1), PanelBottom, {0, 743, 1280}},
+        // With the panel at the top the top codes still use the screen's edge,
+        // over the panel; the bottom codes sit on the work area's bottom.
+        PlaceCase{"PanelTopBottom", 0, PanelTop, {0, 773, 1280}},
+        PlaceCase{"PanelTopTop", 1, PanelTop, {0, 0, 1280}},
+        PlaceCase{"PanelTopLeftTop", 3, PanelTop, {0, 0, 500}},
+        PlaceCase{"PanelTopRightTop", 5, PanelTop, {780, 0, 500}},
+        PlaceCase{"PanelTopRightBottom", 4, PanelTop, {780, 773, 500}},
+        // A panel on the left moves the left edge of every placement but the free one.
+        PlaceCase{"PanelLeftLeftBottom", 2, WorkAreaEdges{60, 0, 1280, 800}, {60, 773, 500}},
+        PlaceCase{"PanelLeftTopFullWidth", 1, WorkAreaEdges{60, 0, 1280, 800}, {60, 0, 1220}}),
+    [](const testing::TestParamInfo<PlaceCase> &i) { return std::string(i.param.name); });
+
+TEST(PlacementItems, NamesGiveTheirCodes)
+{
+    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMTop")), 1u);
+    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMBottom")), 0u);
+    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMLeftTop")), 3u);
+    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMLeftBottom")), 2u);
+    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMRightTop")), 5u);
+    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMRightBottom")), 4u);
+    EXPECT_EQ(placementCodeOfItem(QStringLiteral("Other")), 0u);
+}
+
+TEST(StripHitTest, TopAndBottomMoveCornersAndSidesSizeTheWidth)
+{
+    const struct
+    {
+        int usual, remapped;
+    } table[] = {
+        {hit::Top, hit::Caption},         {hit::Bottom, hit::Caption},
+        {hit::TopLeft, hit::Left},        {hit::BottomLeft, hit::Left},
+        {hit::TopRight, hit::Right},      {hit::BottomRight, hit::Right},
+        {hit::Left, hit::Left},           {hit::Right, hit::Right},
+        {hit::Client, hit::Client},       {hit::Caption, hit::Caption},
+        {0, 0},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(stripHitTest(row.usual), row.remapped) << row.usual;
+}
+
+TEST(StripHitTest, UsualAnswerFromThePointersPlace)
+{
+    const QSize size(400, 60);
+    const struct
+    {
+        QPoint pos;
+        int usual;
+    } table[] = {
+        {{200, 0}, hit::Top},          {{200, 59}, hit::Bottom},
+        {{0, 30}, hit::Left},          {{399, 30}, hit::Right},
+        {{200, 30}, hit::Client},      {{5, 0}, hit::TopLeft},
+        {{395, 59}, hit::BottomRight}, {{0, 2}, hit::TopLeft},
+        {{399, 50}, hit::BottomRight}, {{2, 59}, hit::BottomLeft},
+        {{390, 1}, hit::TopRight},     {{-1, 5}, 0},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(usualHitTest(row.pos, size, 3, 16), row.usual) << row.pos.x() << "," << row.pos.y();
+}
+
+} // namespace

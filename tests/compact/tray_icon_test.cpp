@@ -1,0 +1,287 @@
+#include "compact/TrayIcon.h"
+
+#include "support/FakeNotifyShell.h"
+#include "platform/CodePage.h"
+#include "platform/NotifyShell.h"
+#include "platform/PlatformError.h"
+#include "platform/PopupMenu.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QStyleHints>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QIcon someIcon()
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::red);
+    return QIcon(p);
+}
+
+class TrayIconTest : public testing::Test
+{
+protected:
+    FakeNotifyShell shell;
+    QWidget owner;
+
+    std::unique_ptr<TTrayIcon> shownIcon()
+    {
+        auto icon = std::make_unique<TTrayIcon>(&owner);
+        icon->setIcon(someIcon());
+        icon->setVisible(true);
+        return icon;
+    }
+};
+
+TEST_F(TrayIconTest, IdsCountFromOneAndTheHundredAndFirstFails)
+{
+    std::vector<std::unique_ptr<TTrayIcon>> icons;
+    icons.push_back(std::make_unique<TTrayIcon>(&owner));
+    icons.push_back(std::make_unique<TTrayIcon>(&owner));
+    EXPECT_EQ(icons[0]->iconId(), 1u);
+    EXPECT_EQ(icons[1]->iconId(), 2u);
+    while (icons.size() < 100)
+        icons.push_back(std::make_unique<TTrayIcon>(&owner));
+    EXPECT_EQ(icons.back()->iconId(), 100u);
+    try {
+        TTrayIcon extra(&owner);
+        FAIL() << "a 101st icon was created";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("タスクトレイにアイコンを登録できません。"));
+    }
+    EXPECT_EQ(TTrayIcon::count(), 100);
+    icons.clear();
+    EXPECT_EQ(TTrayIcon::count(), 0);
+    // After the last one went, ids start again at 1.
+    TTrayIcon again(&owner);
+    EXPECT_EQ(again.iconId(), 1u);
+}
+
+TEST_F(TrayIconTest, TipIsCutTo62BytesOfTheCodePage)
+{
+    TTrayIcon icon(&owner);
+    EXPECT_EQ(icon.TipHelp(), QStringLiteral("TipHelp"));
+    icon.setTipHelp(QString(70, QLatin1Char('a')));
+    EXPECT_EQ(icon.TipHelp(), QString(62, QLatin1Char('a')));
+    // Double-byte characters: 31 fit, and a half character is never kept.
+    icon.setTipHelp(QString(40, QChar(0x3042)));
+    EXPECT_EQ(icon.TipHelp(), QString(31, QChar(0x3042)));
+    icon.setTipHelp(QStringLiteral("a") + QString(40, QChar(0x3042)));
+    EXPECT_LE(cp932::byteLength(icon.TipHelp()), 62);
+    EXPECT_EQ(icon.TipHelp().size(), 31);
+}
+
+TEST_F(TrayIconTest, VisibleWithoutAPictureAddsNothing)
+{
+    TTrayIcon icon(&owner);
+    icon.setVisible(true);
+    EXPECT_FALSE(icon.Visible());
+    EXPECT_FALSE(icon.isRegistered());
+    EXPECT_TRUE(shell.calls.isEmpty());
+}
+
+TEST_F(TrayIconTest, ShownIconCarriesItsRecordAndTip)
+{
+    auto icon = shownIcon();
+    icon->setTipHelp(QStringLiteral("ひそりエディタ"));
+    ASSERT_TRUE(icon->isRegistered());
+    ASSERT_EQ(shell.icons.size(), 1);
+    EXPECT_EQ(shell.icons.firstKey(), icon->iconId());
+    EXPECT_EQ(shell.icons.first().tip, QStringLiteral("ひそりエディタ"));
+    EXPECT_EQ(shell.calls.last().op, FakeNotifyShell::Op::Modify);
+    const NotifyIconData &d = icon->notifyData();
+    EXPECT_EQ(d.cbSize, 88u);
+    EXPECT_EQ(d.uCallbackMessage, 0x4C8u);
+    EXPECT_EQ(d.uFlags, 7u);
+    icon->setTipHelp(QString());
+    EXPECT_EQ(icon->notifyData().uFlags, 3u);
+}
+
+TEST_F(TrayIconTest, NoIconRemovesAShownIcon)
+{
+    auto icon = shownIcon();
+    ASSERT_EQ(shell.icons.size(), 1);
+    icon->setIcon(QIcon());
+    EXPECT_FALSE(icon->Visible());
+    EXPECT_FALSE(icon->isRegistered());
+    EXPECT_TRUE(shell.icons.isEmpty());
+    EXPECT_EQ(shell.calls.last().op, FakeNotifyShell::Op::Delete);
+}
+
+TEST_F(TrayIconTest, DestructionTakesTheIconOut)
+{
+    shownIcon().reset();
+    EXPECT_TRUE(shell.icons.isEmpty());
+}
+
+TEST_F(TrayIconTest, RefusedAddRaisesAndRegistersNothing)
+{
+    shell.trayAvailable = false;
+    TTrayIcon icon(&owner);
+    icon.setIcon(someIcon());
+    EXPECT_THROW(icon.setVisible(true), PlatformError);
+    EXPECT_FALSE(icon.isRegistered());
+    // Hiding it again deletes nothing and lets a later show try again.
+    icon.setVisible(false);
+    shell.trayAvailable = true;
+    icon.setVisible(true);
+    EXPECT_TRUE(icon.isRegistered());
+}
+
+TEST_F(TrayIconTest, AnimateRateHasAFloorOf100)
+{
+    TTrayIcon icon(&owner);
+    EXPECT_EQ(icon.AnimateRate(), 500);
+    icon.setAnimateRate(50);
+    EXPECT_EQ(icon.AnimateRate(), 100);
+    icon.setAnimateRate(250);
+    EXPECT_EQ(icon.AnimateRate(), 250);
+}
+
+// What each mouse message raises, with no menus set.
+TEST_F(TrayIconTest, MouseMessagesRaiseTheirEvents)
+{
+    auto icon = shownIcon();
+    QStringList log;
+    auto button = [](TTrayIcon::Button b) {
+        return b == TTrayIcon::Button::Left ? "L" : b == TTrayIcon::Button::Right ? "R" : "M";
+    };
+    icon->OnMouseDown = [&](TTrayIcon *, TTrayIcon::Button b, unsigned shift, int, int) {
+        log << QStringLiteral("down%1:%2").arg(QLatin1String(button(b))).arg(shift);
+    };
+    icon->OnMouseUp = [&](TTrayIcon *, TTrayIcon::Button b, unsigned shift, int, int) {
+        log << QStringLiteral("up%1:%2").arg(QLatin1String(button(b))).arg(shift);
+    };
+    icon->OnMouseMove = [&](TTrayIcon *, unsigned shift, int, int) { log << QStringLiteral("move:%1").arg(shift); };
+    icon->OnDblClick = [&](TTrayIcon *) { log << QStringLiteral("dbl"); };
+    const quint32 id = icon->iconId();
+    using namespace NotifyMessage;
+    const struct
+    {
+        quint32 message;
+        QString raised;
+    } table[] = {
+        {MouseMove, QStringLiteral("move:0")},    {LButtonDown, QStringLiteral("downL:8")},
+        {LButtonUp, QStringLiteral("upL:8")},     {LButtonDblClk, QStringLiteral("dbl")},
+        {RButtonDown, QStringLiteral("downR:16")}, {RButtonUp, QStringLiteral("upR:16")},
+        {RButtonDblClk, QString()},               {MButtonDown, QStringLiteral("downM:32")},
+        {MButtonUp, QStringLiteral("upM:32")},    {0x209, QString()},
+    };
+    for (const auto &row : table) {
+        log.clear();
+        ASSERT_TRUE(shell.send(id, row.message));
+        EXPECT_EQ(log.join(QLatin1Char(',')), row.raised) << Qt::hex << row.message;
+    }
+    // A disabled icon ignores everything.
+    icon->setEnabled(false);
+    log.clear();
+    for (const auto &row : table)
+        shell.send(id, row.message);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(TrayIconTest, PressWithAMenuOpensItInsteadOfMouseDown)
+{
+    auto icon = shownIcon();
+    TPopupMenu menu(QStringLiteral("TaskMenu"), &owner);
+    menu.add(QStringLiteral("Item"), QStringLiteral("Item"));
+    int opened = 0, downs = 0;
+    menu.setOnOpen([&](QObject *) { ++opened; });
+    icon->setRBPopupMenu(&menu);
+    icon->OnMouseDown = [&](TTrayIcon *, TTrayIcon::Button, unsigned, int, int) { ++downs; };
+    shell.send(icon->iconId(), NotifyMessage::RButtonDown);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(downs, 0);
+    menu.menu()->hide();
+    icon->setAutoPopup(false);
+    shell.send(icon->iconId(), NotifyMessage::RButtonDown);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(downs, 1);
+}
+
+TEST_F(TrayIconTest, RemovedMenuIsForgotten)
+{
+    TTrayIcon icon(&owner);
+    auto *menu = new TPopupMenu(QStringLiteral("M"), &owner);
+    icon.setLBPopupMenu(menu);
+    delete menu;
+    EXPECT_EQ(icon.LBPopupMenu(), nullptr);
+}
+
+class SingleClickTest : public TrayIconTest
+{
+protected:
+    int savedInterval = 0;
+    void SetUp() override
+    {
+        savedInterval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(100);
+    }
+    void TearDown() override { QGuiApplication::styleHints()->setMouseDoubleClickInterval(savedInterval); }
+};
+
+TEST_F(SingleClickTest, SingleClickRaisesOnClickOnceAfterTheDoubleClickTime)
+{
+    auto icon = shownIcon();
+    int clicks = 0;
+    icon->OnClick = [&](TTrayIcon *) { ++clicks; };
+    QElapsedTimer timer;
+    timer.start();
+    shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(icon->clickPending());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks > 0; }, 5000));
+    EXPECT_GE(timer.elapsed(), 150);
+    EXPECT_FALSE(icon->clickPending());
+    // No second OnClick comes later.
+    QTest::qWait(300);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SingleClickTest, DoubleClickRaisesNoOnClick)
+{
+    auto icon = shownIcon();
+    int clicks = 0, doubles = 0;
+    icon->OnClick = [&](TTrayIcon *) { ++clicks; };
+    icon->OnDblClick = [&](TTrayIcon *) { ++doubles; };
+    shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
+    shell.activate(icon->iconId(), QSystemTrayIcon::DoubleClick);
+    EXPECT_EQ(doubles, 1);
+    EXPECT_FALSE(icon->clickPending());
+    QTest::qWait(400);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(SingleClickTest, SwitchingOffDropsAPendingClick)
+{
+    auto icon = shownIcon();
+    int clicks = 0;
+    icon->OnClick = [&](TTrayIcon *) { ++clicks; };
+    shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(icon->clickPending());
+    icon->setEnabled(false);
+    EXPECT_FALSE(icon->clickPending());
+    icon->setEnabled(true);
+    QTest::qWait(400);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(SingleClickTest, AnIconGoneBeforeTheWorkerEndsRaisesNothing)
+{
+    auto icon = shownIcon();
+    int clicks = 0;
+    icon->OnClick = [&](TTrayIcon *) { ++clicks; };
+    shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
+    icon.reset();
+    QTest::qWait(400);
+    EXPECT_EQ(clicks, 0);
+}
+
+} // namespace
