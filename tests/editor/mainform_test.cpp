@@ -6,6 +6,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuRouter.h"
+#include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "platform/richedit/RichEdit.h"
 #include "settings/TextConfig.h"
@@ -415,4 +416,20 @@ TEST_F(MainFormTest, FileOf2GiBOrMoreIsRefusedBeforeLoading)
     EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaa"));
     EXPECT_EQ(config.FileName, QStringLiteral("a.txt"));
     EXPECT_FALSE(form->Loading);
+}
+
+TEST_F(MainFormTest, OverwritingAFileThatHasGoneFailsButSaveAsWorks)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    create();
+    ASSERT_TRUE(form->OpenDocument(a));
+    type(QStringLiteral("x"));
+    QFile::remove(a);
+    EXPECT_THROW(form->MSaveClick(form->MSave), PlatformError);
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(config.Modified);
+
+    dialogs.chooseSave(path(QStringLiteral("b.txt")));
+    EXPECT_TRUE(form->MSaveClick(form->MSaveAs));
+    EXPECT_EQ(read(path(QStringLiteral("b.txt"))), QByteArray("xaaa"));
 }
