@@ -1412,6 +1412,15 @@ void TRichEdit::timerEvent(QTimerEvent *event)
 
 bool TRichEdit::event(QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        // Tab types a tab here; it does not move the focus.
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+            && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(ke);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // Plain typing keys belong to the control, not to menu shortcuts.
         auto *ke = static_cast<QKeyEvent *>(event);

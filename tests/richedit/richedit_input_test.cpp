@@ -134,6 +134,20 @@ TEST(RichEditKeys, editingKeys)
     EXPECT_EQ(w.edit.Text(), QStringLiteral("x\td")) << "typing replaces the selection";
 }
 
+TEST(RichEditKeys, tabTypesATabInsteadOfMovingTheFocus)
+{
+    QWidget window;
+    auto *edit = new TRichEdit(&window);
+    auto *other = new TRichEdit(&window);
+    other->move(0, 100);
+    window.show();
+    edit->setFocus();
+    ASSERT_EQ(window.focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->Text(), QStringLiteral("\t"));
+    EXPECT_EQ(window.focusWidget(), edit);
+}
+
 TEST(RichEditKeys, overwriteModeReplacesCharactersButNeverABreak)
 {
     Widget w;
