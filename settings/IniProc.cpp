@@ -717,7 +717,17 @@ bool TIniProc::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     const bool main = FontClickers.contains(watched);
-    if ((main || HFontClickers.contains(watched)) && event->type() == QEvent::MouseButtonRelease) {
+    const bool font = main || HFontClickers.contains(watched);
+    // Space on a focused font field opens the font dialog as a click does.
+    if (font && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
+        && (watched == Mem_FontName || watched == Mem_FontSize || watched == Mem_HFontName || watched == Mem_HFontSize)) {
+        if (main)
+            gb_FontClick();
+        else
+            gb_HFontClick();
+        return true;
+    }
+    if (font && event->type() == QEvent::MouseButtonRelease) {
         auto *e = static_cast<QMouseEvent *>(event);
         auto *w = static_cast<QWidget *>(watched);
         if (e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint())) {

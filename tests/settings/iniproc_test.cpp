@@ -350,6 +350,10 @@ TEST_F(IniProcTest, FontChoiceGoesThroughTheFontDialog)
     EXPECT_EQ(get<QLineEdit>("Mem_HFontName")->text(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(get<QLineEdit>("Mem_HFontSize")->text(), QStringLiteral("10"));
     EXPECT_EQ(fontRequests.size(), 3);
+    // Space on a focused field opens it too.
+    fontAnswer.reset();
+    QTest::keyClick(get<QLineEdit>("Mem_HFontSize"), Qt::Key_Space);
+    EXPECT_EQ(fontRequests.size(), 4);
 
     clickOk();
     EXPECT_EQ(config.FontName, QStringLiteral("IPAGothic"));
