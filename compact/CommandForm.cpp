@@ -616,5 +616,5 @@ void TCommandForm::PMM_ModeExitClick()
 void TCommandForm::PMM_AppExitClick()
 {
     StoreGeometry();
-    Host.MExitClick();
+    Host.quitFromStrip();
 }

@@ -48,4 +48,7 @@ public:
 
     // Leaves the compact mode: the text goes back into the main window.
     virtual void LeaveCompactMode() = 0;
+    // The main window's exit command from the strip: the hidden main window
+    // is closed (with its save prompt) and, once it has closed, the program ends.
+    virtual void quitFromStrip() = 0;
 };

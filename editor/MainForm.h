@@ -140,6 +140,7 @@ public:
     bool findDialogShowing() const override { return findDialogVisible(); }
     void showFindDialog() override;
     void findNextFromStrip() override;
+    void quitFromStrip() override;
 
     // Status bar panel text (0 line, 1 column, 2 insert/overwrite).
     QString statusPanel(int index) const;

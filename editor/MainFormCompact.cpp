@@ -15,6 +15,8 @@
 #include "settings/IniProcServices.h"
 #include "settings/TextConfig.h"
 
+#include <QCoreApplication>
+
 void TMainForm::MMModeClick()
 {
     LastKey = 0;
@@ -98,6 +100,14 @@ void TMainForm::LeaveCompactMode()
     strip->Loading = false;
     activateWindow();
     RTMain->setFocus();
+}
+
+void TMainForm::quitFromStrip()
+{
+    MExitClick();
+    // Closing a hidden window does not end the run loop by itself.
+    if (Closing)
+        QCoreApplication::quit();
 }
 
 IniProcServices TMainForm::settingsDialogServices()
