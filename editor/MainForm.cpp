@@ -116,6 +116,9 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     ApplyDefaultAttributes();
     ApplyTextColors();
     ApplyBackColors();
+    // With the system colours chosen, the default attributes just set the
+    // text to TextColor: the window colours must win from the start too.
+    ApplySystemColors();
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive)

@@ -84,18 +84,21 @@ bool TMainForm::chooseSaveEncoding(const QString &text, DocumentEncoding &encodi
 {
     EncodeReport report;
     encodeDocument(text, encoding, &report);
-    if (report.unencodable == 0)
+    // Look-alikes (the 〜 an input method types) are written as the CP932
+    // character the user sees; only a real loss is worth a question.
+    if (report.lost() == 0)
         return true;
     // The logical line, counted in the text itself: screen lines would move
     // with the window's width.
     qsizetype line = 1;
-    for (qsizetype i = 0; i < report.firstPosition; ++i) {
+    const qsizetype first = report.firstLossPosition >= 0 ? report.firstLossPosition : report.firstPosition;
+    for (qsizetype i = 0; i < first; ++i) {
         if (text[i] == QLatin1Char('\n') || (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
             ++line;
     }
     const QString where = QStringLiteral("この文書には %1 で保存できない文字が %2 個あります（最初は %3 行目）。")
                               .arg(encodingName(encoding))
-                              .arg(report.unencodable)
+                              .arg(report.lost())
                               .arg(line);
     if (encoding == DocumentEncoding::Cp932) {
         const MessageAnswer a = showMessage(this,

@@ -412,6 +412,10 @@ QByteArray encode(QStringView text, EncodeReport *report)
             found.firstPosition = p - first;
             found.firstCharacter = bad.character;
         }
+        if (bad.replacement != '?')
+            ++found.lookAlikes;
+        else if (found.firstLossPosition < 0)
+            found.firstLossPosition = p - first;
         if (bad.replacement < 0x100) {
             *o++ = static_cast<unsigned char>(bad.replacement);
         } else {

@@ -17,7 +17,15 @@ struct EncodeReport
     // for an unpaired surrogate).
     char32_t firstCharacter = 0;
 
+    // Of those, the characters written as a look-alike (〜 U+301C as ～), and
+    // the QString index of the first one that is not (-1: none): what an
+    // input method types is often such a look-alike, which loses nothing the
+    // user could see.
+    qsizetype lookAlikes = 0;
+    qsizetype firstLossPosition = -1;
+
     bool ok() const { return unencodable == 0; }
+    qsizetype lost() const { return unencodable - lookAlikes; }
 };
 
 // CP932, Shift-JIS as Windows defines it, with glibc iconv ("CP932") as the

@@ -153,6 +153,16 @@ TEST_F(MainFormTest, SaveOfAnUntitledDocumentAsksForANameOnceAndNotAgain)
     EXPECT_EQ(config.History.value(0), path(QStringLiteral("new.txt")));
 }
 
+TEST_F(MainFormTest, ALookAlikeTypedByAnInputMethodSavesWithoutAQuestion)
+{
+    const QString file = write(QStringLiteral("a.txt"), "abc");
+    create();
+    ASSERT_TRUE(form->OpenDocument(file));
+    type(QStringLiteral("\u301c")); // WAVE DASH, which CP932 holds as ～ 0x8160
+    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(file), QByteArray("\x81\x60" "abc"));
+}
+
 TEST_F(MainFormTest, SaveWithAnEmptyEditorDoesNothing)
 {
     create();

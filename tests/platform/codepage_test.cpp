@@ -290,8 +290,18 @@ TEST(Cp932, LookAlikesAreReportedButWrittenAsTheirLookAlike)
     EXPECT_EQ(cp932::encode(u"10〜20"_s, &report), "10\x81\x60" "20");
     EXPECT_EQ(report.unencodable, 1);
     EXPECT_EQ(report.firstCharacter, U'〜');
+    EXPECT_EQ(report.lookAlikes, 1);
+    EXPECT_EQ(report.lost(), 0);
+    EXPECT_EQ(report.firstLossPosition, -1);
     EXPECT_EQ(cp932::encode(u"～"_s, &report), "\x81\x60");
     EXPECT_TRUE(report.ok());
+
+    // A look-alike before a real loss: the loss is what gets pointed at.
+    EXPECT_EQ(cp932::encode(u"〜a€"_s, &report), "\x81\x60" "a?");
+    EXPECT_EQ(report.unencodable, 2);
+    EXPECT_EQ(report.lost(), 1);
+    EXPECT_EQ(report.firstPosition, 0);
+    EXPECT_EQ(report.firstLossPosition, 2);
 }
 
 TEST(Cp932, EncodesEveryShapeOfAsciiRun)
