@@ -4,6 +4,7 @@
 #include "support/FakeShell.h"
 #include "support/MainFormSetupForTests.h"
 #include "support/ScriptedMessageBox.h"
+#include "platform/Colors.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuRouter.h"
 #include "platform/PlatformError.h"
@@ -442,4 +443,12 @@ TEST_F(MainFormTest, OverwritingAFileThatHasGoneFailsButSaveAsWorks)
     dialogs.chooseSave(path(QStringLiteral("b.txt")));
     EXPECT_TRUE(form->MSaveClick(form->MSaveAs));
     EXPECT_EQ(read(path(QStringLiteral("b.txt"))), QByteArray("xaaa"));
+}
+
+TEST_F(MainFormTest, SystemColoursChosenInTheFileShowFromTheStart)
+{
+    write(QStringLiteral("HEdit.Ini"), "[COLOR]\r\nTEXTCOLOR=clRed\r\nBACKCOLOR=clNavy\r\nSYSTEMCOLOR=1\r\n");
+    create();
+    EXPECT_EQ(form->RTMain->textColor(), systemColor(syscolor::WindowText));
+    EXPECT_EQ(form->RTMain->backgroundColor(), systemColor(syscolor::Window));
 }
