@@ -230,8 +230,52 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
     }
 }
 
+void TextStore::ensureFlat() const
+{
+    const qsizetype n = qsizetype(blocks.size());
+    if (qsizetype(flat.size()) != n + 1) {
+        flat.resize(size_t(n + 1));
+        flatValid = 0;
+    }
+    for (qsizetype b = flatValid; b < n; ++b) {
+        const Block &blk = blocks[size_t(b)];
+        const Sums &p = flat[size_t(b)];
+        flat[size_t(b + 1)] = {p.pos + blk.positions, p.lines + blk.lines(), p.rows + blk.rows()};
+    }
+    flatValid = n;
+}
+
+qsizetype TextStore::locate(int key, qsizetype v, Sums *before) const
+{
+    ensureFlat();
+    const qsizetype n = qsizetype(blocks.size());
+    const qsizetype total = flat[size_t(n)].get(key);
+    qsizetype g = total > 0 ? std::clamp<qsizetype>(qsizetype((long double)(v) * n / total), 0, n - 1) : 0;
+    // flat[g] <= v < flat[g + 1], moving right past empty blocks only to the last one.
+    int steps = 0;
+    while (g + 1 < n && flat[size_t(g + 1)].get(key) <= v && ++steps < 64)
+        ++g;
+    while (g > 0 && flat[size_t(g)].get(key) > v && ++steps < 128)
+        --g;
+    if (steps >= 64) {
+        qsizetype lo = 0, hi = n - 1; // the last block whose start is <= v
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (flat[size_t(mid)].get(key) <= v)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        g = lo;
+    }
+    if (before)
+        *before = flat[size_t(g)];
+    return g;
+}
+
 void TextStore::rebuildTrees()
 {
+    flatValid = 0;
     std::vector<Sums> v;
     v.reserve(blocks.size());
     for (const Block &b : blocks)
@@ -379,12 +423,12 @@ qsizetype TextStore::rowCount() const { return tree.total().rows; }
 
 qsizetype TextStore::blockOfPosition(qsizetype p, Sums *before) const
 {
-    return tree.find(ByPosition, std::clamp<qsizetype>(p, 0, positions()), before);
+    return locate(ByPosition, std::clamp<qsizetype>(p, 0, positions()), before);
 }
 
 qsizetype TextStore::blockOfLine(qsizetype line, Sums *before) const
 {
-    return tree.find(ByLine, std::clamp<qsizetype>(line, 0, lineCount() - 1), before);
+    return locate(ByLine, std::clamp<qsizetype>(line, 0, lineCount() - 1), before);
 }
 
 qsizetype TextStore::lineStart(qsizetype line) const
@@ -399,7 +443,7 @@ qsizetype TextStore::lineStart(qsizetype line) const
 qsizetype TextStore::lineOfPosition(qsizetype p) const
 {
     Sums before;
-    const qsizetype b = tree.find(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
+    const qsizetype b = locate(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
     const qsizetype k = upperBound(blk.pstart, quint32(rel), blk.positions) - 1;
@@ -454,7 +498,7 @@ qsizetype TextStore::lineOfRow(qsizetype row, qsizetype *sub) const
 {
     row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
     Sums before;
-    const qsizetype b = tree.find(ByRow, row, &before);
+    const qsizetype b = locate(ByRow, row, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = row - before.rows;
     qsizetype k = upperBound(blk.rowEnd, quint32(rel), blk.rows());
@@ -470,7 +514,7 @@ qsizetype TextStore::lineOfRow(qsizetype row, qsizetype *sub) const
 qsizetype TextStore::rowOfPosition(qsizetype p, qsizetype *line, qsizetype *col, qsizetype *sub) const
 {
     Sums before;
-    const qsizetype b = tree.find(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
+    const qsizetype b = locate(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
     // Screen lines start at increasing positions: search them directly.
@@ -495,7 +539,7 @@ void TextStore::rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizety
 {
     row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
     Sums before;
-    const qsizetype b = tree.find(ByRow, row, &before);
+    const qsizetype b = locate(ByRow, row, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = std::min<qsizetype>(row - before.rows, blk.rows() - 1);
     qsizetype k = upperBound(blk.rowEnd, quint32(rel), blk.rows());
@@ -514,7 +558,7 @@ qsizetype TextStore::rowStartPosition(qsizetype row) const
 {
     row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
     Sums before;
-    const qsizetype b = tree.find(ByRow, row, &before);
+    const qsizetype b = locate(ByRow, row, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = std::min<qsizetype>(row - before.rows, blk.rows() - 1);
     return before.pos + blk.rowStart[size_t(rel)];
@@ -661,6 +705,7 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
             rebuildTrees();
         } else {
             tree.add(b1, {b.positions - oldPos, b.lines() - oldLines, b.rows() - oldRows});
+            flatValid = std::min(flatValid, b1);
         }
         return positions() - (total - (to - from));
     }

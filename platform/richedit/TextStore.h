@@ -145,6 +145,16 @@ private:
     static void applyRows(std::vector<Block>::iterator first, std::vector<Block>::iterator last,
                           const RowData &data);
 
+    // The block containing v in the key's sums, and the sums before it.
+    qsizetype locate(int key, qsizetype v, Sums *before) const;
+    void ensureFlat() const;
+
     std::vector<Block> blocks;
     Fenwick tree;
+    // The same sums as running totals (flat[b]: before block b), for
+    // queries: a guess from the proportion and a short walk find a block in
+    // a cache line or two. Refreshed from the first changed block on, at the
+    // next query after an edit.
+    mutable std::vector<Sums> flat{Sums()};
+    mutable qsizetype flatValid = 0; // flat[0..flatValid] are right
 };
