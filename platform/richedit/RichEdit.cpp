@@ -1326,16 +1326,24 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     }
     case Qt::ImFont:
         return d->widths.font();
-    case Qt::ImCursorPosition: {
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImSurroundingText: {
+        // The caret's line, cut to a window around the caret: an input method
+        // has no use for megabytes of one long line.
+        constexpr qsizetype window = 512;
         const qsizetype line = d->store.lineOfPosition(d->caret);
-        return int(d->caret - d->store.lineStart(line));
+        const qsizetype start = d->store.lineStart(line);
+        const QStringView text = d->store.lineText(line);
+        const qsizetype col = d->caret - start;
+        const qsizetype from = std::max<qsizetype>(0, col - window);
+        const qsizetype to = std::min<qsizetype>(text.size(), col + window);
+        if (query == Qt::ImSurroundingText)
+            return text.mid(from, to - from).toString();
+        if (query == Qt::ImCursorPosition)
+            return int(col - from);
+        return int(std::clamp<qsizetype>(d->anchor - start, from, to) - from);
     }
-    case Qt::ImAnchorPosition: {
-        const qsizetype line = d->store.lineOfPosition(d->caret);
-        return int(std::clamp<qsizetype>(d->anchor - d->store.lineStart(line), 0, d->store.lineLength(line)));
-    }
-    case Qt::ImSurroundingText:
-        return d->store.lineText(d->store.lineOfPosition(d->caret)).toString();
     case Qt::ImCurrentSelection:
         return SelText();
     case Qt::ImMaximumTextLength:
