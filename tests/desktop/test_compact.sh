@@ -108,6 +108,13 @@ note "screenshot $shot"
 xdotool key Escape
 _desktop_until 5 eval '! _visible "$_menu"' || fail "the icon's menu did not close"
 
+# Resting the pointer on the text shows the caret hint as a tool tip.
+before=$(xdotool search --onlyvisible --class '^hedit$' 2>/dev/null | sort)
+xdotool mousemove $((sx + 40)) $((sy + sh / 2)); sleep 0.1; xdotool mousemove $((sx + 41)) $((sy + sh / 2))
+_desktop_until 5 _menu_open || fail "no caret hint on the strip"
+shot=$(desktop_screenshot compact-tooltip) || fail "no screenshot"
+note "caret hint shown; screenshot $shot"
+
 # ---- Typing in the strip; the placements of 再配置 -------------------------------
 xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 1
 sleep 0.2
