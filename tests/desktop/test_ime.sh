@@ -168,11 +168,11 @@ xdotool key ctrl+j
 prev=start
 for k in k a n j i; do
   xdotool key $k
-  settled_after $prev "key-$k" || fail "typing '$k' changed nothing on the screen (Anthy in Latin mode, or no input method)"
+  settled_after $prev "key-$k" || fail "typing '$k' changed nothing on the screen"
+  still_clean "typing '$k' went into the document, not into a reading (Anthy not in hiragana mode?)"
   prev=key-$k
 done
 cp "$ime_dir/key-i.png" "$ime_dir/reading.png"
-still_clean "the reading"
 read -r bw bh bx by <<<"$(changed_box start reading)"
 [ "${bh:-999}" -le 40 ] ||
   fail "the reading is not drawn inline in the line: the changed area is ${bw}x${bh}+${bx}+${by}"
