@@ -498,4 +498,22 @@ TEST_F(CompactModeTest, SystemColoursChosenFromTheStripApplyAtOnce)
     EXPECT_EQ(strip()->frameGeometry().bottom() + 1, 770);
 }
 
+TEST_F(CompactModeTest, WithDebugLevelTheMainWindowStaysAndCannotEnterAgain)
+{
+    create();
+    form->DebugLevel = 1;
+    form->show();
+    form->RTMain->setText(QStringLiteral("as entered"));
+    form->EnterCompactMode();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(strip()->isVisible());
+    edit()->setText(QStringLiteral("changed in the strip"));
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("as entered"));
+    // Ctrl+M in the visible main window must not copy the old text over the strip's.
+    form->MMMode->click();
+    EXPECT_EQ(edit()->Text(), QStringLiteral("changed in the strip"));
+    strip()->PMM_ModeExitClick();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("changed in the strip"));
+}
+
 } // namespace

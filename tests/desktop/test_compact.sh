@@ -158,6 +158,18 @@ note "after the top-frame drag: $nx,$ny ${nw}x$nh"
 [ "$nw" = "$sw" ] && [ "$nh" = "$sh" ] || fail "the top-frame drag changed the size (${sw}x$sh -> ${nw}x$nh)"
 [ "$nx" -gt "$sx" ] || fail "the top-frame drag did not move the strip sideways"
 
+# 最小化 (Ctrl+W) hides the strip and keeps the icon; a left click on the icon
+# brings the strip back where it was.
+xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2)) click 1
+sleep 0.2
+xdotool key --clearmodifiers ctrl+w
+_desktop_until 5 _hidden "$strip" || fail "最小化 did not hide the strip"
+_find_tray || fail "the icon went with the hidden strip"
+read -r tray_id tx ty tw th <<<"$_tray"
+xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
+_desktop_until 5 _visible "$strip" || fail "a click on the icon did not bring the strip back"
+[ "$(geom "$strip")" = "$nx $ny $nw $nh" ] || fail "the strip came back at $(geom "$strip"), not $nx $ny $nw $nh"
+
 # ---- Ctrl+M in the strip: the main window comes back with the text ----------------
 xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2)) click 1
 sleep 0.2
