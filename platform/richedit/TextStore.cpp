@@ -250,7 +250,7 @@ qsizetype TextStore::locate(int key, qsizetype v, Sums *before) const
     ensureFlat();
     const qsizetype n = qsizetype(blocks.size());
     const qsizetype total = flat[size_t(n)].get(key);
-    qsizetype g = total > 0 ? std::clamp<qsizetype>(qsizetype((long double)(v) * n / total), 0, n - 1) : 0;
+    qsizetype g = total > 0 ? std::clamp<qsizetype>(qsizetype(double(v) * double(n) / double(total)), 0, n - 1) : 0;
     // flat[g] <= v < flat[g + 1], moving right past empty blocks only to the last one.
     int steps = 0;
     while (g + 1 < n && flat[size_t(g + 1)].get(key) <= v && ++steps < 64)
