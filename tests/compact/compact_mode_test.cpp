@@ -22,7 +22,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -514,6 +517,33 @@ TEST_F(CompactModeTest, WithDebugLevelTheMainWindowStaysAndCannotEnterAgain)
     EXPECT_EQ(edit()->Text(), QStringLiteral("changed in the strip"));
     strip()->PMM_ModeExitClick();
     EXPECT_EQ(form->RTMain->Text(), QStringLiteral("changed in the strip"));
+}
+
+TEST_F(CompactModeTest, PasteInsertsPlainTextAndLeavesOnlyThatOnTheClipboard)
+{
+    create();
+    form->show();
+    form->RTMain->setText(QStringLiteral("ab"));
+    form->EnterCompactMode();
+    strip()->activateWindow();
+    edit()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit()->hasFocus(); }, 2000));
+    auto *mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<b>bold</b>"));
+    mime->setText(QStringLiteral("bold"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    config.SetModified(false);
+    edit()->setSelStart(1);
+    strip()->PMPasteClick();
+    EXPECT_EQ(edit()->Text(), QStringLiteral("aboldb"));
+    EXPECT_TRUE(config.Modified);
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bold"));
+    // Cut puts the selection on the clipboard and takes it out of the text.
+    edit()->select(1, 5);
+    strip()->PMCutClick();
+    EXPECT_EQ(edit()->Text(), QStringLiteral("ab"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bold"));
 }
 
 } // namespace
