@@ -27,7 +27,8 @@ ime_dir="$HEDIT_PROFILE/ime"
 mkdir -p "$ime_dir"
 
 # Everything started here is stopped by process id, the editor first, then
-# the engine processes the daemon spawned, the daemon and the bus.
+# the bus watcher, the engine processes the daemon spawned, the daemon and
+# the bus.
 ime_pids=()
 ime_stop() {
   local i pid child
@@ -160,16 +161,42 @@ still_clean() {
   [ "$t" = "$clean_title" ] || fail "$1: the document changed while composing (title '$t')"
 }
 
+# What ibus tells the editor, read off the input method's own bus: its
+# readings ("preedit TEXT") and its commits ("commit TEXT"), in order.
+dbus-monitor --address "$(ibus address)" "type='signal',interface='org.freedesktop.IBus.InputContext'" \
+  "type='method_call',path='/org/freedesktop/IBus'" >"$ime_dir/bus-watch.log" 2>&1 &
+ime_pids+=($!)
+watching() { ibus engine >/dev/null 2>&1; grep -q 'GlobalEngine' "$ime_dir/bus-watch.log"; }
+_desktop_until 20 watching || fail "cannot watch the ibus bus: $(head -n 3 "$ime_dir/bus-watch.log")"
+ibus_said() {
+  awk '/member=UpdatePreeditText/ { what = "preedit"; next }
+       /member=CommitText/ { what = "commit"; next }
+       what != "" && /^ *string "/ && !/"IBus(Text|AttrList|Attribute)"$/ {
+         sub(/^ *string "/, ""); sub(/"$/, ""); print what " " $0; what = "" }' "$ime_dir/bus-watch.log"
+}
+said_before=0
+mark_ibus() { said_before=$(ibus_said | wc -l); }
+said_since_mark() { ibus_said | tail -n +$((said_before + 1)) | grep -qxF -- "$1"; }
+# Waits until ibus has told the editor $1 (e.g. "preedit かんじ") since mark_ibus.
+await_ibus() {
+  _desktop_until 20 said_since_mark "$1" && return 0
+  still_clean "ibus did not send the editor '$1', and the key went into the document"
+  fail "ibus did not send the editor '$1'; it sent: '$(ibus_said | tail -n +$((said_before + 1)) | tr '\n' '|')'"
+}
+
 snap start
 # Ctrl+J turns Anthy from its first mode, direct Latin input, to hiragana.
 xdotool key ctrl+j
-# Key by key, each one redrawing the reading (k, か, かn, かんj, かんじ), so
-# that the next is sent only once the engine has answered the last.
+# Key by key: each one gets its reading from Anthy (k, か, かn, かんj, かんじ),
+# which the editor then draws, before the next is sent.
 prev=start
-for k in k a n j i; do
-  xdotool key $k
-  settled_after $prev "key-$k" || fail "typing '$k' changed nothing on the screen"
-  still_clean "typing '$k' went into the document, not into a reading (Anthy not in hiragana mode?)"
+for step in k:k a:か n:かn j:かんj i:かんじ; do
+  k=${step%%:*}
+  mark_ibus
+  xdotool key "$k"
+  await_ibus "preedit ${step#*:}"
+  settled_after $prev "key-$k" || fail "the editor did not draw the reading '${step#*:}'"
+  still_clean "the reading '${step#*:}'"
   prev=key-$k
 done
 cp "$ime_dir/key-i.png" "$ime_dir/reading.png"
@@ -178,15 +205,19 @@ read -r bw bh bx by <<<"$(changed_box start reading)"
   fail "the reading is not drawn inline in the line: the changed area is ${bw}x${bh}+${bx}+${by}"
 desktop_screenshot ime-reading >/dev/null
 
+mark_ibus
 xdotool key space
-settled_after reading converted || fail "Space did not convert the reading"
+await_ibus "preedit 感じ"   # Anthy's first candidate for かんじ
+settled_after reading converted || fail "the editor did not draw the converted clause 感じ"
 still_clean "the conversion"
 read -r cw ch cx cy <<<"$(changed_box start converted)"
 [ "${ch:-999}" -le 40 ] && [ "${cx:-999}" -le $((bx + 4)) ] && [ "${cy:-999}" -le $((by + 4)) ] ||
   fail "the converted clause is not drawn inline at the caret: ${cw}x${ch}+${cx}+${cy}, the reading was at ${bw}x${bh}+${bx}+${by}"
 desktop_screenshot ime-converted >/dev/null
 
+mark_ibus
 xdotool key Return
+await_ibus "commit 感じ"
 desktop_wait_title "$w" "$doc - ひそりエディタ （更新）" 20 || fail "Return did not commit the conversion"
 settled_after converted committed || fail "the committed text is not drawn"
 desktop_screenshot ime-committed >/dev/null
