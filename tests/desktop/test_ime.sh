@@ -16,7 +16,7 @@ fail() {
   exit 1
 }
 
-for need in dbus-daemon ibus-daemon ibus compare convert iconv; do
+for need in dbus-daemon dbus-monitor ibus-daemon ibus compare convert iconv; do
   command -v "$need" >/dev/null || fail "$need is missing (scripts/setup.sh installs it)"
 done
 python3 -c 'import gi; gi.require_version("IBus", "1.0")' 2>/dev/null ||
@@ -162,8 +162,10 @@ still_clean() {
 }
 
 # What ibus tells the editor, read off the input method's own bus: its
-# readings ("preedit TEXT") and its commits ("commit TEXT"), in order.
+# readings ("preedit TEXT") and its commits ("commit TEXT"), in order; and
+# where the editor tells ibus its caret is.
 dbus-monitor --address "$(ibus address)" "type='signal',interface='org.freedesktop.IBus.InputContext'" \
+  "type='method_call',interface='org.freedesktop.IBus.InputContext',member='SetCursorLocation'" \
   "type='method_call',path='/org/freedesktop/IBus'" >"$ime_dir/bus-watch.log" 2>&1 &
 ime_pids+=($!)
 watching() { ibus engine >/dev/null 2>&1; grep -q 'GlobalEngine' "$ime_dir/bus-watch.log"; }
@@ -173,6 +175,13 @@ ibus_said() {
        /member=CommitText/ { what = "commit"; next }
        what != "" && /^ *string "/ && !/"IBus(Text|AttrList|Attribute)"$/ {
          sub(/^ *string "/, ""); sub(/"$/, ""); print what " " $0; what = "" }' "$ime_dir/bus-watch.log"
+}
+# The caret rectangle the editor last gave ibus (for its candidate window),
+# in screen coordinates: "X Y W H".
+caret_told() {
+  awk '/member=/ { told = 0 } /member=SetCursorLocation/ { told = 1; n = 0; next }
+       told && /^ *int32 / { v[n++] = $2; if (n == 4) { last = v[0] " " v[1] " " v[2] " " v[3]; told = 0 } }
+       END { print last }' "$ime_dir/bus-watch.log"
 }
 said_before=0
 mark_ibus() { said_before=$(ibus_said | wc -l); }
@@ -213,6 +222,13 @@ still_clean "the conversion"
 read -r cw ch cx cy <<<"$(changed_box start converted)"
 [ "${ch:-999}" -le 40 ] && [ "${cx:-999}" -le $((bx + 4)) ] && [ "${cy:-999}" -le $((by + 4)) ] ||
   fail "the converted clause is not drawn inline at the caret: ${cw}x${ch}+${cx}+${cy}, the reading was at ${bw}x${bh}+${bx}+${by}"
+# The editor puts the caret the input method places its candidates by at
+# the converted clause, where Anthy's cursor is: the clause's left edge.
+read -r lx ly lw lh <<<"$(caret_told)"
+eval "$(xdotool getwindowgeometry --shell "$w")"
+[ -n "${lh:-}" ] && [ $((lx - X - cx)) -ge -3 ] && [ $((lx - X - cx)) -le 3 ] &&
+  [ "$ly" -lt $((Y + cy + ch)) ] && [ $((ly + lh)) -gt $((Y + cy)) ] ||
+  fail "the caret the editor gives the input method (${lx:-?},${ly:-?} ${lw:-?}x${lh:-?}) is not at the converted clause ($((X + cx)),$((Y + cy)) ${cw}x${ch})"
 desktop_screenshot ime-converted >/dev/null
 
 mark_ibus
