@@ -125,10 +125,35 @@ std::unique_ptr<QPlainTextEdit> laidOutPlainTextEdit(const QString &text)
     return edit;
 }
 
+// Widgets shared by several cases live until the application object goes,
+// not past it (a widget must not outlive QApplication).
+QPlainTextEdit *plainTextEdit = nullptr;
+TRichEdit *control = nullptr;
+
+void deleteSharedWidgets()
+{
+    delete plainTextEdit;
+    plainTextEdit = nullptr;
+    delete control;
+    control = nullptr;
+}
+
+void registerCleanup()
+{
+    static const bool registered = [] {
+        qAddPostRoutine(deleteSharedWidgets);
+        return true;
+    }();
+    (void)registered;
+}
+
 QPlainTextEdit &sharedPlainTextEdit()
 {
-    static std::unique_ptr<QPlainTextEdit> edit = laidOutPlainTextEdit(benchdata::documentText());
-    return *edit;
+    if (!plainTextEdit) {
+        registerCleanup();
+        plainTextEdit = laidOutPlainTextEdit(benchdata::documentText()).release();
+    }
+    return *plainTextEdit;
 }
 
 void BM_Open_PlainTextEdit(benchmark::State &state)
@@ -150,13 +175,13 @@ BENCHMARK(BM_Open_PlainTextEdit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 TRichEdit &sharedControl()
 {
-    static std::unique_ptr<TRichEdit> edit = [] {
-        auto e = std::make_unique<TRichEdit>();
-        setupControl(*e, wrapColumns);
-        e->setText(benchdata::documentText());
-        return e;
-    }();
-    return *edit;
+    if (!control) {
+        registerCleanup();
+        control = new TRichEdit;
+        setupControl(*control, wrapColumns);
+        control->setText(benchdata::documentText());
+    }
+    return *control;
 }
 
 void BM_TypeAtEnd_Control(benchmark::State &state)
