@@ -466,10 +466,15 @@ void TMainForm::closeEvent(QCloseEvent *event)
     // A failed save must not let the window close: the text would be lost.
     if (!Application::runGuarded([&] { mayClose = FormClose(); }))
         mayClose = false;
-    if (mayClose)
-        event->accept();
-    else
+    if (!mayClose) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // Closing the main window ends the program, also while it is hidden
+    // behind the strip (Qt would wait for a visible window to close).
+    if (auto *app = Application::instance(); app && app->mainForm() == this)
+        QCoreApplication::quit();
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)

@@ -105,9 +105,6 @@ void TMainForm::LeaveCompactMode()
 void TMainForm::quitFromStrip()
 {
     MExitClick();
-    // Closing a hidden window does not end the run loop by itself.
-    if (Closing)
-        QCoreApplication::quit();
 }
 
 IniProcServices TMainForm::settingsDialogServices()
