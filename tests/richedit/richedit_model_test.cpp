@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -371,6 +372,52 @@ TEST(RichEditLarge, editsAcrossManyBlocksKeepEveryQueryExact)
         EXPECT_EQ(e.edit.Lines()[i], fresh.Lines()[i]);
     }
     EXPECT_EQ(e.edit.TextLength(), fresh.TextLength());
+}
+
+} // namespace
+
+namespace {
+
+TEST(RichEditLarge, randomEditsAgreeWithAFreshlyLoadedControl)
+{
+    // Random replacements over several storage blocks, wrapped: after each
+    // burst the edited control must count and place every line as a control
+    // loaded with the same text does.
+    Edit e(13);
+    Edit fresh(13);
+    std::mt19937 rng(7);
+    const QString pieces[] = {QStringLiteral("abc def "), QStringLiteral("かなカナ漢字"), QStringLiteral("\r\n"),
+                              QStringLiteral("\n"), QStringLiteral("\t"), QStringLiteral("x"), QString()};
+    QString text;
+    while (text.size() < 300000)
+        text += pieces[rng() % 6];
+    e.edit.setText(text);
+    for (int burst = 0; burst < 12; ++burst) {
+        for (int i = 0; i < 25; ++i) {
+            const qsizetype n = e.edit.TextLength();
+            const qsizetype from = qsizetype(rng() % quint32(n + 1));
+            const qsizetype len = rng() % 4 == 0 ? qsizetype(rng() % 90000) : qsizetype(rng() % 5);
+            QString insert;
+            for (int k = int(rng() % 6); k > 0; --k)
+                insert += pieces[rng() % 7];
+            if (rng() % 10 == 0)
+                insert = QString(100000, u'y') + QStringLiteral("\r\n");
+            e.edit.select(from, from + len);
+            e.edit.setSelText(insert);
+        }
+        fresh.edit.setText(e.edit.Text());
+        ASSERT_EQ(e.edit.TextLength(), fresh.edit.TextLength()) << "burst " << burst;
+        ASSERT_EQ(e.edit.Lines().Count(), fresh.edit.Lines().Count()) << "burst " << burst;
+        const qsizetype count = fresh.edit.Lines().Count();
+        for (qsizetype row = 0; row < count; row += 1 + qsizetype(rng() % 50)) {
+            ASSERT_EQ(e.edit.LineIndex(row), fresh.edit.LineIndex(row)) << "burst " << burst << " row " << row;
+            ASSERT_EQ(e.edit.Lines()[row], fresh.edit.Lines()[row]) << "burst " << burst << " row " << row;
+        }
+        for (int k = 0; k < 200; ++k) {
+            const qsizetype p = qsizetype(rng() % quint32(e.edit.TextLength() + 1));
+            ASSERT_EQ(e.edit.LineFromChar(p), fresh.edit.LineFromChar(p)) << "burst " << burst << " position " << p;
+        }
+    }
 }
 
 } // namespace
