@@ -119,8 +119,10 @@ public:
     void ClearUndo();
 
     // ---- Limits --------------------------------------------------------
-    // Limits only what the user types or pastes: such input is cut so the
-    // text does not grow past the limit. 0 means the default limit, 65,536.
+    // Limits only what the user types, pastes or commits through the input
+    // method: such input is cut so the text does not grow past the limit
+    // (nothing happens when nothing fits). 0 means the default limit, 65,536;
+    // MaxLength() gives back the value set.
     qsizetype MaxLength() const;
     void setMaxLength(qsizetype limit);
     static constexpr qsizetype DefaultMaxLength = 65536;
@@ -193,6 +195,8 @@ public:
     // ---- Editing commands ------------------------------------------------
     // Plain text through the platform clipboard service. Each is one undo
     // unit; paste and cut respect MaxLength as user input.
+    // Copy puts the selection on the clipboard with duplicate-code aliases
+    // as their standard characters; a pasted line break becomes CR LF.
     void copy();
     void cut();
     void paste();
@@ -204,7 +208,8 @@ public:
     // after the caret, never a line break.
     bool overwriteMode() const;
     void setOverwriteMode(bool overwrite);
-    // Whether the selection stays visible without focus (default true).
+    // True hides the selection while the control has no focus; by default
+    // (false) it stays visible, drawn in the inactive highlight colour.
     bool hideSelection() const;
     void setHideSelection(bool hide);
     bool isReadOnly() const;
