@@ -85,6 +85,7 @@ TCommandForm::TCommandForm(CompactHost &host, QWidget *owner)
 
     Edt_Comd = new TRichEdit(this);
     Edt_Comd->setObjectName(QStringLiteral("Edt_Comd"));
+    Edt_Comd->viewport()->installEventFilter(this);
     Edt_Comd->setFont(QFont(QStringLiteral("ＭＳ 明朝")));
     Edt_Comd->setFontHeight(-12);
     Edt_Comd->setScrollBars(TScrollStyle::None);
@@ -219,6 +220,16 @@ void TCommandForm::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     Edt_Comd->setGeometry(FrameWidth, FrameWidth, width() - 2 * FrameWidth, height() - 2 * FrameWidth);
     FormResize();
+}
+
+bool TCommandForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The rectangle is set in pixels: when the strip's width changes (placing,
+    // dragging a side frame) its right edge must follow, or the line would be
+    // cut off or wrapped in a narrow band.
+    if (watched == Edt_Comd->viewport() && event->type() == QEvent::Resize)
+        Host.ApplyCompactRect(0);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TCommandForm::FormResize()

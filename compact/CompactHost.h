@@ -37,6 +37,8 @@ public:
     virtual void ApplyBackColors() = 0;
     virtual void ApplySystemColors() = 0;
     virtual void ApplyImeColors() = 0;
+    // The strip's formatting rectangle, one line across its editor's width.
+    virtual void ApplyCompactRect(int size) = 0;
     // The font dialog and the title updates the settings dialog works with.
     virtual IniProcServices settingsDialogServices() = 0;
 

@@ -547,3 +547,16 @@ TEST_F(CompactModeTest, PasteInsertsPlainTextAndLeavesOnlyThatOnTheClipboard)
 }
 
 } // namespace
+
+TEST_F(CompactModeTest, TheStripsLineFollowsItsWidth)
+{
+    create();
+    form->show();
+    form->MMMode->click();
+    auto rightEdge = [this] { return edit()->formatRect().left() + edit()->formatRect().width(); };
+    EXPECT_EQ(rightEdge(), edit()->clientWidth());
+    strip()->resize(500, strip()->height());
+    QApplication::processEvents();
+    ASSERT_LT(edit()->clientWidth(), 500);
+    EXPECT_EQ(rightEdge(), edit()->clientWidth());
+}
