@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/HugePages.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -12,9 +14,6 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
-#ifdef __linux__
-#include <sys/mman.h>
 #endif
 
 namespace cp932 {
@@ -237,24 +236,6 @@ Unencodable unencodableAt(const Tables &t, const char16_t *p, const char16_t *en
 }
 
 inline int codeLength(std::uint16_t code) { return code < 0x100 ? 1 : 2; }
-
-// A fresh buffer of a large document costs more in 4 KiB page faults than
-// the conversion itself; transparent huge pages cut that to a few faults.
-void adviseHugePages(void *data, size_t size)
-{
-#ifdef __linux__
-    constexpr std::uintptr_t huge = 2 * 1024 * 1024;
-    if (size < 4 * huge)
-        return;
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
 
 // Decodes the characters that start before stop (the last may end one byte
 // after it, within end); returns where the next character starts.

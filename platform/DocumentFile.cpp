@@ -1,5 +1,6 @@
 #include "platform/DocumentFile.h"
 
+#include "platform/HugePages.h"
 #include "platform/PlatformError.h"
 
 #include <QDir>
@@ -13,9 +14,6 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
-#ifdef __linux__
-#include <sys/mman.h>
 #endif
 
 namespace {
@@ -94,24 +92,6 @@ Utf8Scan scanUtf8(QByteArrayView bytes)
         p += length;
     }
     return scan;
-}
-
-// A fresh buffer of a large document costs more in 4 KiB page faults than
-// the decoding itself; transparent huge pages cut that to a few faults.
-void adviseHugePages(void *data, size_t size)
-{
-#ifdef __linux__
-    constexpr std::uintptr_t huge = 2 * 1024 * 1024;
-    if (size < 4 * huge)
-        return;
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
 }
 
 struct Utf8Text

@@ -1,4 +1,4 @@
-// Services checked against a real desktop: the X session of the desktop
+// Services checked against a real desktop: the private X display of the desktop
 // tests (a 1280 x 800 screen, a 30-pixel panel with a tray at the bottom).
 // Run by tests/desktop/test_platform_services.sh; skipped elsewhere.
 #include "platform/NotifyShell.h"
