@@ -28,12 +28,54 @@
 #                                  and prints the path
 #   desktop_selection_owner SEL    the window owning an X selection, 0 if none
 #   desktop_workarea               _NET_WORKAREA of the first desktop: "x y w h"
+#   desktop_fail MESSAGE           ends the test with code 1: "NAME: MESSAGE" on
+#                                  stderr (NAME is the script's own), then the
+#                                  editor's log and ibus's, where there are any
+#
+# Pictures of one window, kept in the profile (ImageMagick's compare, which
+# the test checks for, tells them apart):
+#   desktop_snap WID NAME          saves the window's picture as picture NAME
+#   desktop_picture NAME           the path of picture NAME
+#   desktop_picture_diff A B       how many pixels differ between pictures A and B
+#   desktop_wait_redrawn WID BASE NAME [s]
+#                                  waits until the window shows something other
+#                                  than picture BASE and has settled (two calm
+#                                  samples in a row; the caret's blinking alone
+#                                  changes a few dozen pixels), keeps that as
+#                                  picture NAME (default 20 s)
+#
+# Japanese through a real input method, ibus with the Anthy engine:
+#   desktop_ime_start DIR          a private session bus that activates no
+#                                  services and ibus-daemon on it (no panel, no
+#                                  settings daemon); exports HOME and the XDG
+#                                  folders in DIR (home, config, cache, data,
+#                                  runtime: the profile's, so Anthy's learning
+#                                  starts afresh), DBUS_SESSION_BUS_ADDRESS and
+#                                  QT_IM_MODULE=ibus for the clients started after
+#                                  it. Logs go to DESKTOP_IME_DIR (DIR/ime). 0 once
+#                                  ibus answers and offers Anthy; 2 when
+#                                  ibus-daemon itself cannot start here (skip the
+#                                  test); otherwise 1. DESKTOP_IME_ERROR says why.
+#   desktop_ime_track PID          a process using that bus, stopped before it
+#   desktop_ime_focused            the input context ibus has the focus on
+#   desktop_ime_wait_client [s]    waits until a client's input context has the
+#                                  focus, not ibus's own idle one (default 20 s)
+#   desktop_ime_wait_anthy [s]     switches ibus to Anthy and waits until it is on
+#   desktop_ime_stop               stops, by process id, the editor ($HEDIT_PID),
+#                                  the tracked processes, the engines the daemon
+#                                  spawned, the daemon and the bus; desktop_stop
+#                                  calls it first
 #
 # A desktop test (tests/desktop/test_*.sh):
 #   source "$root/scripts/desktop-session.sh"; desktop_attach || exit 1
 #   desktop_new_profile; desktop_start_editor
-#   w=$(desktop_wait_window '^ひそりエディタ$') || exit 1
+#   w=$(desktop_wait_window '^ひそりエディタ$') || desktop_fail "no main window"
 #   ...; desktop_close_window "$w"; desktop_wait_exit "$HEDIT_PID"
+# With the input method, between desktop_new_profile and the editor's start:
+#   desktop_ime_start "$HEDIT_PROFILE"
+#   case $? in 0) ;; 2) echo "NAME: skipped: $DESKTOP_IME_ERROR"; exit 0 ;;
+#     *) desktop_fail "$DESKTOP_IME_ERROR" ;; esac
+#   desktop_start_editor; ...; desktop_ime_wait_client && desktop_ime_wait_anthy
 
 DESKTOP_WIDTH=1280
 DESKTOP_HEIGHT=800
@@ -96,6 +138,14 @@ _desktop_workarea_shrunk() {
 }
 
 _desktop_alive() { kill -0 "$1" 2>/dev/null; }
+
+# Ends one process: TERM, up to 5 s to go, then KILL.
+_desktop_end() {
+  _desktop_alive "$1" || return 0
+  kill "$1" 2>/dev/null
+  _desktop_until 5 eval "! _desktop_alive $1" || kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
 
 desktop_start() {
   local need
@@ -182,15 +232,11 @@ EOF
 }
 
 desktop_stop() {
-  local i pid
+  local i
+  desktop_ime_stop
   # The last started first: editors, panel, window manager, X server.
   for ((i = ${#_desktop_pids[@]} - 1; i >= 0; i--)); do
-    pid=${_desktop_pids[i]}
-    if _desktop_alive "$pid"; then
-      kill "$pid" 2>/dev/null
-      _desktop_until 5 eval "! _desktop_alive $pid" || kill -KILL "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-    fi
+    _desktop_end "${_desktop_pids[i]}"
   done
   _desktop_pids=()
   if [ -n "$_desktop_owned_dir" ]; then
@@ -327,4 +373,163 @@ desktop_screenshot() {
   mkdir -p "$shots"
   shots=$(cd "$shots" && pwd)
   import -window root "$shots/$1.png" && echo "$shots/$1.png"
+}
+
+desktop_picture() { echo "$HEDIT_PROFILE/pictures/$1.png"; }
+
+desktop_snap() {
+  mkdir -p "$HEDIT_PROFILE/pictures"
+  import -window "$1" "$(desktop_picture "$2")"
+}
+
+desktop_picture_diff() {
+  compare -metric AE "$(desktop_picture "$1")" "$(desktop_picture "$2")" null: 2>&1 |
+    awk '{ printf "%d", $1 }'
+}
+
+DESKTOP_CARET_NOISE=60
+
+desktop_wait_redrawn() {
+  local wid=$1 base=$2 name=$3 calm=0 deadline=$((SECONDS + ${4:-20})) n=0
+  desktop_snap "$wid" "$name.0"
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 0.15
+    n=$((n + 1))
+    desktop_snap "$wid" "$name.$n"
+    if [ "$(desktop_picture_diff "$name.$((n - 1))" "$name.$n")" -le $DESKTOP_CARET_NOISE ]; then
+      calm=$((calm + 1))
+    else
+      calm=0
+    fi
+    if [ $calm -ge 2 ] && [ "$(desktop_picture_diff "$base" "$name.$n")" -gt $DESKTOP_CARET_NOISE ]; then
+      cp "$(desktop_picture "$name.$n")" "$(desktop_picture "$name")"
+      return 0
+    fi
+  done
+  return 1
+}
+
+desktop_fail() {
+  echo "$(basename "$0" .sh): $*" >&2
+  [ -n "${HEDIT_PROFILE:-}" ] && cat "$HEDIT_PROFILE/editor.log" >&2 2>/dev/null
+  [ -n "${DESKTOP_IME_DIR:-}" ] && cat "$DESKTOP_IME_DIR/ibus.log" >&2 2>/dev/null
+  exit 1
+}
+
+_desktop_ime_pids=()
+_desktop_ime_idle=
+
+desktop_ime_start() {
+  local base=$1 need address
+  DESKTOP_IME_ERROR=
+  # The system's ibus and Python (with its gi bindings), not any other first on PATH.
+  export PATH="/usr/bin:$PATH"
+  for need in dbus-daemon ibus-daemon ibus; do
+    command -v "$need" >/dev/null ||
+      { DESKTOP_IME_ERROR="$need is missing (scripts/setup.sh installs it)"; return 1; }
+  done
+  python3 -c 'import gi; gi.require_version("IBus", "1.0")' 2>/dev/null ||
+    { DESKTOP_IME_ERROR="python3-gi with the IBus typelib is missing (scripts/setup.sh installs them)"; return 1; }
+
+  DESKTOP_IME_DIR=$base/ime
+  export DESKTOP_IME_DIR
+  local dir=$DESKTOP_IME_DIR
+  mkdir -p "$dir" "$base/home" "$base/config" "$base/cache" "$base/data" "$base/runtime"
+  chmod 700 "$base/runtime"
+  # The input method's own environment: the profile's home (Anthy keeps its
+  # learning there, so every run starts from the dictionary's own order), no
+  # settings daemon, no panel.
+  export HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_CACHE_HOME="$base/cache" \
+    XDG_DATA_HOME="$base/data" XDG_RUNTIME_DIR="$base/runtime" \
+    GSETTINGS_BACKEND=memory GIO_USE_VFS=local
+
+  # A private session bus that activates no services (nothing is started that
+  # the test does not know of); it prints its address once it accepts clients.
+  cat >"$dir/bus.conf" <<BUSCONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUSCONF
+  mkfifo "$dir/address"
+  dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address=3 \
+    3>"$dir/address" >"$dir/dbus.log" 2>&1 &
+  _desktop_ime_pids+=($!)
+  address=
+  read -r -t 30 address <"$dir/address"
+  [ -n "$address" ] ||
+    { DESKTOP_IME_ERROR="the session bus did not start: $(cat "$dir/dbus.log")"; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS=$address
+
+  # The ibus daemon, in the foreground of its own job so its id is known.
+  ibus-daemon --panel=disable --emoji-extension=disable --config=disable \
+    >"$dir/ibus.log" 2>&1 &
+  _desktop_ime_daemon=$!
+  _desktop_ime_pids+=($_desktop_ime_daemon)
+  if ! _desktop_until 30 _desktop_ime_ready; then
+    if ! _desktop_alive "$_desktop_ime_daemon"; then
+      DESKTOP_IME_ERROR="ibus-daemon did not start here: $(cat "$dir/ibus.log")"
+      return 2
+    fi
+    DESKTOP_IME_ERROR="ibus-daemon runs but does not answer on the bus"
+    return 1
+  fi
+  ibus list-engine 2>/dev/null | grep -q '^ *anthy ' ||
+    { DESKTOP_IME_ERROR="ibus offers no Anthy engine (ibus-anthy): $(ibus list-engine 2>&1)"; return 1; }
+  # Its own input context, focused while no client has the focus.
+  _desktop_ime_idle=$(desktop_ime_focused)
+  export QT_IM_MODULE=ibus
+  unset XMODIFIERS
+}
+
+_desktop_ime_ready() { _desktop_alive "$_desktop_ime_daemon" && ibus list-engine >/dev/null 2>&1; }
+
+desktop_ime_track() { _desktop_ime_pids+=("$1"); }
+
+desktop_ime_focused() {
+  python3 -c 'import gi; gi.require_version("IBus", "1.0")
+from gi.repository import IBus
+print(IBus.Bus().current_input_context() or "")' 2>/dev/null
+}
+
+_desktop_ime_client_focused() {
+  local c
+  c=$(desktop_ime_focused)
+  [ -n "$c" ] && [ "$c" != "$_desktop_ime_idle" ]
+}
+
+desktop_ime_wait_client() { _desktop_until "${1:-20}" _desktop_ime_client_focused; }
+
+# "ibus engine NAME" answers 1 even when it switched: its effect is what counts.
+_desktop_ime_anthy_on() {
+  ibus engine anthy >>"$DESKTOP_IME_DIR/engine.log" 2>&1
+  [ "$(ibus engine 2>/dev/null)" = anthy ]
+}
+
+desktop_ime_wait_anthy() { _desktop_until "${1:-20}" _desktop_ime_anthy_on; }
+
+desktop_ime_stop() {
+  local i pid child children
+  [ ${#_desktop_ime_pids[@]} -gt 0 ] || return 0
+  # The editor is a client of the bus: it goes first.
+  [ -n "${HEDIT_PID:-}" ] && _desktop_end "$HEDIT_PID"
+  for ((i = ${#_desktop_ime_pids[@]} - 1; i >= 0; i--)); do
+    pid=${_desktop_ime_pids[i]}
+    _desktop_alive "$pid" || continue
+    # The daemon's engines are its children, not this shell's.
+    children=$(ps -o pid= --ppid "$pid" 2>/dev/null)
+    _desktop_end "$pid"
+    for child in $children; do
+      _desktop_end "$child"
+    done
+  done
+  _desktop_ime_pids=()
 }
