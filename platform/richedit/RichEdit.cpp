@@ -1125,14 +1125,24 @@ void TRichEdit::paintEvent(QPaintEvent *)
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), backgroundColor());
     const QRect r = d->rect();
-    const int bottom = std::min(r.bottom() + 1, viewport()->height());
+    const int rectBottom = r.bottom() + 1;
+    const int bottom = std::min(rectBottom, viewport()->height());
     p.setClipRect(QRect(0, r.top(), viewport()->width(), std::max(0, bottom - r.top())));
     p.setFont(d->widths.font());
     const bool focused = hasFocus();
     const qsizetype rows = d->totalRows();
+    // A rectangle that ends inside the client area limits how many lines
+    // show (the strip's one line): a line that does not fit in it whole is
+    // not shown, since its cut-off tops would read as stray marks. Where the
+    // client's edge cuts the rectangle the last line shows in part, as in
+    // any window.
+    const bool wholeRowsOnly = rectBottom < viewport()->height();
     int y = r.top();
-    for (qsizetype row = d->firstRow; row < rows && y < bottom; ++row, y += d->lineH)
+    for (qsizetype row = d->firstRow; row < rows && y < bottom; ++row, y += d->lineH) {
+        if (wholeRowsOnly && row != d->firstRow && y + d->lineH > rectBottom)
+            break;
         d->paintRow(p, row, y, focused);
+    }
 }
 
 // ---- events --------------------------------------------------------------------

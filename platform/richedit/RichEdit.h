@@ -132,7 +132,9 @@ public:
     void setWordWrap(bool wrap);
     // The formatting rectangle, as EM_SETRECT gives it (right and bottom
     // exclusive, client coordinates): text starts at left/top, wraps at
-    // right, and lines below bottom are not shown. It may be wider than the
+    // right, and lines below bottom are not shown; while bottom lies inside
+    // the client area, a line that does not fit above it whole is not shown
+    // either (the first line shown always is). It may be wider than the
     // control; the horizontal scroll bar then reaches it. It stays as set
     // when the control is resized. resetRect() returns to following the
     // client area (the default: left 1, top 0, the client's right/bottom).
