@@ -49,6 +49,11 @@ QString PlainTextLines::lineText(qint64 line) const
     return line >= 0 && line < texts.size() ? texts[line] : QString();
 }
 
+QStringView PlainTextLines::lineView(qint64 line) const
+{
+    return line >= 0 && line < texts.size() ? QStringView(texts[line]) : QStringView();
+}
+
 qint64 PlainTextLines::lineStart(qint64 line) const
 {
     if (line < 0)

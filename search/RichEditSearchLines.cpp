@@ -12,6 +12,11 @@ QString RichEditSearchLines::lineText(qint64 line) const
     return edit.Lines().line(line);
 }
 
+QStringView RichEditSearchLines::lineView(qint64 line) const
+{
+    return edit.Lines().lineView(line);
+}
+
 qint64 RichEditSearchLines::lineStart(qint64 line) const
 {
     const qint64 start = edit.LineIndex(line);

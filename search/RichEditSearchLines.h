@@ -13,6 +13,7 @@ public:
 
     qint64 lineCount() const override;
     QString lineText(qint64 line) const override;
+    QStringView lineView(qint64 line) const override;
     qint64 lineStart(qint64 line) const override;
     qint64 lineOfPosition(qint64 position) const override;
     qint64 textLength() const override;

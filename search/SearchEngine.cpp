@@ -1,6 +1,10 @@
 #include "search/SearchEngine.h"
 
+#include "platform/CodePage.h"
+
 #include <QVarLengthArray>
+
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -17,18 +21,48 @@ inline bool isAsciiLetter(char16_t c)
 
 namespace {
 
+// Aliases of duplicate CP932 codes (Private Use characters, see CodePage.h)
+// stand for their standard character: a search compares through it on both
+// sides. They lie in one small range, and only a few characters have any.
+constexpr char16_t aliasLow = 0xE800;
+constexpr char16_t aliasRoom = 0x400;
+
+inline bool inAliasRange(char16_t c) { return char16_t(c - aliasLow) < aliasRoom; }
+
+inline char16_t standardOf(char16_t c)
+{
+    return inAliasRange(c) ? cp932::standardChar(QChar(c)).unicode() : c;
+}
+
+// Whether some alias stands for the character.
+bool hasAliases(char16_t c)
+{
+    static const std::vector<bool> table = [] {
+        std::vector<bool> t(0x10000, false);
+        for (char16_t a = aliasLow; inAliasRange(a) && cp932::isAlias(QChar(a)); ++a)
+            t[cp932::standardChar(QChar(a)).unicode()] = true;
+        return t;
+    }();
+    return table[c];
+}
+
 // The pattern prepared once for a whole scan. A letter of the pattern matches
 // both of its cases: OR-ing 0x20 into a text character gives the small letter
 // exactly for its two cases, so the test is exact without folding the text.
+// Aliases in the pattern are replaced by their standard characters; the text
+// is folded only when the pattern holds a character that has aliases, so the
+// common scan stays as it is.
 class Matcher
 {
 public:
     Matcher(QStringView pattern, bool matchCase) : m(pattern.size()), key(m), fold(m)
     {
         for (qsizetype k = 0; k < m; ++k) {
-            const char16_t c = pattern[k].unicode();
+            const char16_t c = standardOf(pattern[k].unicode());
             fold[k] = (!matchCase && isAsciiLetter(c)) ? 0x20 : 0;
             key[k] = char16_t(c | fold[k]);
+            if (hasAliases(c))
+                aliases = true;
         }
     }
 
@@ -36,40 +70,7 @@ public:
 
     qsizetype find(QStringView text) const
     {
-        const qsizetype n = text.size();
-        if (m == 0 || n < m)
-            return -1;
-        const char16_t *t = text.utf16();
-        const qsizetype last = n - m;
-        qsizetype i = 0;
-#ifdef __SSE2__
-        // Candidates for the first two characters, eight positions at a time.
-        const qsizetype second = m > 1 ? 1 : 0;
-        const __m128i key0 = _mm_set1_epi16(short(key[0]));
-        const __m128i fold0 = _mm_set1_epi16(short(fold[0]));
-        const __m128i key1 = _mm_set1_epi16(short(key[second]));
-        const __m128i fold1 = _mm_set1_epi16(short(fold[second]));
-        for (; i + 8 + second <= n; i += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + second));
-            const __m128i hit = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(a, fold0), key0),
-                                              _mm_cmpeq_epi16(_mm_or_si128(b, fold1), key1));
-            unsigned mask = unsigned(_mm_movemask_epi8(hit));
-            while (mask) {
-                const qsizetype j = i + (__builtin_ctz(mask) >> 1);
-                if (j > last)
-                    return -1;
-                if (matchesAt(t, j))
-                    return j;
-                mask &= mask - 1;
-                mask &= mask - 1; // both bytes of the 16-bit lane
-            }
-        }
-#endif
-        for (; i <= last; ++i)
-            if (matchesAt(t, i))
-                return i;
-        return -1;
+        return aliases ? findIn<true>(text) : findIn<false>(text);
     }
 
     // The first occurrence in part if it passes the word test (when asked), else -1.
@@ -84,17 +85,69 @@ public:
     }
 
 private:
+    template<bool Aliases>
+    qsizetype findIn(QStringView text) const
+    {
+        const qsizetype n = text.size();
+        if (m == 0 || n < m)
+            return -1;
+        const char16_t *t = text.utf16();
+        const qsizetype last = n - m;
+        qsizetype i = 0;
+#ifdef __SSE2__
+        // Candidates for the first two characters, eight positions at a time;
+        // with aliases folded, every alias is a candidate too.
+        const qsizetype second = m > 1 ? 1 : 0;
+        const __m128i key0 = _mm_set1_epi16(short(key[0]));
+        const __m128i fold0 = _mm_set1_epi16(short(fold[0]));
+        const __m128i key1 = _mm_set1_epi16(short(key[second]));
+        const __m128i fold1 = _mm_set1_epi16(short(fold[second]));
+        const __m128i low = _mm_set1_epi16(short(aliasLow));
+        const __m128i sign = _mm_set1_epi16(short(0x8000));
+        const __m128i room = _mm_set1_epi16(short(0x8000 ^ aliasRoom));
+        for (; i + 8 + second <= n; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + second));
+            __m128i hitA = _mm_cmpeq_epi16(_mm_or_si128(a, fold0), key0);
+            __m128i hitB = _mm_cmpeq_epi16(_mm_or_si128(b, fold1), key1);
+            if constexpr (Aliases) {
+                // Unsigned c - aliasLow < aliasRoom, as a signed comparison.
+                hitA = _mm_or_si128(hitA, _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(a, low), sign), room));
+                hitB = _mm_or_si128(hitB, _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(b, low), sign), room));
+            }
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
+            while (mask) {
+                const qsizetype j = i + (__builtin_ctz(mask) >> 1);
+                if (j > last)
+                    return -1;
+                if (matchesAt<Aliases>(t, j))
+                    return j;
+                mask &= mask - 1;
+                mask &= mask - 1; // both bytes of the 16-bit lane
+            }
+        }
+#endif
+        for (; i <= last; ++i)
+            if (matchesAt<Aliases>(t, i))
+                return i;
+        return -1;
+    }
+
+    template<bool Aliases>
     bool matchesAt(const char16_t *t, qsizetype i) const
     {
-        for (qsizetype k = 0; k < m; ++k)
-            if (char16_t(t[i + k] | fold[k]) != key[k])
+        for (qsizetype k = 0; k < m; ++k) {
+            const char16_t c = Aliases ? standardOf(t[i + k]) : t[i + k];
+            if (char16_t(c | fold[k]) != key[k])
                 return false;
+        }
         return true;
     }
 
     qsizetype m;
     QVarLengthArray<char16_t, 32> key;
     QVarLengthArray<char16_t, 32> fold;
+    bool aliases = false;
 };
 
 } // namespace
@@ -137,12 +190,12 @@ qint64 searchForward(const SearchLines &lines, QStringView pattern, bool matchCa
     qint64 line = qMax<qint64>(caret.line, 0);
     qint64 column = qMax<qint64>(caret.column, 0) + qMax<qint64>(stepOver, 0);
     for (;;) {
-        const QString text = lines.lineText(line);
+        const QStringView text = lines.lineView(line);
         // Nothing from here on can end inside a bounded range any more.
         if (bounded && lines.lineStart(line) + qMin<qint64>(column, text.size()) + length > end)
             return -1;
         if (column < text.size()) {
-            const QStringView part = QStringView(text).mid(column);
+            const QStringView part = text.mid(column);
             const qsizetype p = matcher.firstAccepted(part, wholeWord);
             if (p >= 0) {
                 const qint64 found = lines.lineStart(line) + column + p;
@@ -166,8 +219,8 @@ qint64 searchBackward(const SearchLines &lines, QStringView pattern, bool matchC
 
     const Matcher matcher(pattern, matchCase);
     qint64 line = qMax<qint64>(caret.line, 0);
-    QString text = lines.lineText(line);
-    text.truncate(qMax<qint64>(caret.column, 0));
+    QStringView text = lines.lineView(line);
+    text = text.first(qMin<qint64>(qMax<qint64>(caret.column, 0), text.size()));
     for (;;) {
         QStringView part(text);
         qint64 offset = 0;
@@ -186,7 +239,7 @@ qint64 searchBackward(const SearchLines &lines, QStringView pattern, bool matchC
         if (line <= 0)
             return -1;
         --line;
-        text = lines.lineText(line);
+        text = lines.lineView(line);
     }
 }
 
@@ -243,11 +296,11 @@ QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool
     const Matcher matcher(pattern, matchCase);
     const qint64 count = lines.lineCount();
     for (qint64 line = 0; line < count; ++line) {
-        const QString text = lines.lineText(line);
+        const QStringView text = lines.lineView(line);
         qsizetype column = 0;
         qint64 start = -1;
         while (column < text.size()) {
-            const qsizetype p = matcher.firstAccepted(QStringView(text).mid(column), wholeWord);
+            const qsizetype p = matcher.firstAccepted(text.mid(column), wholeWord);
             if (p < 0)
                 break;
             if (start < 0)

@@ -14,6 +14,9 @@ public:
     virtual qint64 lineCount() const = 0;
     // The text of one line without its break; empty for an index past the end.
     virtual QString lineText(qint64 line) const = 0;
+    // The same text without a copy, valid until the text changes: what the
+    // scans read.
+    virtual QStringView lineView(qint64 line) const = 0;
     // The position of the first character of a line.
     virtual qint64 lineStart(qint64 line) const = 0;
     // The line that holds a position.

@@ -267,6 +267,8 @@ struct TRichEdit::Impl
     }
     void scrollToCaret()
     {
+        const qsizetype firstBefore = firstRow;
+        const int hBefore = hOffset;
         qsizetype line, col;
         const qsizetype row = caretRow(&line, &col);
         const int vis = visibleRows();
@@ -281,7 +283,45 @@ struct TRichEdit::Impl
             hOffset = std::max(0, cx - rect().left() - vw / 3);
         else if (cx > hOffset + vw - 2)
             hOffset = cx - vw + vw / 3;
+        // A caret already in view moves nothing: the scroll bars, the picture
+        // and the input method's caret rectangle are all still right (a
+        // search step scrolls to every occurrence it selects).
+        if (firstRow == firstBefore && hOffset == hBefore
+            && q->verticalScrollBar()->value() == int(std::min<qsizetype>(firstRow, INT_MAX))
+            && q->horizontalScrollBar()->value() == hOffset)
+            return;
         refresh();
+    }
+    // Repaints the screen lines a selection change touches (the old and the
+    // new selection with their carets), of those that are in view; the
+    // scroll bars stay as they are.
+    void selectionRepaint(qsizetype oldAnchor, qsizetype oldCaret)
+    {
+        if (updateLock == 0) {
+            const qsizetype top = firstRow;
+            const qsizetype end = firstRow + visibleRows() + 1;
+            qsizetype lo = -1, hi = -1;
+            auto take = [&](qsizetype a, qsizetype b) {
+                // One row before: a caret at a wrap point may show at the
+                // end of the upper row.
+                const qsizetype r0 = std::max<qsizetype>(0, rowOfPosition(std::min(a, b)) - 1);
+                const qsizetype r1 = rowOfPosition(std::max(a, b));
+                const qsizetype from = std::max(r0, top), to = std::min(r1 + 1, end);
+                if (from >= to)
+                    return;
+                lo = lo < 0 ? from : std::min(lo, from);
+                hi = std::max(hi, to);
+            };
+            take(oldAnchor, oldCaret);
+            take(anchor, caret);
+            if (lo >= 0) {
+                const QRect r = rect();
+                const int y = int(r.top() + (lo - top) * lineH);
+                q->viewport()->update(QRect(0, y, q->viewport()->width(), int((hi - lo) * lineH)));
+            }
+        }
+        if (q->hasFocus())
+            q->updateMicroFocus();
     }
 
     // ---- selection -------------------------------------------------------
@@ -295,6 +335,7 @@ struct TRichEdit::Impl
         if (!keepGoal)
             goalX = -1;
         const bool changedSel = a != anchor || c != caret || affinity != caretAtRowEnd;
+        const qsizetype oldAnchor = anchor, oldCaret = caret;
         anchor = a;
         caret = c;
         caretAtRowEnd = affinity;
@@ -302,7 +343,7 @@ struct TRichEdit::Impl
         if (!changedSel)
             return;
         caretOn = true;
-        refresh();
+        selectionRepaint(oldAnchor, oldCaret);
         emit q->selectionChanged();
     }
 
@@ -1462,17 +1503,22 @@ qsizetype TRichEditLines::Count() const
 
 QString TRichEditLines::line(qsizetype i) const
 {
+    return lineView(i).toString();
+}
+
+QStringView TRichEditLines::lineView(qsizetype i) const
+{
     const auto &d = edit.d;
     if (i < 0)
-        return QString();
+        return QStringView();
     if (d->wrap) {
         if (i >= d->totalRows())
-            return QString();
+            return QStringView();
         qsizetype l, a, b;
         d->rowSpan(i, &l, &a, &b);
-        return d->store.lineText(l).mid(a, b - a).toString();
+        return d->store.lineText(l).mid(a, b - a);
     }
-    return d->store.lineText(i).toString();
+    return d->store.lineText(i);
 }
 
 void TRichEditLines::setLine(qsizetype i, const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 class TRichEdit;
@@ -22,6 +23,9 @@ public:
     // Text of line i without its break; empty at and beyond the end.
     QString line(qsizetype i) const;
     QString operator[](qsizetype i) const { return line(i); }
+    // The same text as a view into the control's own storage, without a
+    // copy; valid until the next change of the text (for scans).
+    QStringView lineView(qsizetype i) const;
     // Replaces the text of line i and keeps its break (for a screen line:
     // replaces exactly that piece of its logical line). Breaks inside text
     // become line breaks of their own. One undo unit; fires change and

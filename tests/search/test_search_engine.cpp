@@ -1,3 +1,4 @@
+#include "platform/CodePage.h"
 #include "search/PlainTextLines.h"
 #include "search/SearchEngine.h"
 
@@ -67,9 +68,21 @@ struct Row
     std::vector<qint64> expected; // one entry per step
 };
 
+// The alias 0xED40 decodes to: the NEC-selected IBM extension's code of 纊,
+// whose canonical code is 0xFA5C.
+QString aliasOfED40()
+{
+    return cp932::decode(QByteArrayView("\xED\x40", 2));
+}
+
 const std::vector<Row> &rows()
 {
+    static const QString alias = aliasOfED40();
     static const std::vector<Row> table = {
+        {"纊 finds its alias and itself", "a" + alias + "b 纊", "纊", 0, 0, 0, 1, false, false, {1, 4, -1}},
+        {"an alias in the pattern finds 纊 and the alias", "纊x" + alias, alias, 0, 0, 0, 1, false, false, {0, 2, -1}},
+        {"upward, 纊 finds its alias", "x" + alias + "纊", "x纊", 3, 0, 1, 0, false, false, {0, -1}},
+        {"纊 with a word test around an alias", alias + "x\ny " + alias, "纊", 0, 0, 0, 1, false, true, {5, -1}},
         {"each a of aaa in turn", "aaa", "a", 0, 0, 1, 1, false, false, {0, 1, 2, -1}},
         {"aa in aaaa does not overlap", "aaaa", "aa", 0, 0, 1, 1, false, false, {0, 2, -1}},
         {"empty text", "", "a", 0, 0, 0, 1, false, false, {-1}},
@@ -191,8 +204,13 @@ TEST(SearchEngine, FindPatternAgreesWithAPlainFoldedSearch)
 {
     // Texts long enough for the wide comparisons, over characters next to
     // the letters' fold bit.
-    const QString alphabet = QStringLiteral("aAbB@`[{qQヂア ");
+    // Also an alias, the character it stands for, and a Private Use
+    // character next to the aliases that stands for nothing.
+    const QString alphabet = QStringLiteral("aAbB@`[{qQヂア 纊\uEBFF") + aliasOfED40();
+    ASSERT_TRUE(cp932::isAlias(alphabet.back()));
+    ASSERT_FALSE(cp932::isAlias(QChar(u'\uEBFF')));
     auto fold = [](QString s) {
+        s = cp932::toStandard(s);
         for (QChar &c : s)
             if (c >= u'a' && c <= u'z')
                 c = QChar(c.unicode() - 0x20);
@@ -210,8 +228,9 @@ TEST(SearchEngine, FindPatternAgreesWithAPlainFoldedSearch)
         for (int n = 1 + next(3); n > 0; --n)
             pattern += alphabet[next(int(alphabet.size()))];
         const bool matchCase = next(2) == 1;
-        const qsizetype expected = matchCase ? text.indexOf(pattern)
-                                             : fold(text).indexOf(fold(pattern));
+        const qsizetype expected = matchCase
+                                       ? cp932::toStandard(text).indexOf(cp932::toStandard(pattern))
+                                       : fold(text).indexOf(fold(pattern));
         ASSERT_EQ(findPattern(text, pattern, matchCase), expected)
             << qPrintable(text) << " / " << qPrintable(pattern) << " / " << matchCase;
     }
