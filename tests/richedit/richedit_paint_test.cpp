@@ -1,8 +1,12 @@
 // What the control paints: the formatting rectangle bounds the lines shown.
 #include "platform/richedit/RichEdit.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -102,6 +106,78 @@ TEST(RichEditPaint, TheClientEdgeCutsTheLastLineInPart)
     ASSERT_LT(cut, w.lineH * 2);
     const QImage image = renderViewport(w.edit);
     EXPECT_TRUE(inkIn(image, w.lineH, image.height()));
+}
+
+// The region the viewport is asked to paint.
+class PaintSpy : public QObject
+{
+public:
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+QRegion paintedAfter(TRichEdit &edit, const std::function<void()> &change)
+{
+    PaintSpy spy;
+    QApplication::processEvents();
+    edit.viewport()->installEventFilter(&spy);
+    change();
+    QApplication::processEvents();
+    edit.viewport()->removeEventFilter(&spy);
+    return spy.painted;
+}
+
+TEST(RichEditPaint, ASelectionChangeRepaintsTheLinesItTouches)
+{
+    Painted w(200);
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i, 2, 10, QLatin1Char('0'));
+    w.edit.setText(text);
+    const int lineH = w.lineH;
+    auto rowBand = [&](int row) { return QRect(0, row * lineH, w.edit.viewport()->width(), lineH); };
+    const qsizetype line3 = w.edit.LineIndex(3), line5 = w.edit.LineIndex(5);
+
+    // Onto line 3: line 0 (the caret before) and line 3 are repainted.
+    QRegion r = paintedAfter(w.edit, [&] { w.edit.select(line3, line3 + 4); });
+    EXPECT_TRUE(r.contains(rowBand(0)));
+    EXPECT_TRUE(r.contains(rowBand(3)));
+    // From line 3 to line 5: the old highlight is taken away, the new shown.
+    r = paintedAfter(w.edit, [&] { w.edit.select(line5, line5 + 4); });
+    EXPECT_TRUE(r.contains(rowBand(3)));
+    EXPECT_TRUE(r.contains(rowBand(5)));
+    // From line 5 to far below the view: line 5 loses its highlight.
+    const qsizetype far = w.edit.LineIndex(90);
+    r = paintedAfter(w.edit, [&] { w.edit.select(far, far + 4); });
+    EXPECT_TRUE(r.contains(rowBand(5)));
+    // Far below to farther below: nothing in view changes.
+    r = paintedAfter(w.edit, [&] { w.edit.select(far + 10, far + 12); });
+    EXPECT_TRUE(r.isEmpty());
+    // Scrolling to it paints the view; scrolling again changes nothing.
+    r = paintedAfter(w.edit, [&] { w.edit.ScrollCaret(); });
+    EXPECT_FALSE(r.isEmpty());
+    EXPECT_GT(w.edit.firstVisibleLine(), 70);
+    r = paintedAfter(w.edit, [&] { w.edit.ScrollCaret(); });
+    EXPECT_TRUE(r.isEmpty());
+    // The picture matches: exactly one line shows the highlight.
+    const QImage image = renderViewport(w.edit);
+    const QRgb inactive = w.edit.palette().color(QPalette::Inactive, QPalette::Highlight).rgb();
+    const QRgb active = w.edit.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int highlightedRows = 0;
+    for (int row = 0; (row + 1) * lineH <= image.height(); ++row) {
+        bool lit = false;
+        for (int x = 0; x < image.width() && !lit; ++x) {
+            const QRgb c = image.pixel(x, row * lineH + lineH / 2);
+            lit = c == inactive || c == active;
+        }
+        highlightedRows += lit ? 1 : 0;
+    }
+    EXPECT_EQ(highlightedRows, 1);
 }
 
 } // namespace
