@@ -225,6 +225,11 @@ struct TRichEdit::Impl
     {
         qsizetype line, col;
         const qsizetype row = caretRow(&line, &col);
+        return caretPointAt(row, line, col);
+    }
+    // The same for the caret's row, line and column as caretRow gives them.
+    QPoint caretPointAt(qsizetype row, qsizetype line, qsizetype col) const
+    {
         qsizetype l, a, b;
         rowSpan(row, &l, &a, &b);
         const double x = xOf(store.lineText(line), a, std::max(a, std::min(col, b)));
@@ -276,7 +281,7 @@ struct TRichEdit::Impl
             firstRow = row;
         else if (row >= firstRow + vis)
             firstRow = row - vis + 1;
-        const QPoint p = caretPoint();
+        const QPoint p = caretPointAt(row, line, col);
         const int vw = q->viewport()->width();
         const int cx = p.x() + hOffset;
         if (cx < hOffset + rect().left())

@@ -249,6 +249,14 @@ qsizetype TextStore::locate(int key, qsizetype v, Sums *before) const
 {
     ensureFlat();
     const qsizetype n = qsizetype(blocks.size());
+    // Queries come in runs on one stretch of text (a scan, a caret and its
+    // screen line): try the block of the last query first.
+    const qsizetype h = lastBlock;
+    if (h < n && flat[size_t(h)].get(key) <= v && (h + 1 >= n || flat[size_t(h + 1)].get(key) > v)) {
+        if (before)
+            *before = flat[size_t(h)];
+        return h;
+    }
     const qsizetype total = flat[size_t(n)].get(key);
     qsizetype g = total > 0 ? std::clamp<qsizetype>(qsizetype(double(v) * double(n) / double(total)), 0, n - 1) : 0;
     // flat[g] <= v < flat[g + 1], moving right past empty blocks only to the last one.
@@ -268,6 +276,7 @@ qsizetype TextStore::locate(int key, qsizetype v, Sums *before) const
         }
         g = lo;
     }
+    lastBlock = g;
     if (before)
         *before = flat[size_t(g)];
     return g;

@@ -157,4 +157,5 @@ private:
     // next query after an edit.
     mutable std::vector<Sums> flat{Sums()};
     mutable qsizetype flatValid = 0; // flat[0..flatValid] are right
+    mutable qsizetype lastBlock = 0; // where the last query landed (a hint only)
 };
