@@ -443,6 +443,9 @@ void TMainForm::showEvent(QShowEvent *event)
     if (PlacementPending) {
         PlacementPending = false;
         applyPlacement();
+        // The debug window lines up with the main window's place, known only now.
+        if (DebugWindow)
+            DebugWindow->move(TDebugForm::placeFor(frameGeometry().x()));
     }
     FormShow();
 }

@@ -199,6 +199,8 @@ private:
     void connectEditor();
     // The save prompt; true when the caller may go on (No, or Yes and saved).
     bool promptSave();
+    // The editor that holds the document has text (a save has something to write).
+    bool hasTextToSave() const;
     // Asks when the text cannot be held by the encoding; false: do not save.
     bool chooseSaveEncoding(const QString &text, DocumentEncoding &encoding);
     void setTitles(const QString &caption);

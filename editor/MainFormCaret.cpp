@@ -128,6 +128,8 @@ void TMainForm::FormActivate()
     TitleLocked = false;
     if (FirstActivation) {
         MoveCaretToLine(JumpLine);
+        // The line asked for on the command line is the one to show.
+        RTMain->ScrollCaret();
         FirstActivation = false;
     }
     RTMain->viewport()->repaint();

@@ -71,8 +71,9 @@ bool TMainForm::promptSave()
 {
     switch (showMessage(this, SavePromptText, SavePromptCaption, MessageIcon::None, MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes:
-        // Going on is safe only when the text really reached the file.
-        return MSaveClick(this);
+        // Going on is safe only when the text really reached the file; an
+        // empty text has nothing to lose.
+        return MSaveClick(this) || !hasTextToSave();
     case MessageAnswer::No:
         return true;
     default:
@@ -188,12 +189,34 @@ void TMainForm::openDroppedFiles(const QStringList &paths)
 
 // ---- Save --------------------------------------------------------------------
 
+bool TMainForm::hasTextToSave() const
+{
+    return RTMain->TextLength() > 0 || (Cfg.CompactActive && CompactWindow && CompactWindow->Edt_Comd->TextLength() > 0);
+}
+
 bool TMainForm::MSaveClick(QObject *sender)
 {
     LastKey = 0;
     const QString senderName = sender ? sender->objectName() : QString();
-    if (RTMain->TextLength() == 0 && !(Cfg.CompactActive && CompactWindow && CompactWindow->Edt_Comd->TextLength() > 0))
+    if (!hasTextToSave())
         return false;
+
+    // A name chosen in the dialog belongs to the document only once the file
+    // is written: a save given up later (the encoding question, the second
+    // dialog, a failed write) keeps the name the caption still shows.
+    struct NameGuard
+    {
+        TTextConfig &cfg;
+        const QString directory, fileName;
+        bool keep = false;
+        ~NameGuard()
+        {
+            if (!keep) {
+                cfg.SetDirectory(directory);
+                cfg.SetFileName(fileName);
+            }
+        }
+    } nameGuard{Cfg, Cfg.Directory, Cfg.FileName};
 
     if (senderName == QLatin1String("MSave") && !Cfg.FileName.isEmpty()) {
         if (MeasureFileSize(Cfg.Directory + Cfg.FileName) != Cfg.FileSize) {
@@ -237,6 +260,7 @@ bool TMainForm::MSaveClick(QObject *sender)
         HourglassCursor hourglass;
         writeDocumentFile(path, encodeDocument(text, encoding));
     }
+    nameGuard.keep = true;
     Encoding = encoding;
     Cfg.SetModified(false);
     UpdateTitle();
@@ -288,9 +312,7 @@ void TMainForm::MFileClick()
 bool TMainForm::FormClose()
 {
     if (Cfg.Modified) {
-        const bool hasText = RTMain->TextLength() > 0
-            || (Cfg.CompactActive && CompactWindow && CompactWindow->Edt_Comd->TextLength() > 0);
-        if (hasText) {
+        if (hasTextToSave()) {
             if (!promptSave()) {
                 Closing = false;
                 return false;

@@ -171,3 +171,23 @@ TEST_F(MainFormKeysTest, EditCommandsFollowTheirEnablingAndKeepOnlyPlainText)
     EXPECT_EQ(form->LastKey, 46);
     EXPECT_TRUE(config.Modified);
 }
+
+TEST_F(MainFormKeysTest, TheJumpLineIsScrolledIntoView)
+{
+    form.reset();
+    QByteArray text;
+    for (int i = 1; i <= 1000; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    QFile f(dir.filePath(QStringLiteral("long.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    form = std::make_unique<TMainForm>(config, mainFormSetupIn(dir, {QStringLiteral("long.txt"), QStringLiteral("-J:500")}));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("500行目"));
+    const QPoint caret = form->RTMain->caretPos();
+    EXPECT_GE(caret.y(), 0);
+    EXPECT_LT(caret.y(), form->RTMain->clientHeight());
+}

@@ -4,6 +4,7 @@
 #include "support/FakeShell.h"
 #include "support/MainFormSetupForTests.h"
 #include "support/ScriptedMessageBox.h"
+#include "dialogs/DebugForm.h"
 #include "platform/Colors.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuRouter.h"
@@ -451,4 +452,42 @@ TEST_F(MainFormTest, SystemColoursChosenInTheFileShowFromTheStart)
     create();
     EXPECT_EQ(form->RTMain->textColor(), systemColor(syscolor::WindowText));
     EXPECT_EQ(form->RTMain->backgroundColor(), systemColor(syscolor::Window));
+}
+
+TEST_F(MainFormTest, ASaveGivenUpAfterTheDialogKeepsTheDocumentsName)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    create();
+    ASSERT_TRUE(form->OpenDocument(a));
+    type(QStringLiteral("€"));
+    dialogs.chooseSave(path(QStringLiteral("b.txt")));
+    boxes.expect(QStringLiteral("この文書には Shift-JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）"),
+                 MessageAnswer::Cancel);
+    EXPECT_FALSE(form->MSaveClick(form->MSaveAs));
+    EXPECT_EQ(config.Directory + config.FileName, a);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.txt"))));
+}
+
+TEST_F(MainFormTest, YesAtThePromptWithAnEmptyTextGoesOn)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    create();
+    type(QStringLiteral("x"));
+    form->RTMain->SelectAll();
+    type(QString());
+    ASSERT_TRUE(config.Modified);
+    boxes.expect(SavePrompt, MessageAnswer::Yes);
+    EXPECT_TRUE(form->OpenDocument(a));
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaa"));
+}
+
+TEST_F(MainFormTest, DebugWindowLinesUpWithTheRestoredMainWindow)
+{
+    write(QStringLiteral("HEdit.Ini"), "[WINDOW]\r\nPOSITION=1\r\nTOP=200\r\nLEFT=300\r\n[MODE]\r\nDEBUG=2\r\n");
+    create();
+    ASSERT_NE(form->DebugWindow, nullptr);
+    form->show();
+    EXPECT_EQ(form->frameGeometry().x(), 300);
+    EXPECT_EQ(form->DebugWindow->frameGeometry().x(), 300);
+    EXPECT_EQ(form->DebugWindow->frameGeometry().y(), 0);
 }
