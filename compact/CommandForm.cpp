@@ -357,11 +357,6 @@ void TCommandForm::Edt_ComdKeyDown(quint16 &key, unsigned)
         Cfg.SetIndentWidth(leadingBlankCount(Edt_Comd->Lines().line(Cfg.CaretLine)));
         IndentArmed = true;
     }
-    // Text the input method commits reaches the editor inside this event;
-    // its change marks the document modified (the key releases do not).
-    ImeInput = key == vk::Processkey;
-    if (ImeInput)
-        QTimer::singleShot(0, this, [this] { ImeInput = false; });
 }
 
 void TCommandForm::Edt_ComdKeyUp(quint16 &key, unsigned shift)
@@ -395,8 +390,11 @@ void TCommandForm::Edt_ComdChange()
     Cfg.SetLineCount(Edt_Comd->Lines().Count());
     if (Loading)
         return;
-    if (ImeInput && Cfg.CompactActive) {
-        ImeInput = false;
+    // While the strip holds the document every change of its text that the
+    // program did not make itself (those run under Loading) marks it: key
+    // releases alone miss input-method text, Tab, Ctrl+Backspace, Ctrl+Enter
+    // and a paste whose Shift was let go first, which would be lost at exit.
+    if (Cfg.CompactActive && !Cfg.Modified) {
         markModified();
         return;
     }

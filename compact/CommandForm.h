@@ -112,6 +112,4 @@ private:
 
     CompactHost &Host;
     TTextConfig &Cfg;
-    // Text committed by the input method is on its way into the editor.
-    bool ImeInput = false;
 };

@@ -59,7 +59,9 @@ void TMainForm::EnterCompactMode()
     strip->setAttribute(Qt::WA_ShowWithoutActivating, false);
     // The document may be longer than the control's default limit for typing.
     strip->Edt_Comd->setMaxLength(RTMain->MaxLength());
+    strip->Loading = true;
     strip->Edt_Comd->Lines().Assign(RTMain->Lines());
+    strip->Loading = false;
     strip->Edt_Comd->setSelStart(s);
     strip->Edt_Comd->ScrollCaret();
     // Some window managers take a frameless window's first place wrongly.

@@ -163,7 +163,11 @@ bool TMainForm::OpenDocument(const QString &path)
     Loading = false;
     if (Cfg.CompactActive && CompactWindow) {
         CompactWindow->Edt_Comd->setMaxLength(RTMain->MaxLength());
+        // The program's own copy: not a change of the document.
+        const bool wasLoading = CompactWindow->Loading;
+        CompactWindow->Loading = true;
         CompactWindow->Edt_Comd->Lines().Assign(RTMain->Lines());
+        CompactWindow->Loading = wasLoading;
     }
     return true;
 }

@@ -256,9 +256,12 @@ TEST_F(CompactModeTest, KeyReleasesInTheStrip)
     form->RTMain->setText(QStringLiteral("abc\r\ndef"));
     form->EnterCompactMode();
     config.SetModified(false);
-    // The control's own flag is set by a change, as typing would.
+    // The control's own flag is set by a change (made here as the program's,
+    // which does not mark the document), as typing would.
     edit()->setSelStart(1);
+    strip()->Loading = true;
     edit()->setSelText(QStringLiteral("z"));
+    strip()->Loading = false;
     ASSERT_TRUE(edit()->Modified());
     ASSERT_FALSE(config.Modified);
 
@@ -559,4 +562,41 @@ TEST_F(CompactModeTest, TheStripsLineFollowsItsWidth)
     QApplication::processEvents();
     ASSERT_LT(edit()->clientWidth(), 500);
     EXPECT_EQ(rightEdge(), edit()->clientWidth());
+}
+
+TEST_F(CompactModeTest, EveryChangeTypedInTheStripMarksTheDocument)
+{
+    const QString path = write(QStringLiteral("a.txt"), QByteArray("abc def\r\nxyz"));
+    create({path});
+    form->show();
+    form->EnterCompactMode();
+    EXPECT_FALSE(config.Modified) << "entering copies the text without marking it";
+    strip()->activateWindow();
+    edit()->setFocus();
+
+    // Keys whose release the key-up rules do not count, but which change the text.
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {Qt::Key_Tab, Qt::NoModifier},
+        {Qt::Key_Backspace, Qt::ControlModifier},
+        {Qt::Key_Return, Qt::ControlModifier},
+    };
+    for (const auto &k : keys) {
+        config.SetModified(false);
+        edit()->setSelStart(5);
+        const QString before = edit()->Text();
+        QTest::keyClick(edit(), k.key, k.modifiers);
+        ASSERT_NE(edit()->Text(), before) << k.key;
+        EXPECT_TRUE(config.Modified) << k.key;
+    }
+
+    // The program's own copies do not: a reload into the strip, and leaving.
+    config.SetModified(false);
+    EXPECT_TRUE(form->OpenDocument(path));
+    EXPECT_FALSE(config.Modified);
+    form->LeaveCompactMode();
+    EXPECT_FALSE(config.Modified);
 }
