@@ -6,6 +6,7 @@
 #include "dialogs/AboutProc.h"
 #include "editor/AutoIndent.h"
 #include "editor/CaretRules.h"
+#include "editor/EditCommands.h"
 #include "editor/KeyRules.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
@@ -468,11 +469,8 @@ void TCommandForm::PMSaveClick()
 void TCommandForm::PMUndoClick()
 {
     LastKey = 0;
-    if (!Edt_Comd->CanUndo())
-        return;
-    Edt_Comd->Undo();
-    Edt_Comd->ClearUndo();
-    Cfg.SetModified(true);
+    if (undoOnce(*Edt_Comd))
+        Cfg.SetModified(true);
 }
 
 void TCommandForm::PMCopyClick()
@@ -480,9 +478,7 @@ void TCommandForm::PMCopyClick()
     if (!Edt_Comd->hasFocus())
         return;
     LastKey = 0;
-    const QString text = Edt_Comd->SelText();
-    if (!text.isEmpty())
-        setClipboardText(text);
+    copySelection(*Edt_Comd);
 }
 
 void TCommandForm::PMCutClick()
@@ -490,10 +486,8 @@ void TCommandForm::PMCutClick()
     if (!Edt_Comd->hasFocus())
         return;
     LastKey = 0;
-    if (Edt_Comd->SelText().isEmpty())
-        return;
-    Edt_Comd->cut();
-    Cfg.SetModified(true);
+    if (cutSelection(*Edt_Comd))
+        Cfg.SetModified(true);
 }
 
 void TCommandForm::PMPasteClick()
@@ -501,18 +495,14 @@ void TCommandForm::PMPasteClick()
     if (!Edt_Comd->hasFocus())
         return;
     LastKey = 0;
-    if (!clipboardHasText())
-        return;
-    // Putting the text back drops every other format: only plain text is pasted.
-    setClipboardText(clipboardText());
-    Edt_Comd->paste();
-    Cfg.SetModified(true);
+    if (pastePlainText(*Edt_Comd))
+        Cfg.SetModified(true);
 }
 
 void TCommandForm::PMDeleteClick()
 {
     LastKey = 0;
-    Edt_Comd->sendKeyDown(vk::Delete, 0);
+    deleteByKey(*Edt_Comd);
     Cfg.SetModified(true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "editor/AutoIndent.h"
 #include "editor/CaretRules.h"
+#include "editor/EditCommands.h"
 #include "editor/KeyRules.h"
 #include "platform/Clipboard.h"
 #include "search/ExcForm.h"
@@ -180,35 +181,37 @@ void TMainForm::RTMainChange()
 
 // ---- Edit commands -----------------------------------------------------------
 
+namespace {
+
+// The enabled states of one set of edit items (the Edit menu's or the popup's).
+void enableEditItems(const TRichEdit &e, TMenuItem *undo, TMenuItem *copy, TMenuItem *cut,
+                     TMenuItem *del, TMenuItem *selectAll, TMenuItem *paste)
+{
+    const EditMenuState s = editMenuState(e.CanUndo(), e.SelLength(), e.TextLength(), clipboardHasText());
+    undo->setEnabled(s.undo);
+    copy->setEnabled(s.copy);
+    cut->setEnabled(s.cut);
+    del->setEnabled(s.deleteSelection);
+    selectAll->setEnabled(s.selectAll);
+    paste->setEnabled(s.paste);
+}
+
+} // namespace
+
 void TMainForm::MEditClick()
 {
-    const EditMenuState s = editMenuState(RTMain->CanUndo(), RTMain->SelLength(), RTMain->TextLength(), clipboardHasText());
-    MMUndo->setEnabled(s.undo);
-    MMCopy->setEnabled(s.copy);
-    MMCut->setEnabled(s.cut);
-    MMDelete->setEnabled(s.deleteSelection);
-    MMSelectAll->setEnabled(s.selectAll);
-    MMPaste->setEnabled(s.paste);
+    enableEditItems(*RTMain, MMUndo, MMCopy, MMCut, MMDelete, MMSelectAll, MMPaste);
 }
 
 void TMainForm::PMMainPopup()
 {
-    const EditMenuState s = editMenuState(RTMain->CanUndo(), RTMain->SelLength(), RTMain->TextLength(), clipboardHasText());
-    PM_Undo->setEnabled(s.undo);
-    PM_Copy->setEnabled(s.copy);
-    PM_Cut->setEnabled(s.cut);
-    PM_Delete->setEnabled(s.deleteSelection);
-    PM_SelectAll->setEnabled(s.selectAll);
-    PM_Paste->setEnabled(s.paste);
+    enableEditItems(*RTMain, PM_Undo, PM_Copy, PM_Cut, PM_Delete, PM_SelectAll, PM_Paste);
 }
 
 void TMainForm::MMUndoClick()
 {
-    if (!RTMain->CanUndo())
-        return;
-    RTMain->Undo();
-    RTMain->ClearUndo();
-    Cfg.SetModified(true);
+    if (undoOnce(*RTMain))
+        Cfg.SetModified(true);
 }
 
 void TMainForm::MMCopyClick()
@@ -216,34 +219,28 @@ void TMainForm::MMCopyClick()
     if (!RTMain->hasFocus())
         return;
     LastKey = 0;
-    const QString text = RTMain->SelText();
-    if (!text.isEmpty())
-        setClipboardText(text);
+    copySelection(*RTMain);
 }
 
 void TMainForm::MMCutClick()
 {
-    if (!RTMain->hasFocus() || RTMain->SelText().isEmpty())
-        return;
-    RTMain->cut();
-    Cfg.SetModified(true);
-    ShowModifiedTitle();
+    if (RTMain->hasFocus() && cutSelection(*RTMain)) {
+        Cfg.SetModified(true);
+        ShowModifiedTitle();
+    }
 }
 
 void TMainForm::MMPasteClick()
 {
-    if (!RTMain->hasFocus() || !clipboardHasText())
-        return;
-    // Putting the text back drops every other format: only plain text is pasted.
-    setClipboardText(clipboardText());
-    RTMain->paste();
-    Cfg.SetModified(true);
-    ShowModifiedTitle();
+    if (RTMain->hasFocus() && pastePlainText(*RTMain)) {
+        Cfg.SetModified(true);
+        ShowModifiedTitle();
+    }
 }
 
 void TMainForm::MMDeleteClick()
 {
-    RTMain->sendKeyDown(vk::Delete, 0);
+    deleteByKey(*RTMain);
     Cfg.SetModified(true);
     ShowModifiedTitle();
 }
