@@ -1,5 +1,6 @@
 // The control driven as a user drives it: keys with their virtual-key codes,
 // the mouse, the wheel, the popup menu, the input method and the clipboard.
+#include "FixedCellEdit.h"
 #include "platform/Clipboard.h"
 #include "platform/richedit/RichEdit.h"
 
@@ -15,26 +16,13 @@
 
 namespace {
 
-struct Widget
+struct Widget : FixedCellEdit
 {
-    TRichEdit edit;
-    double cell = 8;
-
     explicit Widget(int columns = 0)
+        : FixedCellEdit(columns, 200)
     {
-        QFont f(QStringLiteral("IPAGothic"));
-        f.setPixelSize(16);
-        edit.setFont(f);
-        edit.resize(400, 200);
-        QFont nk = f;
-        nk.setKerning(false);
-        cell = QFontMetricsF(nk).horizontalAdvance(QChar(u' '));
-        if (columns > 0) {
-            edit.setWordWrap(true);
-            edit.setRect(3, 0, 3 + int(std::ceil(columns * cell)), 200);
-        } else {
+        if (columns <= 0)
             edit.setRect(3, 0, 400, 200);
-        }
         edit.show();
         edit.setFocus();
     }

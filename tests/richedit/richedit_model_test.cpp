@@ -1,5 +1,6 @@
 // Positions, lines, line sets, undo units, the modified flag and the length
 // limit of the text control, with word wrap off and on.
+#include "FixedCellEdit.h"
 #include "platform/richedit/RichEdit.h"
 
 #include <QFontMetricsF>
@@ -10,32 +11,7 @@
 
 namespace {
 
-// A control with a fixed-pitch Japanese font and a rectangle `columns`
-// half-width cells wide (0: no wrap).
-struct Edit
-{
-    TRichEdit edit;
-    double cell = 0;
-
-    explicit Edit(int columns = 0)
-    {
-        QFont f(QStringLiteral("IPAGothic"));
-        f.setPixelSize(16);
-        edit.setFont(f);
-        edit.resize(400, 300);
-        QFont nk = f;
-        nk.setKerning(false);
-        cell = QFontMetricsF(nk).horizontalAdvance(QChar(u' '));
-        if (columns > 0) {
-            edit.setWordWrap(true);
-            wrapAt(columns);
-        }
-    }
-    void wrapAt(int columns)
-    {
-        edit.setRect(3, 0, 3 + int(std::ceil(columns * cell)), 300);
-    }
-};
+using Edit = FixedCellEdit;
 
 struct LineCase
 {
