@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include "platform/AsciiRun.h"
 #include "platform/HugePages.h"
 
 #include <QtGlobal>
@@ -367,19 +368,11 @@ QByteArray encode(QStringView text, EncodeReport *report)
 
     while (p < end) {
         const char16_t u = *p;
-#ifdef __SSE2__
-        if (u < 0x80 && end - p >= 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
-            // Two mask bits per unit, set for the units below 0x80.
-            const __m128i high = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
-            const unsigned ascii = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
-            const int run = ascii == 0xFFFF ? 8 : __builtin_ctz(~ascii) / 2;
+        if (const int run = copyAsciiRun(p, end, o)) {
             p += run;
             o += run;
             continue;
         }
-#endif
         const std::uint16_t code = t.encode[u];
         if (code != noCode) {
             // Two bytes are stored either way; the output has room for them.

@@ -1,5 +1,6 @@
 #include "platform/DocumentFile.h"
 
+#include "platform/AsciiRun.h"
 #include "platform/HugePages.h"
 #include "platform/PlatformError.h"
 
@@ -185,19 +186,11 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
     while (p < end) {
         const char16_t u = *p;
         if (u < 0x80) {
-#ifdef __SSE2__
-            if (end - p >= 8) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
-                // Two mask bits per unit, set for the units below 0x80.
-                const __m128i high = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
-                const unsigned ascii = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
-                const int run = ascii == 0xFFFF ? 8 : __builtin_ctz(~ascii) / 2;
+            if (const int run = copyAsciiRun(p, end, o)) {
                 p += run;
                 o += run;
                 continue;
             }
-#endif
             *o++ = static_cast<unsigned char>(u);
             ++p;
         } else if (u < 0x800) {
