@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs, only those that are missing.
 # Works as root, or as a normal user through sudo. This is the only place
-# where packages are named.
+# where packages are named. --fuzz adds what scripts/fuzz.sh needs.
 set -euo pipefail
 
 PACKAGES=(
@@ -19,6 +19,11 @@ PACKAGES=(
   # desktop test of the input method
   dbus-x11 ibus ibus-anthy python3-gi
 )
+# scripts/fuzz.sh (setup.sh --fuzz): clang with libFuzzer and the symbolizer.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=("${FUZZ_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -264,6 +264,9 @@ TEST_F(ProfileFileTest, AValueTheFileCannotHoldIsRefusedAndTheFileKept)
     EXPECT_TRUE(ProfileFile::canStore(u"ＭＳ 明朝"));
     EXPECT_THROW(ini.writeString("A", "k", "a\r\n[B]\r\nx=1"), PlatformError);
     EXPECT_THROW(ini.writeString("A", "k", "€"), PlatformError);
+    // Keys whose line would read as a section or a comment.
+    EXPECT_THROW(ini.writeString("A", "[k", "1"), PlatformError);
+    EXPECT_THROW(ini.writeString("A", " ;k", "1"), PlatformError);
     EXPECT_EQ(contents(), "[A]\r\nk=1\r\n");
 }
 
