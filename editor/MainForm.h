@@ -190,6 +190,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -209,7 +211,12 @@ private:
     void FormShow();
     void FormResize();
     void FormActivate();
-    void applyPlacement();
+    // Sizes and places the window by the settings file, for a window frame of `frame`.
+    void applyPlacement(const QMargins &frame);
+    // The window's outer frame on the screen.
+    QRect outerFrame() const;
+    // Keeps the outer frame of the shown window for the settings file.
+    void rememberFrame();
 
     void RTMainChange();
     void RTMainSelectionChange();
@@ -226,6 +233,7 @@ private:
     DocumentEncoding Encoding = DocumentEncoding::Cp932;
     MainWindowPlacement Placement;
     bool PlacementPending = false;
+    QRect ShownFrame;
     bool CheckingExternalChange = false;
 };
 
