@@ -6,6 +6,7 @@
 #include "platform/DocumentFile.h"
 #include "settings/SettingsFile.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -75,6 +76,9 @@ public:
     void SplitFilePath(const QString &path);
     // Size of the file in bytes; throws PlatformError when it cannot be read.
     qint64 MeasureFileSize(const QString &path) const;
+    // The file differs from the one last opened or saved, in its size or its
+    // modification time; throws PlatformError when it cannot be read.
+    bool changedOnDisk(const QString &path) const;
 
     // ---- Caret model -----------------------------------------------------
     void UpdateCaretStatus(TRichEdit *editor);
@@ -234,6 +238,7 @@ private:
     MainWindowPlacement Placement;
     bool PlacementPending = false;
     QRect ShownFrame;
+    QDateTime FileTime; // modification time of the file last opened or saved
     bool CheckingExternalChange = false;
 };
 

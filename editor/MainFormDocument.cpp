@@ -17,6 +17,7 @@
 #include "platform/richedit/RichEdit.h"
 #include "settings/TextConfig.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,12 @@ qint64 TMainForm::MeasureFileSize(const QString &path) const
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
         throw PlatformError(QStringLiteral("%1 を開けません。").arg(QDir::toNativeSeparators(path)));
     return file.size();
+}
+
+bool TMainForm::changedOnDisk(const QString &path) const
+{
+    // A change of the same size shows in the modification time.
+    return MeasureFileSize(path) != Cfg.FileSize || QFileInfo(path).lastModified() != FileTime;
 }
 
 // ---- Prompts -----------------------------------------------------------------
@@ -139,8 +146,10 @@ bool TMainForm::OpenDocument(const QString &path)
         FlagGuard loadingGuard{Loading, false};
         HourglassCursor hourglass;
         const qint64 size = MeasureFileSize(path);
+        const QDateTime time = QFileInfo(path).lastModified();
         const QByteArray bytes = readDocumentFile(path);
         Cfg.SetFileSize(qint32(size));
+        FileTime = time;
         RTMain->setMaxLength(maxLengthAfter(size));
         DecodedDocument doc = decodeDocument(bytes);
         RTMain->Lines().BeginUpdate();
@@ -223,7 +232,7 @@ bool TMainForm::MSaveClick(QObject *sender)
     } nameGuard{Cfg, Cfg.Directory, Cfg.FileName};
 
     if (senderName == QLatin1String("MSave") && !Cfg.FileName.isEmpty()) {
-        if (MeasureFileSize(Cfg.Directory + Cfg.FileName) != Cfg.FileSize) {
+        if (changedOnDisk(Cfg.Directory + Cfg.FileName)) {
             if (showMessage(this, ChangedOnDisk + QStringLiteral("セーブを実行しますか？"), QStringLiteral("セーブをしますか？"),
                             MessageIcon::Information, MessageButtons::YesNo)
                 != MessageAnswer::Yes) {
@@ -272,6 +281,7 @@ bool TMainForm::MSaveClick(QObject *sender)
     Cfg.AddHistory(path);
     BuildHistoryMenu(Cfg.History);
     Cfg.SetFileSize(qint32(MeasureFileSize(path)));
+    FileTime = QFileInfo(path).lastModified();
     if (CompactWindow)
         CompactWindow->Edt_Comd->setMaxLength(RTMain->MaxLength());
     return true;
@@ -289,7 +299,7 @@ void TMainForm::MMNewClick()
 void TMainForm::MMReloadClick()
 {
     const QString path = Cfg.Directory + Cfg.FileName;
-    if (MeasureFileSize(path) != Cfg.FileSize) {
+    if (changedOnDisk(path)) {
         if (showMessage(this, ChangedOnDisk + QStringLiteral("復帰を実行しますか？"), QStringLiteral("復帰をしますか？"),
                         MessageIcon::Information, MessageButtons::YesNo)
             != MessageAnswer::Yes) {
@@ -339,7 +349,7 @@ void TMainForm::CheckExternalChange()
         return;
     CheckingExternalChange = true;
     FlagGuard guard{CheckingExternalChange, false};
-    if (MeasureFileSize(path) == Cfg.FileSize)
+    if (!changedOnDisk(path))
         return;
     const MessageAnswer a = showMessage(this, ChangedOnDisk + QStringLiteral("ロードを実行しますか？"), QStringLiteral("ロードをしますか？"),
                                         MessageIcon::Information, MessageButtons::YesNo);
