@@ -10,8 +10,8 @@
 #   desktop_start / desktop_stop   start or stop a session explicitly
 #   desktop_new_profile            a fresh private HOME, XDG_CONFIG_HOME,
 #                                  XDG_RUNTIME_DIR and a private copy of
-#                                  $HEDIT_BIN (so the settings file written beside
-#                                  it is the test's own); sets HEDIT, HEDIT_PROFILE
+#                                  $HEDIT_BIN (so whatever it finds beside itself
+#                                  is the test's own); sets HEDIT, HEDIT_PROFILE
 #   desktop_start_editor [args]    starts "$HEDIT" in that profile; sets HEDIT_PID
 #   desktop_wait_window REGEX [s]  prints the id of the first visible window
 #                                  whose name matches REGEX (default 10 s)

@@ -137,7 +137,7 @@ desktop_close_window "$main"
 desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end"
 
 # ---- Started in the mode with a file; a second instance meanwhile -----------------
-ini=$HEDIT_PROFILE/bin/HEdit.Ini
+ini=$HEDIT_PROFILE/config/hedit/HEdit.Ini
 grep -q '^\[OPTION\]' "$ini" || desktop_fail "no settings file at $ini"
 sed -i 's/^HMODE=.*/HMODE=1/' "$ini"
 grep -q '^HMODE=1' "$ini" || sed -i 's/^\[OPTION\]/[OPTION]\r\nHMODE=1/' "$ini"
