@@ -47,9 +47,11 @@ open(sys.argv[1], "wb").write("\r\n".join(lines).encode())
 PY
 }
 
-# Sets a key of the settings file beside the program.
+# Sets a key of the settings file (in the user's configuration directory:
+# none was beside the program).
 set_ini() { # section key value
-  local ini=$HEDIT_PROFILE/bin/HEdit.Ini
+  local ini=$HEDIT_PROFILE/config/hedit/HEdit.Ini
+  [ -f "$ini" ] || desktop_fail "no settings file at $ini"
   if grep -q "^$2=" "$ini"; then
     sed -i "s/^$2=.*/$2=$3\r/" "$ini"
   else
