@@ -219,7 +219,9 @@ SettingsPaths systemSettingsPaths()
 SettingsLocation locateSettings(const SettingsPaths &paths)
 {
     const QString beside = QDir(paths.executableDir).filePath(QStringLiteral("HEdit.Ini"));
-    if (QFileInfo::exists(beside) || QFileInfo(paths.executableDir).isWritable())
+    // Only an existing file makes the copy portable: an installed program
+    // run once by root must not leave its settings in bin for every user.
+    if (QFileInfo::exists(beside))
         return {beside, withSeparator(QDir::toNativeSeparators(paths.executableDir))};
     return {QDir(paths.configDir).filePath(QStringLiteral("HEdit.Ini")),
             withSeparator(QDir::toNativeSeparators(paths.homeDir))};

@@ -415,20 +415,26 @@ TEST_F(SettingsFileTest, ConfigDirectoryIsCreatedOnTheFirstSave)
     EXPECT_TRUE(QFile::exists(nested));
 }
 
-TEST_F(SettingsFileTest, TheFileLivesBesideTheExecutableWhenItCan)
+TEST_F(SettingsFileTest, TheFileLivesBesideTheExecutableOnlyWhenItIsAlreadyThere)
 {
+    // A writable executable directory without the file (an installed copy
+    // run by root) is not enough: the file goes to the configuration
+    // directory.
     SettingsPaths paths{exeDir, dir.filePath("cfg/hedit"), dir.filePath("home")};
-    SettingsLocation here = locateSettings(paths);
-    EXPECT_EQ(here.filePath, exeDir + "/HEdit.Ini");
-    EXPECT_EQ(here.defaultDirectory, exeDir + u'/');
-
-    // An executable directory that cannot be written (it does not exist,
-    // which even root cannot write to) sends the file to the user's
-    // configuration directory.
-    paths.executableDir = dir.filePath("missing-bin");
     SettingsLocation elsewhere = locateSettings(paths);
     EXPECT_EQ(elsewhere.filePath, dir.filePath("cfg/hedit/HEdit.Ini"));
     EXPECT_EQ(elsewhere.defaultDirectory, dir.filePath("home") + u'/');
+
+    // A file already there is portable use, also where the directory is
+    // read-only.
+    QFile beside(exeDir + "/HEdit.Ini");
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    ASSERT_TRUE(QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::ExeOwner));
+    SettingsLocation here = locateSettings(paths);
+    QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(here.filePath, exeDir + "/HEdit.Ini");
+    EXPECT_EQ(here.defaultDirectory, exeDir + u'/');
 
     EXPECT_TRUE(systemSettingsPaths().configDir.endsWith("/hedit"));
 }
