@@ -173,6 +173,19 @@ Utf8Text decodeUtf8(QByteArrayView bytes, bool escapeInvalid)
     return result;
 }
 
+// An escape at p whose byte and the bytes of the escapes after it form a
+// valid UTF-8 sequence: written as they are, they would read back as one
+// character. (Any other character is written as a whole sequence, whose
+// first byte continues nothing.)
+bool escapesFormSequence(const char16_t *p, const char16_t *end)
+{
+    unsigned char bytes[4];
+    int n = 0;
+    for (; n < 4 && p + n < end && cp932::isEscape(QChar(p[n])); ++n)
+        bytes[n] = static_cast<unsigned char>(cp932::escapedByte(QChar(p[n])));
+    return n > 1 && utf8SequenceAt(bytes, bytes + n) > 0;
+}
+
 QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
 {
     EncodeReport found;
@@ -188,6 +201,9 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
     const char16_t *const first = text.utf16();
     const char16_t *p = first;
     const char16_t *const end = p + n;
+    // Without the mark, a text that begins with U+FEFF would read back as a
+    // file with the mark and without that character.
+    const char16_t *const markLike = !withMark && n > 0 && first[0] == 0xFEFF ? first : nullptr;
     while (p < end) {
         const char16_t u = *p;
         if (u < 0x80) {
@@ -202,7 +218,7 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
             *o++ = static_cast<unsigned char>(0xC0 | u >> 6);
             *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
             ++p;
-        } else if (!QChar::isSurrogate(u)) {
+        } else if (!QChar::isSurrogate(u) && p != markLike) {
             *o++ = static_cast<unsigned char>(0xE0 | u >> 12);
             *o++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
             *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
@@ -214,7 +230,7 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
             *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
             *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
             p += 2;
-        } else if (withMark && cp932::isEscape(QChar(u))) {
+        } else if (withMark && cp932::isEscape(QChar(u)) && !escapesFormSequence(p, end)) {
             *o++ = static_cast<unsigned char>(cp932::escapedByte(QChar(u)));
             ++p;
         } else {

@@ -38,7 +38,11 @@ DecodedDocument decodeDocument(QByteArrayView bytes);
 // cp932::encode says; for UTF-8 the unpaired surrogates, escapes included
 // (a UTF-8 file cannot hold a raw byte and still be read as UTF-8); for UTF-8
 // with the mark the unpaired surrogates other than escapes, which are written
-// back as their bytes. Whatever cannot be held is written as '?'.
+// back as their bytes. Also reported, since the file would not read back as
+// the text: for UTF-8 with the mark, escapes whose bytes together form a
+// UTF-8 sequence (the first of them); for UTF-8 without it, a U+FEFF that
+// begins the text (it would read as the mark). Whatever cannot be held is
+// written as '?'.
 QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeReport *report = nullptr);
 
 // The size of a document file, looked up without opening it. Throws

@@ -118,6 +118,11 @@ public:
     void Undo();
     void ClearUndo();
 
+    // Size of the text's storage blocks in UTF-16 units (default 65,536).
+    // Nothing a user sees depends on it; tests set small blocks so that edits
+    // meet block boundaries everywhere.
+    void setStorageBlockUnits(qsizetype units);
+
     // ---- Limits --------------------------------------------------------
     // Limits only what the user types, pastes or commits through the input
     // method: such input is cut so the text does not grow past the limit

@@ -117,6 +117,37 @@ TEST(DocumentFile, Utf8AgreesWithQtForEverySequenceLength)
     }
 }
 
+TEST(DocumentFile, ReportsUtf8ThatWouldNotReadBackAsItsText)
+{
+    const QString mark = QString(QChar(0xFEFF));
+    EncodeReport report;
+    // Without the mark, a text that begins with U+FEFF would open as a file
+    // with the mark, and the character would be gone.
+    EXPECT_EQ(encodeDocument(mark + u"表"_s, DocumentEncoding::Utf8, &report), "?" + utf8(u8"表"));
+    EXPECT_EQ(report.lost(), 1);
+    EXPECT_EQ(report.firstPosition, 0);
+    // Elsewhere, and with the mark, it is a character like any other.
+    EXPECT_EQ(encodeDocument(u"表"_s + mark, DocumentEncoding::Utf8, &report), utf8(u8"表\uFEFF"));
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(decodeDocument(encodeDocument(mark + u"表"_s, DocumentEncoding::Utf8Bom, &report)).text, mark + u"表"_s);
+    EXPECT_TRUE(report.ok());
+
+    // With the mark, escapes whose bytes together form a sequence would read
+    // back as that character: e3 81 0a 82 with the break deleted.
+    const QString opened = decodeDocument("\xEF\xBB\xBF\xE3\x81\x0A\x82").text;
+    ASSERT_EQ(opened.size(), 4);
+    QString joined = opened;
+    joined.remove(2, 1);
+    EXPECT_EQ(encodeDocument(joined, DocumentEncoding::Utf8Bom, &report), "\xEF\xBB\xBF?\x81\x82");
+    EXPECT_EQ(report.lost(), 1);
+    EXPECT_EQ(report.firstPosition, 0);
+    EXPECT_EQ(encodeDocument(opened, DocumentEncoding::Utf8Bom, &report), "\xEF\xBB\xBF\xE3\x81\x0A\x82");
+    EXPECT_TRUE(report.ok()) << "escapes apart from each other go back as their bytes";
+    const QString lead2 = QString(cp932::escapeOf('\xC3')) + cp932::escapeOf('\xBD');
+    EXPECT_EQ(encodeDocument(lead2, DocumentEncoding::Utf8Bom, &report), "\xEF\xBB\xBF?\xBD");
+    EXPECT_EQ(report.lost(), 1);
+}
+
 TEST(DocumentFile, ReportsWhatUtf8CannotHold)
 {
     EncodeReport report;
