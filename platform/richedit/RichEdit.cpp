@@ -694,6 +694,11 @@ qsizetype TRichEdit::lineLength(qsizetype i) const
     return d->store.lineLength(i);
 }
 
+qsizetype TRichEdit::logicalLineCount() const { return d->store.lineCount(); }
+QStringView TRichEdit::logicalLineView(qsizetype i) const { return d->store.lineText(i); }
+qsizetype TRichEdit::logicalLineStart(qsizetype i) const { return d->store.lineStart(i); }
+qsizetype TRichEdit::logicalLineOfPosition(qsizetype p) const { return d->store.lineOfPosition(p); }
+
 // ---- modified flag and undo -----------------------------------------------------
 
 bool TRichEdit::Modified() const { return d->modified; }

@@ -107,6 +107,19 @@ public:
     // Length of line i without its break (0 for a line that does not exist).
     qsizetype lineLength(qsizetype i) const;
 
+    // ---- Logical lines ---------------------------------------------------
+    // The text's own lines, ended by its line breaks whatever the wrapping
+    // (a soft wrap ends none). All of them are counted, the empty line after
+    // a final break included, so there is always at least one.
+    qsizetype logicalLineCount() const;
+    // Text of logical line i without its break, as a view into the control's
+    // storage; valid until the next change of the text. Empty out of range.
+    QStringView logicalLineView(qsizetype i) const;
+    // Position of the first character of logical line i (clamped to the lines).
+    qsizetype logicalLineStart(qsizetype i) const;
+    // The logical line holding position p (clamped to the text).
+    qsizetype logicalLineOfPosition(qsizetype p) const;
+
     // ---- Modified flag and undo ------------------------------------------
     // Set by every change of the text; cleared by setText, Lines().Clear()
     // and setModified(false) only.
