@@ -6,7 +6,6 @@
 #include "platform/DocumentFile.h"
 #include "settings/SettingsFile.h"
 
-#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -35,9 +34,10 @@ struct MainFormSetup
     QString settingsPath;
     SettingsEnvironment environment;
     QStringList arguments; // the command line's parameters, without the program
-    QString currentDir;
+    QString currentDir;    // empty when the system cannot name it
 
-    static MainFormSetup fromProcess();
+    // argc and argv as the application object left them.
+    static MainFormSetup fromProcess(int argc, char **argv);
 };
 
 // The main editor window: owns the document and the operations the other
@@ -238,7 +238,7 @@ private:
     MainWindowPlacement Placement;
     bool PlacementPending = false;
     QRect ShownFrame;
-    QDateTime FileTime; // modification time of the file last opened or saved
+    qint64 FileModifiedNs = 0; // modification time of the file last opened or saved
     bool CheckingExternalChange = false;
 };
 
