@@ -117,6 +117,31 @@ TEST(RichEditLines, queriesFollowWrapAndWidthChanges)
     EXPECT_EQ(e.edit.Lines().Count(), 8);
 }
 
+TEST(RichEditLines, logicalLinesAreTheSameWrappedOrNot)
+{
+    for (int columns : {0, 4, 2}) {
+        SCOPED_TRACE(columns);
+        Edit e(columns);
+        e.edit.setText(QStringLiteral("abcdefghij\r\nxy\n"));
+        ASSERT_EQ(e.edit.logicalLineCount(), 3); // the empty line after the final break too
+        EXPECT_EQ(e.edit.logicalLineView(0), u"abcdefghij");
+        EXPECT_EQ(e.edit.logicalLineView(1), u"xy");
+        EXPECT_EQ(e.edit.logicalLineView(2), u"");
+        EXPECT_TRUE(e.edit.logicalLineView(3).isEmpty());
+        EXPECT_TRUE(e.edit.logicalLineView(-1).isEmpty());
+        EXPECT_EQ(e.edit.logicalLineStart(1), 11);
+        EXPECT_EQ(e.edit.logicalLineStart(2), 14);
+        EXPECT_EQ(e.edit.logicalLineOfPosition(9), 0);
+        EXPECT_EQ(e.edit.logicalLineOfPosition(10), 0); // the break belongs to its line
+        EXPECT_EQ(e.edit.logicalLineOfPosition(11), 1);
+        EXPECT_EQ(e.edit.logicalLineOfPosition(99), 2);
+        e.edit.select(2, 12);
+        e.edit.setSelText(QStringLiteral("-"));
+        EXPECT_EQ(e.edit.logicalLineCount(), 2);
+        EXPECT_EQ(e.edit.logicalLineView(0), u"ab-y");
+    }
+}
+
 struct SetCase
 {
     const char *name;
