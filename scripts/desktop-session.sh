@@ -19,6 +19,8 @@
 #                                  whose name matches REGEX (default 10 s)
 #   desktop_window_name WID        the window's name (_NET_WM_NAME)
 #   desktop_wait_title WID TEXT [s] waits until the window's name is TEXT
+#   desktop_wait_focus REGEX [s]   waits until the focused window's name matches
+#                                  REGEX (default 10 s)
 #   desktop_type TEXT              types TEXT into the focused window, Japanese
 #                                  included ("\n" is Return); each character
 #                                  outside ASCII gets a spare keycode of its own
@@ -30,14 +32,15 @@
 #                                  and prints the path
 #   desktop_selection_owner SEL    the window owning an X selection, 0 if none
 #   desktop_workarea               _NET_WORKAREA of the first desktop: "x y w h"
-#   desktop_panel_at top|bottom [SIZE]
+#   desktop_panel_at top|bottom [SIZE] [without-tray]
 #                                  moves the panel to the top or the bottom edge
-#                                  (SIZE pixels high, default 30): tint2 reads its
-#                                  changed configuration and rebuilds itself, tray
-#                                  included (its own restart, SIGUSR1); waits until
-#                                  the work area and the tray are the new ones. A
-#                                  test that moves it gets it back at the bottom
-#                                  when it ends (desktop_stop).
+#                                  (SIZE pixels high, default 30), with its tray or
+#                                  without one: tint2 reads its changed
+#                                  configuration and rebuilds itself, tray included
+#                                  (its own restart, SIGUSR1); waits until the work
+#                                  area and the tray are the new ones. A test that
+#                                  changes it gets it back as it was, at the bottom
+#                                  with a tray, when it ends (desktop_stop).
 #   desktop_fail MESSAGE           ends the test with code 1: "NAME: MESSAGE" on
 #                                  stderr (NAME is the script's own), then the
 #                                  editor's log and ibus's, where there are any
@@ -162,24 +165,32 @@ _desktop_workarea_is() {
   esac
 }
 
+_desktop_no_tray() { ! _desktop_owned _NET_SYSTEM_TRAY_S0; }
+
 desktop_panel_at() {
-  local position=$1 size=${2:-$DESKTOP_PANEL} pid
+  local position=$1 size=${2:-$DESKTOP_PANEL} tray=${3:-} items=S pid
   pid=$(cat "$HEDIT_DESKTOP_DIR/tint2.pid" 2>/dev/null)
   if [ -z "$pid" ] || ! _desktop_alive "$pid"; then
     _desktop_log "desktop_panel_at: no panel running"; return 1
   fi
-  _desktop_tint2rc "$position" "$size"
-  if [ "$position" = bottom ] && [ "$size" = "$DESKTOP_PANEL" ]; then
+  [ "$tray" = without-tray ] && items=
+  _desktop_tint2rc "$position" "$size" "$items"
+  if [ "$position" = bottom ] && [ "$size" = "$DESKTOP_PANEL" ] && [ -n "$items" ]; then
     _desktop_panel_moved=
   else
     _desktop_panel_moved=1
   fi
   kill -USR1 "$pid"
+  if [ -z "$items" ]; then
+    if ! _desktop_until 20 _desktop_no_tray; then
+      _desktop_log "desktop_panel_at: the rebuilt panel still has a tray"; return 1
+    fi
+  fi
   if ! _desktop_until 20 _desktop_workarea_is "$position" "$size"; then
     _desktop_log "desktop_panel_at: the work area is $(desktop_workarea), not that of a $size-pixel panel at the $position"
     return 1
   fi
-  if ! _desktop_until 20 _desktop_owned _NET_SYSTEM_TRAY_S0; then
+  if [ -n "$items" ] && ! _desktop_until 20 _desktop_owned _NET_SYSTEM_TRAY_S0; then
     _desktop_log "desktop_panel_at: the rebuilt panel has no tray"; return 1
   fi
 }
@@ -202,7 +213,7 @@ border_width = 0
 background_color = #3c4650 100
 border_color = #000000 0
 panel_background_id = 1
-panel_items = TS
+panel_items = T${3-S}
 panel_size = 100% $2
 panel_margin = 0 0
 panel_padding = 2 0 2
@@ -364,6 +375,14 @@ _desktop_title_is() { [ "$(desktop_window_name "$1")" = "$2" ]; }
 desktop_wait_title() {
   _desktop_until "${3:-10}" _desktop_title_is "$1" "$2" && return 0
   _desktop_log "window $1 is named '$(desktop_window_name "$1")', not '$2'"
+  return 1
+}
+
+_desktop_focus_is() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -q -- "$1"; }
+
+desktop_wait_focus() {
+  _desktop_until "${2:-10}" _desktop_focus_is "$1" && return 0
+  _desktop_log "the focused window is '$(xdotool getwindowfocus getwindowname 2>/dev/null)', not /$1/"
   return 1
 }
 

@@ -447,6 +447,19 @@ TEST_F(CompactModeTest, UndoOnceDeleteAndSelectAll)
     EXPECT_EQ(edit()->SelStart(), 4);
     strip()->PMM_FileTopClick();
     EXPECT_EQ(edit()->SelStart(), 0);
+
+    // Its shortcut Ctrl+Delete, as in the main window, acts only on a
+    // selection: the opening handler disables 削除 without one, and a
+    // disabled item's shortcut does nothing.
+    config.SetModified(false);
+    edit()->setSelStart(1);
+    EXPECT_TRUE(TMenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
+    EXPECT_EQ(edit()->Text(), QStringLiteral("abcd"));
+    EXPECT_FALSE(config.Modified);
+    edit()->select(1, 3);
+    EXPECT_TRUE(TMenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
+    EXPECT_EQ(edit()->Text(), QStringLiteral("ad"));
+    EXPECT_TRUE(config.Modified);
 }
 
 TEST_F(CompactModeTest, AutoIndentInTheStrip)
@@ -717,25 +730,6 @@ TEST_F(CompactModeTest, WindowsOpenedFromTheStripStayOffTheTaskList)
     form->MMFindShow->click();
     ASSERT_TRUE(find->isVisible());
     EXPECT_TRUE(listedOnTaskList(find.get()));
-}
-
-TEST_F(CompactModeTest, CtrlDeleteActsOnlyOnASelection)
-{
-    // As in the main window, 削除 is enabled only with a selection, and the
-    // shortcut of a disabled item does nothing.
-    create();
-    form->show();
-    form->RTMain->setText(QStringLiteral("abcd"));
-    form->EnterCompactMode();
-    config.SetModified(false);
-    edit()->setSelStart(1);
-    EXPECT_TRUE(TMenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
-    EXPECT_EQ(edit()->Text(), QStringLiteral("abcd"));
-    EXPECT_FALSE(config.Modified);
-    edit()->select(1, 3);
-    EXPECT_TRUE(TMenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
-    EXPECT_EQ(edit()->Text(), QStringLiteral("ad"));
-    EXPECT_TRUE(config.Modified);
 }
 
 } // namespace

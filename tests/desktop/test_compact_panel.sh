@@ -5,7 +5,8 @@
 # it on line 399,999 of a large document. The top placements sit below a top
 # panel as the bottom ones sit above a bottom panel. Moving and resizing the
 # panel while the strip shows takes the strip along, and its icon comes back
-# into the rebuilt tray. Windows opened from the strip stay off the task list.
+# into the rebuilt tray; with no tray at all at entering, the icon comes once
+# a tray does. Windows opened from the strip stay off the task list.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/desktop-session.sh"
@@ -13,14 +14,6 @@ source "$root/tests/desktop/compact-desktop.sh"
 desktop_attach || exit 1
 
 note() { echo "test_compact_panel: $*"; }
-
-wait_focus() { # waits until the focused window's name matches $1
-  local deadline=$((SECONDS + 10))
-  until xdotool getwindowfocus getwindowname 2>/dev/null | grep -q -- "$1"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
 
 read_workarea() {
   read -r wa_x wa_y wa_w wa_h <<<"$(desktop_workarea)"
@@ -100,17 +93,17 @@ round() {
   xdotool key --clearmodifiers ctrl+t Down Down End
   xdotool key --clearmodifiers ctrl+m
   _desktop_until 20 _visible "$main" || desktop_fail "the main window did not come back"
-  wait_focus 'ひそりエディタ' || desktop_fail "the main window has not the focus after leaving"
+  desktop_wait_focus 'ひそりエディタ' || desktop_fail "the main window has not the focus after leaving"
   sleep 0.5
   shot=$(desktop_screenshot "panel-$position-left-after-three") || desktop_fail "no screenshot"
   note "left with the caret after three (the status reads 3行目 6文字目); screenshot $shot"
   xdotool key --clearmodifiers ctrl+f
-  wait_focus '^検索$' || desktop_fail "the find dialog did not take the focus"
+  desktop_wait_focus '^検索$' || desktop_fail "the find dialog did not take the focus"
   xdotool type --delay 30 'o'
   xdotool key Return          # 検索 from the caret, downward
   sleep 0.3
   xdotool key Escape
-  wait_focus 'ひそりエディタ' || desktop_fail "the main window did not get the focus back"
+  desktop_wait_focus 'ひそりエディタ' || desktop_fail "the main window did not get the focus back"
   xdotool type --clearmodifiers 'Q'
   desktop_wait_title "$main" "$doc - ひそりエディタ （更新）" 10 || desktop_fail "typing did not modify the document"
   xdotool key --clearmodifiers ctrl+s
@@ -161,8 +154,20 @@ round() {
   xdotool key --clearmodifiers ctrl+k
   finder=$(desktop_wait_window '^検索$' 10) || desktop_fail "Ctrl+K in the strip opened no find dialog"
   off_task_list "$finder" || desktop_fail "the find dialog opened from the strip is on the task list"
+  shot=$(desktop_screenshot "panel-$position-find-from-strip") || desktop_fail "no screenshot"
+  note "the find dialog from the strip, no task-list entry; screenshot $shot"
   xdotool key Escape
   _desktop_until 5 _hidden "$finder" || desktop_fail "the find dialog did not close"
+  # Nor has the settings dialog, opened from the icon's menu (環境設定(&O)).
+  _find_tray || desktop_fail "no icon for its menu"
+  read -r tray_id tx ty tw th <<<"$_tray"
+  xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 3
+  sleep 0.5
+  xdotool key o
+  settings=$(desktop_wait_window '^環境設定$' 10) || desktop_fail "環境設定 in the icon's menu opened no settings dialog"
+  off_task_list "$settings" || desktop_fail "the settings dialog opened from the strip is on the task list"
+  xdotool key Escape
+  _desktop_until 5 _hidden "$settings" || desktop_fail "the settings dialog did not close"
 
   focus_strip
   xdotool key --clearmodifiers ctrl+m
@@ -194,4 +199,45 @@ round() {
 
 round bottom
 round top
+
+# ---- No tray at entering: the icon comes once a tray does ---------------------
+desktop_panel_at bottom "$DESKTOP_PANEL" without-tray || desktop_fail "the panel did not lose its tray"
+read_workarea
+desktop_new_profile
+printf 'no tray yet\r\n' >"$HEDIT_PROFILE/doc.txt"
+desktop_start_editor "$HEDIT_PROFILE/doc.txt"
+main=$(desktop_wait_window '^ひそりエディタ$' 20) || desktop_fail "no main window"
+xdotool windowactivate --sync "$main" >/dev/null 2>&1
+xdotool key --clearmodifiers ctrl+m
+strip=$(wait_strip 20) || desktop_fail "no strip without a tray"
+# The refusal is told in a box, itself off the task list.
+_box() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^ひそりエディタ$' 2>/dev/null); do
+    [ "$id" = "$strip" ] && continue
+    _boxid=$id; return 0
+  done
+  return 1
+}
+_desktop_until 10 _box || desktop_fail "no message that the icon cannot be registered"
+off_task_list "$_boxid" || desktop_fail "the message shown for the strip is on the task list"
+shot=$(desktop_screenshot "no-tray-message") || desktop_fail "no screenshot"
+note "no tray: the message; screenshot $shot"
+xdotool windowactivate --sync "$_boxid" key Return >/dev/null 2>&1
+_desktop_until 5 _hidden "$_boxid" || desktop_fail "the message did not close"
+_no_tray || desktop_fail "an icon without a tray"
+desktop_panel_at bottom || desktop_fail "the panel's tray did not come back"
+_desktop_until 10 _find_tray || desktop_fail "the icon did not come when the tray did"
+read -r tray_id tx ty tw th <<<"$_tray"
+shot=$(desktop_screenshot "no-tray-then-tray") || desktop_fail "no screenshot"
+note "the tray came: icon at $tx,$ty; screenshot $shot"
+# 最小化 works now, and the icon brings the strip back.
+focus_strip
+xdotool key --clearmodifiers ctrl+w
+_desktop_until 5 _hidden "$strip" || desktop_fail "最小化 did not hide the strip once the icon was there"
+xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
+_desktop_until 5 _visible "$strip" || desktop_fail "a click on the late icon did not bring the strip back"
+focus_strip
+xdotool key --clearmodifiers ctrl+q
+desktop_wait_exit "$HEDIT_PID" 20 || desktop_fail "Ctrl+Q in the strip did not end the program"
 note "passed"
