@@ -11,11 +11,13 @@
 #include "search/ExcForm.h"
 #include "search/FindForm.h"
 #include "platform/Application.h"
+#include "platform/FileSystem.h"
 #include "platform/MainMenu.h"
 #include "platform/MenuRouter.h"
 #include "platform/PopupMenu.h"
 #include "platform/ProfileFile.h"
 #include "platform/Shell.h"
+#include "platform/WindowFrame.h"
 #include "platform/WorkArea.h"
 #include "platform/richedit/RichEdit.h"
 #include "settings/HistoryMenuRules.h"
@@ -32,12 +34,13 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 QPointer<TMainForm> MainForm;
 QPointer<TFindForm> FindForm;
 QPointer<TExcForm> ExcForm;
 
-MainFormSetup MainFormSetup::fromProcess()
+MainFormSetup MainFormSetup::fromProcess(int argc, char **argv)
 {
     MainFormSetup s;
     const SettingsLocation where = locateSettings(systemSettingsPaths());
@@ -45,8 +48,10 @@ MainFormSetup MainFormSetup::fromProcess()
     s.environment.defaultDirectory = where.defaultDirectory;
     if (QScreen *screen = QGuiApplication::primaryScreen())
         s.environment.workArea = screen->availableGeometry();
-    s.arguments = QCoreApplication::arguments().mid(1);
-    s.currentDir = QDir::currentPath();
+    // The parameters' own bytes (Qt has taken out its options): a name
+    // that is not UTF-8 must still name its file.
+    s.arguments = processArguments(argc, argv);
+    s.currentDir = currentDirectory();
     return s;
 }
 
@@ -360,36 +365,56 @@ void TMainForm::LoadSettings()
     Placement = loaded.placement;
     if (Placement.sizeRestored)
         resize(Placement.size);
+    // Not yet created: the position is the frame's (a window first shown
+    // later, in the compact mode, keeps the stored place meanwhile).
+    if (Placement.position == MainWindowPlacement::Position::Restored)
+        move(Placement.topLeft);
     PlacementPending = true;
+}
+
+QRect TMainForm::outerFrame() const
+{
+    // The window system's own answer while the window is shown (the widget's
+    // frame strut may still be the one from before it was framed); once it
+    // is hidden, what it was when last shown.
+    if (const QWindow *handle = windowHandle(); handle && handle->isVisible())
+        return handle->frameGeometry();
+    return ShownFrame.isValid() ? ShownFrame : frameGeometry();
+}
+
+void TMainForm::rememberFrame()
+{
+    if (const QWindow *handle = windowHandle(); handle && handle->isVisible())
+        ShownFrame = handle->frameGeometry();
 }
 
 void TMainForm::SaveSettings()
 {
     ProfileFile file(Setup.settingsPath);
-    saveSettings(file, Cfg, frameGeometry());
+    saveSettings(file, Cfg, outerFrame());
 }
 
-void TMainForm::applyPlacement()
+void TMainForm::applyPlacement(const QMargins &frame)
 {
-    // The stored size and place are the window's outer frame, known only
-    // once the window system has framed it.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    if (Placement.sizeRestored)
-        resize(Placement.size - frameExtra);
+    // The stored size and place are the window's outer frame: they are
+    // applied once more when the window system has framed the window, so
+    // that what is stored at the end is exactly what was read.
+    const QSize outerSize = Placement.sizeRestored ? Placement.size : size().grownBy(frame);
+    QPoint topLeft;
     switch (Placement.position) {
     case MainWindowPlacement::Position::Restored:
-        move(Placement.topLeft);
+        topLeft = Placement.topLeft;
         break;
     case MainWindowPlacement::Position::Centred:
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            const QSize outer = size() + frameExtra;
-            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-        }
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            topLeft = centredIn(screen->geometry(), outerSize);
         break;
     case MainWindowPlacement::Position::SystemDefault:
-        break;
+        if (Placement.sizeRestored)
+            resize(Placement.size.shrunkBy(frame));
+        return;
     }
+    setOuterGeometry(this, QRect(topLeft, outerSize), frame);
 }
 
 // ---- History menus ---------------------------------------------------------
@@ -442,10 +467,16 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (PlacementPending) {
         PlacementPending = false;
-        applyPlacement();
-        // The debug window lines up with the main window's place, known only now.
-        if (DebugWindow)
-            DebugWindow->move(TDebugForm::placeFor(frameGeometry().x()));
+        applyPlacement(windowFrameMargins(this));
+        whenFramed(this, [this](const QMargins &frame) {
+            applyPlacement(frame);
+            rememberFrame();
+            // The debug window lines up with the main window's place, known only now.
+            if (DebugWindow)
+                DebugWindow->placeAt(TDebugForm::placeFor(Placement.position == MainWindowPlacement::Position::SystemDefault
+                                                              ? frameGeometry().x()
+                                                              : outerFrame().x()));
+        });
     }
     FormShow();
 }
@@ -453,7 +484,20 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    rememberFrame();
     FormResize();
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    rememberFrame();
+}
+
+void TMainForm::hideEvent(QHideEvent *event)
+{
+    rememberFrame();
+    QMainWindow::hideEvent(event);
 }
 
 void TMainForm::changeEvent(QEvent *event)

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/CodePage.h"
 #include "platform/Cursor.h"
+#include "platform/FileSystem.h"
 #include "dialogs/DtMMain.h"
 #include "dialogs/FileDialog.h"
 #include "platform/MenuItem.h"
@@ -18,8 +19,6 @@
 #include "settings/TextConfig.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -55,14 +54,15 @@ void TMainForm::SplitFilePath(const QString &path)
 
 qint64 TMainForm::MeasureFileSize(const QString &path) const
 {
-    // Read access is enough: read-only files open too.
-    QFile file(path);
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw PlatformError(QStringLiteral("%1 が見つかりません。").arg(QDir::toNativeSeparators(path)));
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("%1 を開けません。").arg(QDir::toNativeSeparators(path)));
-    return file.size();
+    // Looked up, not opened: opening a FIFO would wait for a writer, and
+    // read-only files are measured too.
+    return documentFileSize(path);
+}
+
+bool TMainForm::changedOnDisk(const QString &path) const
+{
+    // A change of the same size shows in the modification time.
+    return MeasureFileSize(path) != Cfg.FileSize || fileStatus(path).modifiedNs != FileModifiedNs;
 }
 
 // ---- Prompts -----------------------------------------------------------------
@@ -122,12 +122,17 @@ bool TMainForm::OpenDocument(const QString &path)
 {
     if (Cfg.Modified && !OpeningDropped && !promptSave())
         return false;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir()) {
+    const FileStatus info = fileStatus(path);
+    if (path.isEmpty() || info.error == ENOENT || info.error == ENOTDIR) {
         showMessage(this, NotFound, NotFound, MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
-    if (info.size() >= maxDocumentFileSize) {
+    // A relative name is left only where the working folder could not be
+    // named (a path longer than PATH_MAX); its folder is not known, so the
+    // document could not be saved back to it.
+    if (!path.startsWith(u'/'))
+        throw PlatformError(QStringLiteral("%1 を開けません。\r\n%2").arg(QDir::toNativeSeparators(path), systemErrorText(ENAMETOOLONG)));
+    if (info.size >= maxDocumentFileSize) {
         showMessage(this,
                     QStringLiteral("%1 は大きすぎるため開けません（2 GB 以上のファイルは扱えません）。").arg(QDir::toNativeSeparators(path)),
                     QStringLiteral("ファイルを開けません"), MessageIcon::Error, MessageButtons::Ok);
@@ -139,8 +144,10 @@ bool TMainForm::OpenDocument(const QString &path)
         FlagGuard loadingGuard{Loading, false};
         HourglassCursor hourglass;
         const qint64 size = MeasureFileSize(path);
+        const qint64 modifiedNs = fileStatus(path).modifiedNs;
         const QByteArray bytes = readDocumentFile(path);
         Cfg.SetFileSize(qint32(size));
+        FileModifiedNs = modifiedNs;
         RTMain->setMaxLength(maxLengthAfter(size));
         DecodedDocument doc = decodeDocument(bytes);
         RTMain->Lines().BeginUpdate();
@@ -148,7 +155,7 @@ bool TMainForm::OpenDocument(const QString &path)
         Encoding = doc.encoding;
         ApplyWrapRect();
         RTMain->Lines().EndUpdate();
-        SplitFilePath(info.absoluteFilePath());
+        SplitFilePath(QDir::cleanPath(path));
         Cfg.SetLineCount(RTMain->Lines().Count());
         Cfg.SetCaretLine(0);
     }
@@ -222,8 +229,12 @@ bool TMainForm::MSaveClick(QObject *sender)
         }
     } nameGuard{Cfg, Cfg.Directory, Cfg.FileName};
 
-    if (senderName == QLatin1String("MSave") && !Cfg.FileName.isEmpty()) {
-        if (MeasureFileSize(Cfg.Directory + Cfg.FileName) != Cfg.FileSize) {
+    // A file another program removed is written again (or, where its folder
+    // has gone too, the save dialog asks for a place): there is no size on
+    // disk to compare.
+    if (senderName == QLatin1String("MSave") && !Cfg.FileName.isEmpty()
+        && fileStatus(Cfg.Directory + Cfg.FileName).error != ENOENT) {
+        if (changedOnDisk(Cfg.Directory + Cfg.FileName)) {
             if (showMessage(this, ChangedOnDisk + QStringLiteral("セーブを実行しますか？"), QStringLiteral("セーブをしますか？"),
                             MessageIcon::Information, MessageButtons::YesNo)
                 != MessageAnswer::Yes) {
@@ -246,7 +257,7 @@ bool TMainForm::MSaveClick(QObject *sender)
         if (!runSaveDialog(Cfg.Directory))
             return false;
     }
-    if (!QFileInfo(Cfg.Directory).isDir()) {
+    if (!fileStatus(Cfg.Directory).isDirectory()) {
         showMessage(this, QStringLiteral("ディレクトリが存在しませんので、\r\n指定してください。"), QStringLiteral("ディレクトリ指定"),
                     MessageIcon::Information, MessageButtons::Ok);
         if (!runSaveDialog(QString()))
@@ -272,6 +283,7 @@ bool TMainForm::MSaveClick(QObject *sender)
     Cfg.AddHistory(path);
     BuildHistoryMenu(Cfg.History);
     Cfg.SetFileSize(qint32(MeasureFileSize(path)));
+    FileModifiedNs = fileStatus(path).modifiedNs;
     if (CompactWindow)
         CompactWindow->Edt_Comd->setMaxLength(RTMain->MaxLength());
     return true;
@@ -289,7 +301,7 @@ void TMainForm::MMNewClick()
 void TMainForm::MMReloadClick()
 {
     const QString path = Cfg.Directory + Cfg.FileName;
-    if (MeasureFileSize(path) != Cfg.FileSize) {
+    if (changedOnDisk(path)) {
         if (showMessage(this, ChangedOnDisk + QStringLiteral("復帰を実行しますか？"), QStringLiteral("復帰をしますか？"),
                         MessageIcon::Information, MessageButtons::YesNo)
             != MessageAnswer::Yes) {
@@ -335,11 +347,11 @@ void TMainForm::CheckExternalChange()
     if (CheckingExternalChange || Cfg.SuppressReloadCheck || Cfg.FileName.isEmpty())
         return;
     const QString path = Cfg.Directory + Cfg.FileName;
-    if (!QFileInfo(path).isFile())
+    if (!fileStatus(path).isRegular())
         return;
     CheckingExternalChange = true;
     FlagGuard guard{CheckingExternalChange, false};
-    if (MeasureFileSize(path) == Cfg.FileSize)
+    if (!changedOnDisk(path))
         return;
     const MessageAnswer a = showMessage(this, ChangedOnDisk + QStringLiteral("ロードを実行しますか？"), QStringLiteral("ロードをしますか？"),
                                         MessageIcon::Information, MessageButtons::YesNo);

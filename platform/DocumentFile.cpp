@@ -1,17 +1,22 @@
 #include "platform/DocumentFile.h"
 
 #include "platform/AsciiRun.h"
+#include "platform/FileSystem.h"
 #include "platform/HugePages.h"
 #include "platform/PlatformError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -288,47 +293,48 @@ QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeRep
     return cp932::encode(text, report);
 }
 
+qint64 documentFileSize(const QString &path)
+{
+    // The entry is looked at, never opened: a FIFO or a device must not
+    // block the program.
+    const FileStatus info = fileStatus(path);
+    if (!info.exists() && info.error == ENOENT)
+        throw PlatformError(QStringLiteral("%1 が見つかりません。").arg(shownPath(path)));
+    if (!info.exists())
+        throw PlatformError(QStringLiteral("%1 を読み込めません。\r\n%2").arg(shownPath(path), systemErrorText(info.error)));
+    if (info.isDirectory())
+        throw PlatformError(QStringLiteral("%1 はフォルダーです。ファイルを指定してください。").arg(shownPath(path)));
+    if (!info.isRegular())
+        throw PlatformError(QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path)));
+    return info.size;
+}
+
 QByteArray readDocumentFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw PlatformError(QStringLiteral("%1 が見つかりません。").arg(shownPath(path)));
-    if (info.isDir())
-        throw PlatformError(QStringLiteral("%1 はフォルダーです。ファイルを指定してください。").arg(shownPath(path)));
-    if (!info.isFile())
-        throw PlatformError(QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path)));
+    const QString cannotRead = QStringLiteral("%1 を読み込めません。").arg(shownPath(path));
+    const QString notRegular = QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path));
     const QString tooLarge = QStringLiteral("%1 は 2 GB 以上あるため開けません。");
-    if (info.size() > maxDocumentFileSize)
+    if (documentFileSize(path) > maxDocumentFileSize)
         throw PlatformError(tooLarge.arg(shownPath(path)));
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("%1 を読み込めません。").arg(shownPath(path)));
+    // Opened without waiting, in case it was swapped for a FIFO meanwhile.
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw PlatformError(cannotRead + QStringLiteral("\r\n") + systemErrorText(errno));
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) { // swapped after the look
+        ::close(fd);
+        throw PlatformError(notRegular);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw PlatformError(cannotRead);
+    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw PlatformError(QStringLiteral("%1 を読み込めません。").arg(shownPath(path)));
+        throw PlatformError(cannotRead + QStringLiteral("\r\n") + file.errorString());
     if (bytes.size() > maxDocumentFileSize) // grew while it was read
         throw PlatformError(tooLarge.arg(shownPath(path)));
     return bytes;
-}
-
-void writeDocumentFile(const QString &path, QByteArrayView bytes)
-{
-    const QString message = QStringLiteral("%1 に書き込めません。").arg(shownPath(path));
-    // QSaveFile itself refuses a file that exists and is read-only, although
-    // the directory would allow the replacing rename.
-    if (QFileInfo(path).isDir())
-        throw PlatformError(message);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PlatformError(message);
-    // commit() renames the new file into place even when flushing its buffer
-    // failed (a full disk), which would leave a cut-off document: the flush
-    // is checked first, and an uncommitted file removes its temporary copy.
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        throw PlatformError(message);
-    }
-    if (!file.commit())
-        throw PlatformError(message);
 }

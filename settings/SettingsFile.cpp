@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/FileSystem.h"
 #include "platform/ProfileFile.h"
 #include "settings/TextConfig.h"
 
@@ -68,7 +69,7 @@ LoadedSettings loadSettings(const ProfileFile &file, TTextConfig &config, const 
     c.SetRestoreWindowSize(file.readBool(sWindow, QStringLiteral("WINSIZE"), false));
 
     const QString dir = file.readString(sOption, QStringLiteral("DIR"), environment.defaultDirectory);
-    if (!dir.isEmpty() && QFileInfo(dir).isDir()) {
+    if (!dir.isEmpty() && fileStatus(dir).isDirectory()) {
         // The document's path is Directory followed by FileName.
         c.SetDirectory(withSeparator(dir));
         result.directoryFound = true;

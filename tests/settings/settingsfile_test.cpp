@@ -397,14 +397,33 @@ TEST_F(SettingsFileTest, ATextTheFileCannotHoldKeepsTheStoredValue)
 {
     config.History = QStringList{"/a", "/b"};
     save();
-    config.SetFontName(QStringLiteral("€ Sans"));
+    const QString lone = QStringLiteral("Sans ") + QChar(0xD800);
+    config.SetFontName(lone);
     config.SetFontSize(14);
-    config.History = QStringList{"/a", QStringLiteral("/€/b")};
+    config.History = QStringList{"/a", QStringLiteral("/x") + QChar(0xDBFF) + QStringLiteral("/b")};
     save();
     ProfileFile file(path);
     EXPECT_EQ(file.readString("FONT", "FONTNAME", "-"), QStringLiteral("ＭＳ ゴシック"));
     EXPECT_EQ(file.readInteger("FONT", "FONTSIZE", 0), 14) << "the save goes on";
     EXPECT_EQ(file.readString("HISTORY", "INDEX1", "-"), "") << "no older entry comes back in its place";
+}
+
+TEST_F(SettingsFileTest, PathsCp932CannotHoldAreKeptInTheHistoryAndDir)
+{
+    const QString folder = dir.filePath(QStringLiteral("dé"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    config.SetDirectory(folder + u'/');
+    config.History = QStringList{folder + QStringLiteral("/café.txt"), QStringLiteral("/plain.txt")};
+    save();
+    EXPECT_TRUE(contents().startsWith("\xEF\xBB\xBF[WINDOW]")) << "written as UTF-8 with the mark";
+
+    TTextConfig loaded;
+    ProfileFile file(path);
+    const LoadedSettings result = loadSettings(file, loaded, environment);
+    EXPECT_TRUE(result.directoryFound);
+    EXPECT_EQ(loaded.Directory, folder + u'/');
+    EXPECT_EQ(loaded.History, config.History);
+    EXPECT_EQ(loaded.FontName, config.FontName) << "the CP932 texts come back too";
 }
 
 TEST_F(SettingsFileTest, ConfigDirectoryIsCreatedOnTheFirstSave)
