@@ -19,9 +19,17 @@ PACKAGES=(
   # desktop test of the input method
   dbus-x11 ibus ibus-anthy python3-gi
 )
-# scripts/fuzz.sh (setup.sh --fuzz): clang with libFuzzer and the symbolizer.
+# scripts/setup.sh --packaging: also what scripts/package.sh and package-test.sh
+# need to build and check the Debian package and to try it in a clean Debian 12 root.
+PACKAGING_PACKAGES=(
+  file debootstrap lintian desktop-file-utils appstream
+)
+# scripts/setup.sh --fuzz: also clang with libFuzzer and the symbolizer, for
+# scripts/fuzz.sh.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
-if [ "${1:-}" = "--fuzz" ]; then
+if [ "${1:-}" = "--packaging" ]; then
+  PACKAGES+=("${PACKAGING_PACKAGES[@]}")
+elif [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=("${FUZZ_PACKAGES[@]}")
 fi
 
