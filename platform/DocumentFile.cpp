@@ -252,7 +252,7 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
 
 QString shownPath(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return displayFileName(QDir::toNativeSeparators(path));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ struct Descriptor
 
 QString shown(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return displayFileName(QDir::toNativeSeparators(path));
 }
 
 QString cannotWrite(const QString &path)

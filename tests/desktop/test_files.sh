@@ -11,22 +11,18 @@ desktop_attach || exit 1
 
 # The width of a window: the main window is far wider than a message box.
 width() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
-_wide=
-_wide_window() {
+# The first visible window of the program as wide as the main window
+# (wide) or narrower (narrow); its id in _found.
+_found=
+_window_of_width() {
   local id
   for id in $(xdotool search --onlyvisible --name '^ひそりエディタ$' 2>/dev/null); do
-    if [ "$(width "$id")" -ge 600 ]; then _wide=$id; return 0; fi
+    if [ "$(width "$id")" "$1" 600 ]; then _found=$id; return 0; fi
   done
   return 1
 }
-_narrow=
-_narrow_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '^ひそりエディタ$' 2>/dev/null); do
-    if [ "$(width "$id")" -lt 600 ]; then _narrow=$id; return 0; fi
-  done
-  return 1
-}
+_wide_window() { _window_of_width -ge && _wide=$_found; }
+_narrow_window() { _window_of_width -lt && _narrow=$_found; }
 # Waits for the message box at the start, looks at it, answers it, and
 # waits for the main window behind it.
 answer_box_then_main() {

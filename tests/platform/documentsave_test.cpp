@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -152,6 +153,35 @@ TEST(FileNames, EveryByteStringSurvivesTheRoundTrip)
     EXPECT_EQ(absolutePath(u"a/../g.txt"_s, u"/work"_s), u"/work/g.txt"_s);
 }
 
+TEST_F(DocumentSave, AWorkingFolderLongerThanPathMaxIsNamedInFull)
+{
+    // Qt's own current path is empty there, which made a relative name one
+    // in the root.
+    const int previous = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::chdir(QFile::encodeName(dir.path()).constData()), 0);
+    const QByteArray segment(200, 'd');
+    constexpr int depth = 25; // 5,000 bytes and more
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(::mkdir(segment.constData(), 0700), 0);
+        ASSERT_EQ(::chdir(segment.constData()), 0);
+    }
+    put(u"g.txt"_s, "deep");
+    const QString here = currentDirectory();
+    for (int i = 0; i < depth; ++i) {
+        ::unlink("g.txt");
+        ASSERT_EQ(::chdir(".."), 0);
+        ::rmdir(segment.constData());
+    }
+    ASSERT_EQ(::fchdir(previous), 0);
+    ::close(previous);
+    EXPECT_TRUE(here.startsWith(dir.path() + u'/'));
+    EXPECT_GT(encodeFileName(here).size(), PATH_MAX);
+    // The file cannot be reached by that name: a clear reason, never
+    // another file.
+    EXPECT_EQ(errorOf([&] { readDocumentFile(here + u"/g.txt"_s); }),
+              u"%1/g.txt を読み込めません。\r\n%2"_s.arg(here, systemErrorText(ENAMETOOLONG)).toStdString());
+}
+
 TEST_F(DocumentSave, ANameThatIsNotUtf8IsReadAndWrittenAsItself)
 {
     const QString name = decodeFileName(QFile::encodeName(dir.path()) + "/caf\xE9.txt");
@@ -162,6 +192,7 @@ TEST_F(DocumentSave, ANameThatIsNotUtf8IsReadAndWrittenAsItself)
     EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s})) << "Qt lists only the UTF-8 names";
     struct stat st {};
     EXPECT_EQ(::stat((QFile::encodeName(dir.path()) + "/caf\xE9.txt").constData(), &st), 0);
+    ::unlink(encodeFileName(name).constData()); // Qt could not remove it
 }
 
 TEST_F(DocumentSave, AHardLinkedFileIsWrittenInPlaceAndBothNamesSeeIt)
