@@ -158,6 +158,16 @@ round() {
   note "the find dialog from the strip, no task-list entry; screenshot $shot"
   xdotool key Escape
   _desktop_until 5 _hidden "$finder" || desktop_fail "the find dialog did not close"
+  # Nor has the settings dialog, opened from the icon's menu (環境設定(&O)).
+  _find_tray || desktop_fail "no icon for its menu"
+  read -r tray_id tx ty tw th <<<"$_tray"
+  xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 3
+  sleep 0.5
+  xdotool key o
+  settings=$(desktop_wait_window '^環境設定$' 10) || desktop_fail "環境設定 in the icon's menu opened no settings dialog"
+  off_task_list "$settings" || desktop_fail "the settings dialog opened from the strip is on the task list"
+  xdotool key Escape
+  _desktop_until 5 _hidden "$settings" || desktop_fail "the settings dialog did not close"
 
   focus_strip
   xdotool key --clearmodifiers ctrl+m
