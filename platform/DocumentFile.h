@@ -80,6 +80,7 @@ struct SaveSituation
     unsigned long links = 1;     // its hard links
     bool folderWritable = false; // a new file can be made beside it
     bool ownerKept = false;      // a new file can be given its owner and group
+    bool extendedAttributes = false; // it carries some (an access list, a label) a new file would lack
 };
 // Renaming where it keeps everything; writing in place otherwise.
 SaveMethod chooseSaveMethod(const SaveSituation &situation);

@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -133,6 +134,7 @@ TEST(SaveMethod, RenamesOnlyWhereThatKeepsTheFileWhatItWas)
         {"another hard link", {true, 2, true, true}, SaveMethod::InPlace},
         {"a folder that cannot be written", {true, 1, false, true}, SaveMethod::InPlace},
         {"an owner the new file cannot get", {true, 1, true, false}, SaveMethod::InPlace},
+        {"an access list or a label", {true, 1, true, true, true}, SaveMethod::InPlace},
     };
     for (const auto &c : cases)
         EXPECT_EQ(chooseSaveMethod(c.situation), c.method) << c.what;
@@ -209,6 +211,19 @@ TEST_F(DocumentSave, AHardLinkedFileIsWrittenInPlaceAndBothNamesSeeIt)
     EXPECT_EQ(bytesOf(doc), "short") << "a shorter text leaves no old tail";
     EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s, u"doc.txt"_s, u"other.txt"_s}));
     EXPECT_EQ(leftInCache(), QStringList());
+}
+
+TEST_F(DocumentSave, ExtendedAttributesStayWithTheFile)
+{
+    const QString doc = path(u"doc.txt"_s);
+    put(doc, "old");
+    if (::setxattr(QFile::encodeName(doc).constData(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the file system takes no user attributes";
+    writeDocumentFile(doc, "new");
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(QFile::encodeName(doc).constData(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    EXPECT_EQ(bytesOf(doc), "new");
 }
 
 TEST_F(DocumentSave, ALongNameSavesAndLeavesNothingBeside)
