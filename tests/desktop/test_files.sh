@@ -32,8 +32,7 @@ answer_box_then_main() {
   local try
   for try in 1 2 3 4 5; do
     _narrow_window || break
-    xdotool windowactivate --sync "$_narrow" >/dev/null 2>&1
-    xdotool key --window "$_narrow" Return 2>/dev/null
+    xdotool windowactivate --sync "$_narrow" key Return >/dev/null 2>&1
     _desktop_until 4 _wide_window && return 0
   done
   _desktop_until 10 _wide_window || desktop_fail "the main window did not come after the box ($1)"
