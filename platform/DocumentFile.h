@@ -45,6 +45,11 @@ QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeRep
 // unreadable, or 2 GiB or larger.
 QByteArray readDocumentFile(const QString &path);
 
+// Reads and decodes a document file as decodeDocument(readDocumentFile(path))
+// would, with the same errors, but a slice of sliceBytes at a time: the
+// file's bytes are never all held beside the text they decode to.
+DecodedDocument readDocument(const QString &path, qsizetype sliceBytes = 4 * 1024 * 1024);
+
 // Replaces the file with bytes atomically (QSaveFile: written beside it, then
 // renamed over it), so a failed or interrupted save leaves the old file
 // whole. A symbolic link is followed: its target is replaced. Throws
