@@ -139,11 +139,14 @@ bool TMainForm::OpenDocument(const QString &path)
         FlagGuard loadingGuard{Loading, false};
         HourglassCursor hourglass;
         const qint64 size = MeasureFileSize(path);
-        const QByteArray bytes = readDocumentFile(path);
+        // Read in slices: the file's bytes are gone once decoded.
+        DecodedDocument doc = readDocument(path);
         Cfg.SetFileSize(qint32(size));
         RTMain->setMaxLength(maxLengthAfter(size));
-        DecodedDocument doc = decodeDocument(bytes);
         RTMain->Lines().BeginUpdate();
+        // The rectangle first, so that the text is wrapped once, at its
+        // final width.
+        ApplyWrapRect();
         RTMain->setText(std::move(doc.text));
         Encoding = doc.encoding;
         ApplyWrapRect();

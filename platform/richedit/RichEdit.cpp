@@ -6,6 +6,7 @@
 #include "platform/richedit/TextStore.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QBasicTimer>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -904,6 +905,15 @@ qsizetype TRichEdit::firstVisibleLine() const { return d->firstRow; }
 QPoint TRichEdit::caretPos() const { return d->caretPoint(); }
 int TRichEdit::clientWidth() const { return viewport()->width(); }
 int TRichEdit::clientHeight() const { return viewport()->height(); }
+
+void TRichEdit::layoutAtPresentSize()
+{
+    if (!testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    QResizeEvent resized(size(), QSize());
+    QCoreApplication::sendEvent(this, &resized);
+    setAttribute(Qt::WA_PendingResizeEvent, false);
+}
 TScrollStyle TRichEdit::scrollBars() const { return d->bars; }
 
 void TRichEdit::setScrollBars(TScrollStyle style)
