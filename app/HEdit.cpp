@@ -14,7 +14,7 @@ int runHEdit(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));
     installFontSubstitutions();
 
-    StartedProgram program = startProgram(TextConfig, MainFormSetup::fromProcess());
+    StartedProgram program = startProgram(TextConfig, MainFormSetup::fromProcess(argc, argv));
     app.run();
     finishProgram(program, TextConfig);
     return 0;

@@ -1,15 +1,29 @@
 #include "app/Startup.h"
 
 #include "platform/Application.h"
+#include "platform/DocumentFile.h"
+#include "platform/MessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/SingleInstance.h"
 #include "search/ExcForm.h"
 #include "search/FindForm.h"
 #include "settings/TextConfig.h"
 
+#include <QDir>
+
 StartedProgram::StartedProgram() = default;
 StartedProgram::StartedProgram(StartedProgram &&) noexcept = default;
 StartedProgram::~StartedProgram() = default;
+
+void reportKeptCopies(QWidget *owner)
+{
+    for (const KeptCopy &kept : recoverInterruptedSaves()) {
+        showMessage(owner,
+                    QStringLiteral("前回の保存は途中で終わりました。\r\n%1 の保存前の内容は %2 に残してあります。")
+                        .arg(QDir::toNativeSeparators(kept.file), QDir::toNativeSeparators(kept.copy)),
+                    QStringLiteral("ひそりエディタ"), MessageIcon::Warning, MessageButtons::Ok);
+    }
+}
 
 StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup)
 {
@@ -39,6 +53,7 @@ StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup)
         app->setMainForm(program.mainForm.get());
     if (config.SecondInstance)
         program.mainForm->MMMode->setEnabled(false);
+    reportKeptCopies(program.mainForm.get());
 
     // The first instance may start in the compact mode: the strip shows and
     // the main window does not. The find and replace dialogs come later.

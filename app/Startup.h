@@ -28,6 +28,10 @@ struct StartedProgram
 // The name of the single-instance mutex, one per user logon.
 inline constexpr char MutexName[] = "HEDIT_VER1.0";
 
+// Removes what saves killed in an earlier run left unfinished and tells, in a
+// message box each, where the old bytes of a file are kept.
+void reportKeptCopies(QWidget *owner);
+
 // Tests the guard, sets up the application object (when there is one),
 // creates the main window and decides whether the run loop shows it.
 StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup);

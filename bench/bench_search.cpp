@@ -1,14 +1,17 @@
-// Find and replace-all through the dialogs' code paths on the text control,
-// against QString doing the same work on the same text.
+// Find, continued find (F3) and replace-all through the dialogs' code paths
+// on the text control, against QString doing the same work on the same text.
 #include "bench/BenchData.h"
+#include "editor/MainForm.h"
 #include "platform/MessageBox.h"
 #include "platform/richedit/RichEdit.h"
 #include "search/ExcForm.h"
 #include "search/FindForm.h"
 #include "search/SearchHost.h"
 #include "settings/TextConfig.h"
+#include "tests/support/MainFormSetupForTests.h"
 
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -18,28 +21,42 @@ namespace {
 // Two characters that occur about once in every five lines, in the letter
 // case of the document; searched with the dialog's defaults (case folded).
 const QString FindPattern = QStringLiteral("Qt");
-// The replace-all document: the first lines of the shared document (about
-// 10 MB) with one marker at the end of each of its 100,000 lines.
-constexpr int ReplaceLines = 100000;
+// The continued steps of BM_FindNext_*.
+constexpr int NextSteps = 100000;
+// The shared document (about 50 MB, 500,000 lines) with one marker at the
+// end of every `every`-th line.
 const QString Marker = QStringLiteral("★置");
 const QString Replacement = QStringLiteral("☆換え");
 
+QString markedDocument(int every)
+{
+    const QString &all = benchdata::documentText();
+    QString out;
+    out.reserve(all.size() + all.size() / 100);
+    qsizetype from = 0;
+    for (int line = 0; line < benchdata::documentLines; ++line) {
+        const qsizetype end = all.indexOf(QStringLiteral("\r\n"), from);
+        out += QStringView(all).mid(from, end - from);
+        if (line % every == every - 1)
+            out += Marker;
+        out += QStringLiteral("\r\n");
+        from = end + 2;
+    }
+    return out;
+}
+
+// Replace-all: 100,000 markers.
 const QString &replaceDocument()
 {
-    static const QString text = [] {
-        const QString &all = benchdata::documentText();
-        QString out;
-        out.reserve(all.size() / 4);
-        qsizetype from = 0;
-        for (int line = 0; line < ReplaceLines; ++line) {
-            const qsizetype end = all.indexOf(QStringLiteral("\r\n"), from);
-            out += QStringView(all).mid(from, end - from);
-            out += Marker;
-            out += QStringLiteral("\r\n");
-            from = end + 2;
-        }
-        return out;
-    }();
+    static const QString text = markedDocument(5);
+    return text;
+}
+
+// Continued steps: 125,000 markers, so that 100,000 steps after the first
+// find all find one, about as far apart as the replace-all markers.
+const QString &stepDocument()
+{
+    static const QString text = markedDocument(4);
     return text;
 }
 
@@ -57,6 +74,7 @@ public:
 };
 
 // The main window's part: the caret model follows the selection's start.
+// Word wrap is on, at the control's edge.
 class Host : public SearchHost
 {
 public:
@@ -69,6 +87,7 @@ public:
     {
         main.resize(800, 600);
         RTMain.resize(800, 600);
+        RTMain.setWordWrap(true);
         QObject::connect(&RTMain, &TRichEdit::selectionChanged, &main,
                          [this] { updateCaretStatus(&RTMain); });
     }
@@ -125,6 +144,50 @@ void BM_FindAll_QString(benchmark::State &state)
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_FindAll_QString)->Unit(benchmark::kMillisecond);
+
+// F3 in the main window, step after step, with the window's own caret model,
+// status bar and scrolling; word wrap on at the window's edge.
+void BM_FindNext_Control(benchmark::State &state)
+{
+    Yes answers;
+    QTemporaryDir dir;
+    TTextConfig config;
+    config.SetWordWrap(true);
+    TMainForm window(config, mainFormSetupIn(dir));
+    window.resize(800, 600);
+    window.show();
+    window.RTMain->setText(stepDocument());
+    TFindForm form(window, config, &window);
+    FindForm = &form;
+    form.CB_FindText->setEditText(Marker);
+    qint64 steps = 0;
+    for (auto _ : state) {
+        form.setNewSearchState();
+        window.RTMain->setSelStart(0);
+        form.Btn_FindClick();
+        for (steps = 0; steps < NextSteps; ++steps)
+            window.MMNextFindClick();
+    }
+    state.counters["steps"] = double(steps);
+    state.counters["at"] = double(window.RTMain->SelStart());
+    FindForm = nullptr;
+}
+BENCHMARK(BM_FindNext_Control)->Unit(benchmark::kMillisecond);
+
+void BM_FindNext_QString(benchmark::State &state)
+{
+    const QString &text = stepDocument();
+    qsizetype p = 0;
+    for (auto _ : state) {
+        p = text.indexOf(Marker, 0);
+        for (int step = 0; step < NextSteps && p >= 0; ++step)
+            p = text.indexOf(Marker, p + Marker.size());
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["steps"] = double(NextSteps);
+    state.counters["at"] = double(p);
+}
+BENCHMARK(BM_FindNext_QString)->Unit(benchmark::kMillisecond);
 
 void BM_ReplaceAll_Control(benchmark::State &state)
 {

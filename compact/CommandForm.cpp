@@ -13,6 +13,7 @@
 #include "platform/MenuItem.h"
 #include "platform/PopupMenu.h"
 #include "platform/Shell.h"
+#include "platform/TaskList.h"
 #include "platform/WorkArea.h"
 #include "platform/richedit/RichEdit.h"
 #include "settings/HistoryMenuRules.h"
@@ -27,8 +28,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <qdrawutil.h>
-
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -117,6 +116,18 @@ TCommandForm::TCommandForm(CompactHost &host, QWidget *owner)
     LastKey = 0;
     Edt_Comd->setText(QStringLiteral(" "));
     setToolTip(caretHintText(Cfg.CaretLine, Cfg.CaretColumn));
+
+    // The strip follows its placement when a panel moves or the screen
+    // changes; and while it stands for the program, the program's other
+    // windows stay off the task list as it does.
+    onWorkAreaChanged(this, [this] { followWorkArea(); });
+    setTaskListRule(this, [this](const QWidget *window) {
+        const QWidget *mainWindow = parentWidget();
+        const ProgramWindow which = window == this ? ProgramWindow::Strip
+            : window == mainWindow                 ? ProgramWindow::MainWindow
+                                                   : ProgramWindow::Other;
+        return listedOnTaskList(which, Cfg.CompactActive, mainWindow && mainWindow->isVisible());
+    });
 }
 
 TCommandForm::~TCommandForm() = default;
@@ -208,6 +219,29 @@ void TCommandForm::PlaceWindow(quint32 code)
         StoreGeometry();
 }
 
+void TCommandForm::followWorkArea()
+{
+    // Placed again only while the strip is in use (shown or hidden by
+    // 最小化); entering places it anew.
+    if (!Cfg.CompactActive)
+        return;
+    const quint32 code = quint32(Cfg.CompactPosition);
+    const QRect before = frameGeometry();
+    if (code == placement::Free) {
+        const WorkAreaService &area = workArea();
+        const WorkAreaEdges edges{area.left(), area.top(), area.right(), area.bottom()};
+        const StripPlace p = stripPlacementAfterChange(
+            code, edges, area.screenSize(), height(),
+            StoredStrip{Cfg.CompactTop, Cfg.CompactLeft, Cfg.CompactWidth},
+            StripPlace{before.x(), before.y(), before.width()});
+        setGeometry(p.left, p.top, qMax(p.width, minimumWidth()), height());
+    } else {
+        PlaceWindow(code);
+    }
+    if (frameGeometry() != before)
+        StoreGeometry();
+}
+
 void TCommandForm::StoreGeometry()
 {
     const QRect outer = frameGeometry();
@@ -283,7 +317,6 @@ void TCommandForm::paintEvent(QPaintEvent *)
 
 void TCommandForm::showEvent(QShowEvent *event)
 {
-    setSkipTaskbar();
     QWidget::showEvent(event);
     FormShow();
 }
@@ -292,55 +325,6 @@ void TCommandForm::FormShow()
 {
     if (!Cfg.CompactUseSystemColor)
         Host.ApplyTextColors();
-}
-
-void TCommandForm::setSkipTaskbar()
-{
-    // A frameless tool window is still listed by task lists here: the
-    // window manager is asked to leave it out. Written before the window is
-    // mapped (Qt keeps states it does not manage), and asked for again by a
-    // message for a window that is mapped already.
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t *c = x11->connection();
-    const WId id = winId();
-    auto atom = [c](const char *name) {
-        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(qstrlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    };
-    const xcb_atom_t state = atom("_NET_WM_STATE");
-    const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
-        return;
-    QList<xcb_atom_t> atoms;
-    xcb_get_property_reply_t *r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, xcb_window_t(id), state, XCB_ATOM_ATOM, 0, 1024), nullptr);
-    if (r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
-        const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(r));
-        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
-            atoms.append(data[i]);
-    }
-    free(r);
-    if (!atoms.contains(skip))
-        atoms.append(skip);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(id), state, XCB_ATOM_ATOM, 32,
-                        quint32(atoms.size()), atoms.constData());
-
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = xcb_window_t(id);
-    m.type = state;
-    m.data.data32[0] = 1; // add
-    m.data.data32[1] = skip;
-    m.data.data32[3] = 1; // from an application
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&m));
-    xcb_flush(c);
 }
 
 // ---- The editor's events -------------------------------------------------------
@@ -379,6 +363,10 @@ void TCommandForm::Edt_ComdKeyUp(quint16 &key, unsigned shift)
 
 void TCommandForm::Edt_ComdSelectionChange()
 {
+    // Only while the strip holds the document is its caret the document's:
+    // emptying it after leaving must not move the main window's caret model.
+    if (!Cfg.CompactActive)
+        return;
     Host.updateCaretStatus(Edt_Comd);
     RichEditIndent target(*Edt_Comd);
     runAutoIndentStep(target, IndentArmed, IndentInProgress, LastKey, Cfg.AutoIndent,

@@ -33,6 +33,9 @@ public:
     void PlaceWindow(quint32 code);
     // CompactTop, CompactLeft, CompactWidth := the strip's outer geometry.
     void StoreGeometry();
+    // The work area or the screen changed: the strip goes to its placement
+    // in the new work area (the free placement only stays inside the screen).
+    void followWorkArea();
 
     // The strip's history submenu "開き直す(&R)".
     void BuildCompactHistoryMenu(const QStringList &list, int maxHistory);
@@ -70,8 +73,6 @@ public:
 
     // The caret hint shown as the strip's tool tip, "12行目:5文字目".
     QString caretHint() const { return toolTip(); }
-    // Whether the window system is asked to keep the strip off task lists.
-    void setSkipTaskbar();
 
     // ---- Components ----------------------------------------------------------
     TRichEdit *Edt_Comd = nullptr;

@@ -6,14 +6,37 @@ StripPlace stripPlacement(quint32 code, const WorkAreaEdges &a, int height, cons
 {
     const int fullWidth = a.right - a.left;
     switch (code) {
-    case placement::Top: return {a.left, 0, fullWidth};
+    case placement::Top: return {a.left, a.top, fullWidth};
     case placement::LeftBottom: return {a.left, a.bottom - height, s.width};
-    case placement::LeftTop: return {a.left, 0, s.width};
+    case placement::LeftTop: return {a.left, a.top, s.width};
     case placement::RightBottom: return {a.right - s.width, a.bottom - height, s.width};
-    case placement::RightTop: return {a.right - s.width, 0, s.width};
+    case placement::RightTop: return {a.right - s.width, a.top, s.width};
     case placement::Free: return {s.left, s.top, s.width};
     default: return {a.left, a.bottom - height, fullWidth};
     }
+}
+
+StripPlace stripPlacementAfterChange(quint32 code, const WorkAreaEdges &area, QSize screen,
+                                     int height, const StoredStrip &stored,
+                                     const StripPlace &current)
+{
+    if (code != placement::Free)
+        return stripPlacement(code, area, height, stored);
+    StripPlace p = current;
+    p.width = qMin(p.width, screen.width());
+    p.left = qBound(0, p.left, screen.width() - p.width);
+    p.top = qBound(0, p.top, qMax(0, screen.height() - height));
+    return p;
+}
+
+bool listedOnTaskList(ProgramWindow window, bool compactActive, bool mainWindowVisible)
+{
+    switch (window) {
+    case ProgramWindow::Strip: return false;
+    case ProgramWindow::MainWindow: return true;
+    case ProgramWindow::Other: return !compactActive || mainWindowVisible;
+    }
+    return true;
 }
 
 quint32 placementCodeOfItem(const QString &name)

@@ -41,8 +41,9 @@ struct StoredStrip
 
 // The outer left, top and width of the strip for a code; the height H is
 // the strip's current outer height and never changes. The top-edge codes
-// (1, 3, 5) put the top at 0, the screen's edge, not the work area's top;
-// every code above 6 counts as 0.
+// (1, 3, 5) put the top on the work area's top, as the bottom codes put the
+// bottom on its bottom, so a panel at the top of the screen never covers
+// the strip; every code above 6 counts as 0.
 struct StripPlace
 {
     int left = 0;
@@ -51,6 +52,21 @@ struct StripPlace
 };
 StripPlace stripPlacement(quint32 code, const WorkAreaEdges &area, int height,
                           const StoredStrip &stored);
+
+// Where the strip goes when the work area or the screen changes under it:
+// its placement in the new work area; the free placement keeps the strip
+// where it is (`current`), moved only as far as needed to lie inside the
+// screen (and no wider than it).
+StripPlace stripPlacementAfterChange(quint32 code, const WorkAreaEdges &area, QSize screen,
+                                     int height, const StoredStrip &stored,
+                                     const StripPlace &current);
+
+// Whether a window of the program is listed in the desktop's task list.
+// The strip never is. While it holds the document with the main window
+// hidden, no other window is either (a dialog opened from the strip would
+// otherwise stand alone for the program there); the main window always is.
+enum class ProgramWindow { Strip, MainWindow, Other };
+bool listedOnTaskList(ProgramWindow window, bool compactActive, bool mainWindowVisible);
 
 // The 再配置 items by name: "PMTop" 1, "PMLeftBottom" 2, "PMLeftTop" 3,
 // "PMRightBottom" 4, "PMRightTop" 5, any other name 0.

@@ -88,8 +88,10 @@ void TTrayIcon::UpdateNotifyIcon(Op op)
         if (!shell.add(id, IconValue, TipHelpValue, [](quint32 i, quint32 message) {
                 if (TCallbackWindow *w = TCallbackWindow::instance())
                     w->notify(i, message);
-            }))
+            })) {
+            waitForTray();
             throw PlatformError(CannotRegister);
+        }
         Registered = true;
         break;
     }
@@ -102,6 +104,25 @@ void TTrayIcon::UpdateNotifyIcon(Op op)
         Registered = false;
         break;
     }
+}
+
+void TTrayIcon::waitForTray()
+{
+    if (WaitingForTray)
+        return;
+    WaitingForTray = true;
+    notifyShell().waitForTray(this, [this] {
+        WaitingForTray = false;
+        // The icon is still wanted: it goes into the tray that has come. The
+        // refusal was reported when it happened; a tray gone again at once
+        // is waited for again, silently.
+        if (VisibleValue && !Registered) {
+            try {
+                UpdateNotifyIcon(Op::Add);
+            } catch (const PlatformError &) {
+            }
+        }
+    });
 }
 
 void TTrayIcon::setVisible(bool visible)

@@ -68,7 +68,8 @@ public:
     bool Visible() const { return VisibleValue; }
     // True adds the icon (only when there is a picture); false removes it.
     // Throws PlatformError when the area refuses the icon; Visible then
-    // stays set but nothing is registered.
+    // stays set but nothing is registered, and the icon is added once a
+    // tray appears, if it is still wanted then.
     void setVisible(bool visible);
 
     NotifyEvent OnClick;
@@ -94,6 +95,7 @@ private:
     void handleMessage(quint32 message, QPoint pointer);
     void popupMenu(TPopupMenu *menu, QPoint at);
     void singleClickStep();
+    void waitForTray();
     void SingleClickDone();
 
     QPointer<QObject> AnimateIconsRef;
@@ -110,4 +112,5 @@ private:
     bool Registered = false;
     NotifyIconData NotifyData;
     bool ClickPending = false;
+    bool WaitingForTray = false;
 };

@@ -1,7 +1,8 @@
 #include "editor/DocumentRules.h"
 
+#include "platform/FileSystem.h"
+
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -45,10 +46,12 @@ QString resolveDiskName(const QString &path, const QString &currentDir)
 {
     if (path.isEmpty())
         return path;
-    const QFileInfo info(QDir(currentDir), path);
-    if (!info.exists() && !info.isSymLink())
+    // Against an unknown working folder a relative name stays as it is, and
+    // the open refuses it: it must never become a name in the root.
+    const QString full = absolutePath(path, currentDir);
+    if (full.isEmpty() || !linkStatus(full).exists())
         return path;
-    return QDir::cleanPath(info.absoluteFilePath());
+    return full;
 }
 
 CommandLine parseCommandLine(const QStringList &params, const QString &currentDir)
@@ -57,8 +60,11 @@ CommandLine parseCommandLine(const QStringList &params, const QString &currentDi
     QString candidate;
     for (const QString &p : params) {
         candidate += p;
-        const QFileInfo info(QDir(currentDir), candidate);
-        if (info.exists() && info.isFile())
+        // Any entry but a folder counts, as a file exists: a FIFO or a
+        // device is then refused by the open with a message of its own.
+        const QString full = absolutePath(candidate, currentDir);
+        const FileStatus info = fileStatus(full.isEmpty() ? candidate : full);
+        if (info.exists() && !info.isDirectory())
             break;
         candidate += QLatin1Char(' ');
     }

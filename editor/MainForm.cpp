@@ -11,6 +11,7 @@
 #include "search/ExcForm.h"
 #include "search/FindForm.h"
 #include "platform/Application.h"
+#include "platform/FileSystem.h"
 #include "platform/MainMenu.h"
 #include "platform/MenuRouter.h"
 #include "platform/PopupMenu.h"
@@ -38,7 +39,7 @@ QPointer<TMainForm> MainForm;
 QPointer<TFindForm> FindForm;
 QPointer<TExcForm> ExcForm;
 
-MainFormSetup MainFormSetup::fromProcess()
+MainFormSetup MainFormSetup::fromProcess(int argc, char **argv)
 {
     MainFormSetup s;
     const SettingsLocation where = locateSettings(systemSettingsPaths());
@@ -46,8 +47,10 @@ MainFormSetup MainFormSetup::fromProcess()
     s.environment.defaultDirectory = where.defaultDirectory;
     if (QScreen *screen = QGuiApplication::primaryScreen())
         s.environment.workArea = screen->availableGeometry();
-    s.arguments = QCoreApplication::arguments().mid(1);
-    s.currentDir = QDir::currentPath();
+    // The parameters' own bytes (Qt has taken out its options): a name
+    // that is not UTF-8 must still name its file.
+    s.arguments = processArguments(argc, argv);
+    s.currentDir = currentDirectory();
     return s;
 }
 

@@ -34,9 +34,10 @@ struct MainFormSetup
     QString settingsPath;
     SettingsEnvironment environment;
     QStringList arguments; // the command line's parameters, without the program
-    QString currentDir;
+    QString currentDir;    // empty when the system cannot name it
 
-    static MainFormSetup fromProcess();
+    // argc and argv as the application object left them.
+    static MainFormSetup fromProcess(int argc, char **argv);
 };
 
 // The main editor window: owns the document and the operations the other

@@ -44,13 +44,13 @@ void TMainForm::EnterCompactMode()
     UpdateCaretStatus(RTMain);
     strip->PlaceWindow(quint32(Cfg.CompactPosition));
 
-    // Without a tray the strip still shows the document; only the icon is missing.
+    // Without a tray the strip still shows the document; only the icon is
+    // missing, and it stays wanted: it comes once a tray appears.
     QString iconError;
     try {
         strip->TrayIcon->setVisible(true);
     } catch (const PlatformError &e) {
         iconError = e.message();
-        strip->TrayIcon->setVisible(false);
     }
 
     // Shown without taking the keyboard focus; a click on it gives it the focus.
@@ -92,6 +92,12 @@ void TMainForm::LeaveCompactMode()
     Cfg.SetModified(modified);
     ShowModifiedTitle();
     show();
+    // After a start in the compact mode this is the main window's first
+    // appearance: its first activation (the -J: line) comes now, as the
+    // window shows, not later when the window system reports it, so that
+    // the caret set below is the one that stays.
+    if (FirstActivation)
+        FormActivate();
     strip->TrayIcon->setVisible(false);
     ApplyWrapRect();
     strip->StoreGeometry();
@@ -100,6 +106,8 @@ void TMainForm::LeaveCompactMode()
     strip->Loading = true;
     strip->Edt_Comd->Lines().Clear();
     strip->Loading = false;
+    // The caret may lie anywhere in a long document: the view goes to it.
+    RTMain->ScrollCaret();
     activateWindow();
     RTMain->setFocus();
 }

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/CodePage.h"
 #include "platform/Cursor.h"
+#include "platform/FileSystem.h"
 #include "dialogs/DtMMain.h"
 #include "dialogs/FileDialog.h"
 #include "platform/MenuItem.h"
@@ -18,8 +19,6 @@
 #include "settings/TextConfig.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -55,14 +54,9 @@ void TMainForm::SplitFilePath(const QString &path)
 
 qint64 TMainForm::MeasureFileSize(const QString &path) const
 {
-    // Read access is enough: read-only files open too.
-    QFile file(path);
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw PlatformError(QStringLiteral("%1 が見つかりません。").arg(QDir::toNativeSeparators(path)));
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("%1 を開けません。").arg(QDir::toNativeSeparators(path)));
-    return file.size();
+    // Looked up, not opened: opening a FIFO would wait for a writer, and
+    // read-only files are measured too.
+    return documentFileSize(path);
 }
 
 // ---- Prompts -----------------------------------------------------------------
@@ -122,12 +116,17 @@ bool TMainForm::OpenDocument(const QString &path)
 {
     if (Cfg.Modified && !OpeningDropped && !promptSave())
         return false;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir()) {
+    const FileStatus info = fileStatus(path);
+    if (path.isEmpty() || info.error == ENOENT || info.error == ENOTDIR) {
         showMessage(this, NotFound, NotFound, MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
-    if (info.size() >= maxDocumentFileSize) {
+    // A relative name is left only where the working folder could not be
+    // named (a path longer than PATH_MAX); its folder is not known, so the
+    // document could not be saved back to it.
+    if (!path.startsWith(u'/'))
+        throw PlatformError(QStringLiteral("%1 を開けません。\r\n%2").arg(QDir::toNativeSeparators(path), systemErrorText(ENAMETOOLONG)));
+    if (info.size >= maxDocumentFileSize) {
         showMessage(this,
                     QStringLiteral("%1 は大きすぎるため開けません（2 GB 以上のファイルは扱えません）。").arg(QDir::toNativeSeparators(path)),
                     QStringLiteral("ファイルを開けません"), MessageIcon::Error, MessageButtons::Ok);
@@ -151,7 +150,7 @@ bool TMainForm::OpenDocument(const QString &path)
         Encoding = doc.encoding;
         ApplyWrapRect();
         RTMain->Lines().EndUpdate();
-        SplitFilePath(info.absoluteFilePath());
+        SplitFilePath(QDir::cleanPath(path));
         Cfg.SetLineCount(RTMain->Lines().Count());
         Cfg.SetCaretLine(0);
     }
@@ -225,7 +224,11 @@ bool TMainForm::MSaveClick(QObject *sender)
         }
     } nameGuard{Cfg, Cfg.Directory, Cfg.FileName};
 
-    if (senderName == QLatin1String("MSave") && !Cfg.FileName.isEmpty()) {
+    // A file another program removed is written again (or, where its folder
+    // has gone too, the save dialog asks for a place): there is no size on
+    // disk to compare.
+    if (senderName == QLatin1String("MSave") && !Cfg.FileName.isEmpty()
+        && fileStatus(Cfg.Directory + Cfg.FileName).error != ENOENT) {
         if (MeasureFileSize(Cfg.Directory + Cfg.FileName) != Cfg.FileSize) {
             if (showMessage(this, ChangedOnDisk + QStringLiteral("セーブを実行しますか？"), QStringLiteral("セーブをしますか？"),
                             MessageIcon::Information, MessageButtons::YesNo)
@@ -249,7 +252,7 @@ bool TMainForm::MSaveClick(QObject *sender)
         if (!runSaveDialog(Cfg.Directory))
             return false;
     }
-    if (!QFileInfo(Cfg.Directory).isDir()) {
+    if (!fileStatus(Cfg.Directory).isDirectory()) {
         showMessage(this, QStringLiteral("ディレクトリが存在しませんので、\r\n指定してください。"), QStringLiteral("ディレクトリ指定"),
                     MessageIcon::Information, MessageButtons::Ok);
         if (!runSaveDialog(QString()))
@@ -338,7 +341,7 @@ void TMainForm::CheckExternalChange()
     if (CheckingExternalChange || Cfg.SuppressReloadCheck || Cfg.FileName.isEmpty())
         return;
     const QString path = Cfg.Directory + Cfg.FileName;
-    if (!QFileInfo(path).isFile())
+    if (!fileStatus(path).isRegular())
         return;
     CheckingExternalChange = true;
     FlagGuard guard{CheckingExternalChange, false};

@@ -54,8 +54,13 @@ void TMarkForm::Btn_AddClick()
 {
     const qint64 line = config.CaretLine;
     const QString entry = markEntry(line + 1, host.mainEditor()->Lines().line(line));
-    if (!hasMark(marks(), entry))
-        lb_MarkList->addItem(entry);
+    if (hasMark(marks(), entry))
+        return;
+    // The list shows what fits of the entry (no character is narrower than a
+    // pixel) and keeps all of it for the comparisons and the jump.
+    auto *item = new QListWidgetItem(markCaption(entry, lb_MarkList->width()));
+    item->setData(Qt::UserRole, entry);
+    lb_MarkList->addItem(item);
 }
 
 bool TMarkForm::warnWithoutSelection()
@@ -84,7 +89,8 @@ void TMarkForm::Btn_JampClick()
 {
     if (warnWithoutSelection())
         return;
-    const qint64 line = markLineNumber(lb_MarkList->selectedItems().front()->text());
+    const qint64 line =
+        markLineNumber(lb_MarkList->selectedItems().front()->data(Qt::UserRole).toString());
     host.moveCaretToLine(line);
     TRichEdit *editor = host.mainEditor();
     editor->ScrollCaret();
@@ -110,7 +116,7 @@ QStringList TMarkForm::marks() const
 {
     QStringList list;
     for (int i = 0; i < lb_MarkList->count(); ++i)
-        list.append(lb_MarkList->item(i)->text());
+        list.append(lb_MarkList->item(i)->data(Qt::UserRole).toString());
     return list;
 }
 

@@ -9,6 +9,16 @@ QString markEntry(qint64 lineNumber, const QString &lineText)
     return QString::number(lineNumber) + QStringLiteral(" - ") + lineText;
 }
 
+QString markCaption(const QString &entry, qsizetype maxCharacters)
+{
+    if (entry.size() <= maxCharacters)
+        return entry;
+    qsizetype cut = qMax<qsizetype>(maxCharacters, 0);
+    if (cut > 0 && entry[cut - 1].isHighSurrogate())
+        --cut;
+    return entry.left(cut);
+}
+
 bool hasMark(const QStringList &marks, const QString &entry)
 {
     for (const QString &m : marks)

@@ -6,6 +6,9 @@
 
 // A mark entry: the one-based line number, " - ", the line's text.
 QString markEntry(qint64 lineNumber, const QString &lineText);
+// What the list shows of an entry: at most maxCharacters of it (never half
+// of a surrogate pair), so that a mark on a very long line paints at once.
+QString markCaption(const QString &entry, qsizetype maxCharacters);
 // Whether marks holds an entry equal to entry when letter case is ignored.
 bool hasMark(const QStringList &marks, const QString &entry);
 // The line number of an entry: what stands before its first blank. Throws

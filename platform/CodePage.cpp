@@ -238,6 +238,26 @@ Unencodable unencodableAt(const Tables &t, const char16_t *p, const char16_t *en
 
 inline int codeLength(std::uint16_t code) { return code < 0x100 ? 1 : 2; }
 
+// The first byte encode() writes for the character at p.
+unsigned firstByteAt(const Tables &t, const char16_t *p, const char16_t *end)
+{
+    const std::uint16_t code = t.encode[*p];
+    if (code != noCode)
+        return code & 0xFF; // memory order: the first byte is the low one
+    const std::uint16_t replacement = unencodableAt(t, p, end).replacement;
+    return replacement < 0x100 ? replacement : replacement >> 8;
+}
+
+// An escaped lead byte at p that the next byte written would pair with into
+// a character: the file would not give the escape back.
+bool repairsWithNext(const Tables &t, const char16_t *p, const char16_t *end)
+{
+    const unsigned lead = unsigned(*p - escapeBase);
+    if (!isLead(lead) || p + 1 >= end)
+        return false;
+    return t.pair[firstByteAt(t, p + 1, end) << 8 | lead] != noPair;
+}
+
 // Decodes the characters that start before stop (the last may end one byte
 // after it, within end); returns where the next character starts.
 const unsigned char *decodeScalar(const Tables &t, const unsigned char *p, const unsigned char *stop,
@@ -379,14 +399,14 @@ QByteArray encode(QStringView text, EncodeReport *report)
             continue;
         }
         const std::uint16_t code = t.encode[u];
-        if (code != noCode) {
+        if (code != noCode && !(isEscape(QChar(u)) && repairsWithNext(t, p, end))) {
             // Two bytes are stored either way; the output has room for them.
             std::memcpy(o, &code, 2);
             o += codeLength(code);
             ++p;
             continue;
         }
-        const Unencodable bad = unencodableAt(t, p, end);
+        const Unencodable bad = code != noCode ? Unencodable{1, u, std::uint16_t('?')} : unencodableAt(t, p, end);
         if (found.unencodable++ == 0) {
             found.firstPosition = p - first;
             found.firstCharacter = bad.character;

@@ -67,7 +67,9 @@ struct EncodeReport
 // ～ 0x8160, U+2212 − as － 0x817C, U+00A5 ¥ as 0x5C, ...: iconv's one-way
 // mappings) are reported as well, since the file would not give them back;
 // if the caller writes anyway, a look-alike is written as its look-alike
-// code and every other unencodable character as '?'.
+// code and every other unencodable character as '?'. So is an escaped lead
+// byte that the byte written after it would pair with (an edit brought them
+// together): the file would give back one character in place of both.
 namespace cp932 {
 
 QString decode(QByteArrayView bytes);

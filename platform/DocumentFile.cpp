@@ -1,18 +1,23 @@
 #include "platform/DocumentFile.h"
 
 #include "platform/AsciiRun.h"
+#include "platform/FileSystem.h"
 #include "platform/HugePages.h"
 #include "platform/PlatformError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -189,6 +194,19 @@ Utf8Text decodeUtf8(QByteArrayView bytes, bool escapeInvalid)
     return result;
 }
 
+// An escape at p whose byte and the bytes of the escapes after it form a
+// valid UTF-8 sequence: written as they are, they would read back as one
+// character. (Any other character is written as a whole sequence, whose
+// first byte continues nothing.)
+bool escapesFormSequence(const char16_t *p, const char16_t *end)
+{
+    unsigned char bytes[4];
+    int n = 0;
+    for (; n < 4 && p + n < end && cp932::isEscape(QChar(p[n])); ++n)
+        bytes[n] = static_cast<unsigned char>(cp932::escapedByte(QChar(p[n])));
+    return n > 1 && utf8SequenceAt(bytes, bytes + n) > 0;
+}
+
 QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
 {
     EncodeReport found;
@@ -204,6 +222,9 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
     const char16_t *const first = text.utf16();
     const char16_t *p = first;
     const char16_t *const end = p + n;
+    // Without the mark, a text that begins with U+FEFF would read back as a
+    // file with the mark and without that character.
+    const char16_t *const markLike = !withMark && n > 0 && first[0] == 0xFEFF ? first : nullptr;
     while (p < end) {
         const char16_t u = *p;
         if (u < 0x80) {
@@ -218,7 +239,7 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
             *o++ = static_cast<unsigned char>(0xC0 | u >> 6);
             *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
             ++p;
-        } else if (!QChar::isSurrogate(u)) {
+        } else if (!QChar::isSurrogate(u) && p != markLike) {
             *o++ = static_cast<unsigned char>(0xE0 | u >> 12);
             *o++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
             *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
@@ -230,7 +251,7 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
             *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
             *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
             p += 2;
-        } else if (withMark && cp932::isEscape(QChar(u))) {
+        } else if (withMark && cp932::isEscape(QChar(u)) && !escapesFormSequence(p, end)) {
             *o++ = static_cast<unsigned char>(cp932::escapedByte(QChar(u)));
             ++p;
         } else {
@@ -293,31 +314,61 @@ QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeRep
     return cp932::encode(text, report);
 }
 
+qint64 documentFileSize(const QString &path)
+{
+    // The entry is looked at, never opened: a FIFO or a device must not
+    // block the program.
+    const FileStatus info = fileStatus(path);
+    if (!info.exists() && info.error == ENOENT)
+        throw PlatformError(QStringLiteral("%1 が見つかりません。").arg(shownPath(path)));
+    if (!info.exists())
+        throw PlatformError(QStringLiteral("%1 を読み込めません。\r\n%2").arg(shownPath(path), systemErrorText(info.error)));
+    if (info.isDirectory())
+        throw PlatformError(QStringLiteral("%1 はフォルダーです。ファイルを指定してください。").arg(shownPath(path)));
+    if (!info.isRegular())
+        throw PlatformError(QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path)));
+    return info.size;
+}
+
 namespace {
 
-const QString tooLargeMessage = QStringLiteral("%1 は 2 GB 以上あるため開けません。");
+QString tooLargeMessage(const QString &path)
+{
+    return QStringLiteral("%1 は 2 GB 以上あるため開けません。").arg(shownPath(path));
+}
+
+QString cannotReadMessage(const QString &path)
+{
+    return QStringLiteral("%1 を読み込めません。").arg(shownPath(path));
+}
 
 // Opens a document file for reading, with the checks and messages of
 // readDocumentFile.
 void openDocumentFile(const QString &path, QFile &file)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw PlatformError(QStringLiteral("%1 が見つかりません。").arg(shownPath(path)));
-    if (info.isDir())
-        throw PlatformError(QStringLiteral("%1 はフォルダーです。ファイルを指定してください。").arg(shownPath(path)));
-    if (!info.isFile())
-        throw PlatformError(QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path)));
-    if (info.size() > maxDocumentFileSize)
-        throw PlatformError(tooLargeMessage.arg(shownPath(path)));
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("%1 を読み込めません。").arg(shownPath(path)));
+    const QString cannotRead = cannotReadMessage(path);
+    const QString notRegular = QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path));
+    if (documentFileSize(path) > maxDocumentFileSize)
+        throw PlatformError(tooLargeMessage(path));
+
+    // Opened without waiting, in case it was swapped for a FIFO meanwhile.
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw PlatformError(cannotRead + QStringLiteral("\r\n") + systemErrorText(errno));
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) { // swapped after the look
+        ::close(fd);
+        throw PlatformError(notRegular);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw PlatformError(cannotRead);
+    }
 }
 
-void throwUnreadable(const QString &path)
+[[noreturn]] void throwUnreadable(const QString &path, const QFile &file)
 {
-    throw PlatformError(QStringLiteral("%1 を読み込めません。").arg(shownPath(path)));
+    throw PlatformError(cannotReadMessage(path) + QStringLiteral("\r\n") + file.errorString());
 }
 
 // Where a slice of bytes may end so that it decodes alone exactly as within
@@ -340,9 +391,9 @@ QByteArray readDocumentFile(const QString &path)
     openDocumentFile(path, file);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throwUnreadable(path);
+        throwUnreadable(path, file);
     if (bytes.size() > maxDocumentFileSize) // grew while it was read
-        throw PlatformError(tooLargeMessage.arg(shownPath(path)));
+        throw PlatformError(tooLargeMessage(path));
     return bytes;
 }
 
@@ -367,14 +418,14 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
         while (got < sliceBytes) {
             const qint64 n = file.read(buffer.data() + carried + got, sliceBytes - got);
             if (n < 0)
-                throwUnreadable(path);
+                throwUnreadable(path, file);
             if (n == 0)
                 break;
             got += qsizetype(n);
         }
         total += got;
         if (total > maxDocumentFileSize) // grew while it was read
-            throw PlatformError(tooLargeMessage.arg(shownPath(path)));
+            throw PlatformError(tooLargeMessage(path));
         const bool atEnd = got < sliceBytes;
         const qsizetype held = carried + got;
         QByteArrayView bytes(buffer.constData(), held);
@@ -400,7 +451,7 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
             if (!scan.valid) {
                 // Not UTF-8 after all: everything again, as CP932.
                 if (!file.seek(0))
-                    throwUnreadable(path);
+                    throwUnreadable(path, file);
                 reading = Reading::Cp932;
                 units = 0;
                 carried = 0;
@@ -426,23 +477,3 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
     return {std::move(text), encoding};
 }
 
-void writeDocumentFile(const QString &path, QByteArrayView bytes)
-{
-    const QString message = QStringLiteral("%1 に書き込めません。").arg(shownPath(path));
-    // QSaveFile itself refuses a file that exists and is read-only, although
-    // the directory would allow the replacing rename.
-    if (QFileInfo(path).isDir())
-        throw PlatformError(message);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PlatformError(message);
-    // commit() renames the new file into place even when flushing its buffer
-    // failed (a full disk), which would leave a cut-off document: the flush
-    // is checked first, and an uncommitted file removes its temporary copy.
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        throw PlatformError(message);
-    }
-    if (!file.commit())
-        throw PlatformError(message);
-}

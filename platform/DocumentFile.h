@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -37,8 +38,17 @@ DecodedDocument decodeDocument(QByteArrayView bytes);
 // cp932::encode says; for UTF-8 the unpaired surrogates, escapes included
 // (a UTF-8 file cannot hold a raw byte and still be read as UTF-8); for UTF-8
 // with the mark the unpaired surrogates other than escapes, which are written
-// back as their bytes. Whatever cannot be held is written as '?'.
+// back as their bytes. Also reported, since the file would not read back as
+// the text: for UTF-8 with the mark, escapes whose bytes together form a
+// UTF-8 sequence (the first of them); for UTF-8 without it, a U+FEFF that
+// begins the text (it would read as the mark). Whatever cannot be held is
+// written as '?'.
 QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeReport *report = nullptr);
+
+// The size of a document file, looked up without opening it. Throws
+// PlatformError, with a message naming the file, when it is missing, a
+// folder, not a regular file (a FIFO, a device) or cannot be looked at.
+qint64 documentFileSize(const QString &path);
 
 // The whole content of a document file. Throws PlatformError, with a message
 // naming the file, when it is missing, a folder or not a regular file,
@@ -50,12 +60,51 @@ QByteArray readDocumentFile(const QString &path);
 // file's bytes are never all held beside the text they decode to.
 DecodedDocument readDocument(const QString &path, qsizetype sliceBytes = 4 * 1024 * 1024);
 
-// Replaces the file with bytes atomically (QSaveFile: written beside it, then
-// renamed over it), so a failed or interrupted save leaves the old file
-// whole. A symbolic link is followed: its target is replaced. Throws
-// PlatformError naming the path when the file cannot be written, also when
-// it exists and is read-only for the user.
+// Saves bytes as the file at path, keeping what the file is: a symbolic
+// link is followed (its target is written), and owner, group, mode and other
+// hard links stay. Where a new file renamed over the old one keeps all of
+// that, that is how it is saved; otherwise (another link to the file, an
+// owner or group the new file could not be given, a folder that cannot be
+// written, a file that cannot be replaced) the old file is written in place
+// after a copy of its bytes has been kept, beside it or in the cache
+// directory, until the write has succeeded. A kill at any moment leaves the
+// old file, the new file, or the old bytes in that copy (which
+// recoverInterruptedSaves names at the next start). Throws PlatformError
+// "<path> に書き込めません。" with the system's reason on a second line;
+// a file read-only for the user is not written.
 void writeDocumentFile(const QString &path, QByteArrayView bytes);
+
+// How a save goes about it.
+enum class SaveMethod {
+    Rename,  // a new file beside the old one, renamed over it
+    InPlace, // the old file written in place, its old bytes kept meanwhile
+};
+struct SaveSituation
+{
+    bool exists = false;         // the file is there
+    unsigned long links = 1;     // its hard links
+    bool folderWritable = false; // a new file can be made beside it
+    bool ownerKept = false;      // a new file can be given its owner and group
+};
+// Renaming where it keeps everything; writing in place otherwise.
+SaveMethod chooseSaveMethod(const SaveSituation &situation);
+
+// A copy of a file's old bytes that a killed save left behind.
+struct KeptCopy
+{
+    QString file; // the file that was being saved
+    QString copy; // where its old bytes are
+};
+// Looks at the saves a killed process left unfinished: removes the new
+// files they had not yet put in place and the copies they had not finished,
+// and returns the copies of old bytes that may be needed still (each is
+// named again at every start until it is removed). Saves going on in
+// another running instance are left alone.
+QList<KeptCopy> recoverInterruptedSaves();
+
+// For tests: called at each moment of a save (after each chunk written, the
+// new file made, the rename, ...) with a name for that moment.
+void setSaveStepHook(void (*hook)(const char *step));
 
 // The largest document file that is read (just under 2 GiB).
 constexpr qint64 maxDocumentFileSize = (qint64(1) << 31) - 1;

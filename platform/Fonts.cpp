@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,6 +53,10 @@ int mulDiv(int a, int b, int c)
     // Round half away from zero.
     if (2 * std::llabs(r) >= std::llabs(static_cast<long long>(c)))
         q += ((product < 0) != (c < 0)) ? -1 : 1;
+    // As Windows does when the result overflows; INT_MIN too, so that every
+    // result can be negated.
+    if (q > INT_MAX || q < -INT_MAX)
+        return -1;
     return static_cast<int>(q);
 }
 
@@ -69,7 +75,7 @@ QFont makeFontFromHeight(const QString &name, int height, bool fixedPitch)
     QFont font(name);
     font.setFamilies({name});
     // Pixels, not points, so that the size does not move with the screen's resolution.
-    font.setPixelSize(std::max(1, std::abs(height)));
+    font.setPixelSize(int(std::clamp<long long>(std::llabs(height), 1, maxFontPixelSize)));
     font.setFixedPitch(fixedPitch);
     if (fixedPitch)
         font.setStyleHint(QFont::TypeWriter);

@@ -15,7 +15,8 @@ QStringList fontSubstitutesOf(const QString &windowsName);
 // Installs the substitutions once, at start (further calls do nothing).
 void installFontSubstitutions();
 
-// MulDiv: a × b / c rounded to the nearest, halves away from zero; −1 when c is 0.
+// MulDiv: a × b / c rounded to the nearest, halves away from zero; −1 when c is 0
+// or the result does not fit in an int.
 int mulDiv(int a, int b, int c);
 // The font height in pixels (negative: character height) of a size in points, and back.
 int fontHeightFromSize(int points);
@@ -23,7 +24,9 @@ int fontSizeFromHeight(int height);
 
 // The font for a name (kept as given), a size in points and the fixed-pitch flag.
 QFont makeFont(const QString &name, int sizeInPoints, bool fixedPitch);
-// The same from a height in pixels (negative: character height; positive: cell height).
+// The same from a height in pixels (negative: character height; positive: cell height),
+// held to 1..maxFontPixelSize pixels.
+constexpr int maxFontPixelSize = 1000;
 QFont makeFontFromHeight(const QString &name, int height, bool fixedPitch);
 // The height in pixels of a font built here (negative, the character height).
 int fontPixelHeight(const QFont &font);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -58,7 +59,25 @@ public:
         return true;
     }
 
+    void waitForTray(QObject *context, std::function<void()> appeared) override
+    {
+        // Qt tells of no tray that comes later, so its presence is asked
+        // for now and then; the check is one query of the X server.
+        auto *poll = new QTimer(context);
+        poll->setInterval(TrayPollMilliseconds);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, appeared = std::move(appeared)] {
+            if (!QSystemTrayIcon::isSystemTrayAvailable())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            appeared();
+        });
+        poll->start();
+    }
+
 private:
+    static constexpr int TrayPollMilliseconds = 500;
+
     struct Entry
     {
         QPointer<QSystemTrayIcon> tray;

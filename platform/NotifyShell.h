@@ -6,6 +6,8 @@
 #include <QSystemTrayIcon>
 #include <functional>
 
+class QObject;
+
 // Mouse messages of a notification-area icon, as the system's tray sends them.
 namespace NotifyMessage {
 constexpr quint32 MouseMove = 0x200;
@@ -35,6 +37,10 @@ public:
     virtual bool modify(quint32 id, const QIcon &icon, const QString &tip) = 0;
     // Takes the icon out of the area; false when the id was not there.
     virtual bool remove(quint32 id) = 0;
+    // Calls `appeared` once, when the desktop has a notification area again
+    // (a panel with a tray started after the icon was refused), unless
+    // `context` has gone by then.
+    virtual void waitForTray(QObject *context, std::function<void()> appeared) = 0;
 };
 
 // The process-wide service. Passing nullptr restores the Qt implementation.

@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/DocumentFile.h"
 #include "platform/PlatformError.h"
 
 #include <QFile>
@@ -44,17 +45,36 @@ QString quotedForWriting(const QString &value)
 }
 
 const QByteArray crlf("\r\n");
+const QByteArray utf8Mark("\xEF\xBB\xBF");
+
+// A UTF-8 file keeps bytes that are not UTF-8 as escapes, as a document
+// with the mark does, so every line reads back as it was.
+QString decodeText(QByteArrayView bytes, bool utf8)
+{
+    return utf8 ? decodeDocument(utf8Mark + bytes.toByteArray()).text : cp932::decode(bytes);
+}
+
+QByteArray encodeText(QStringView text, bool utf8)
+{
+    return utf8 ? encodeDocument(text, DocumentEncoding::Utf8Bom).sliced(utf8Mark.size()) : cp932::encode(text);
+}
+
+// Whether the text reads back unchanged from a file in that encoding.
+bool survives(QStringView text, bool utf8)
+{
+    return decodeText(encodeText(text, utf8), utf8) == text;
+}
 
 } // namespace
 
 ProfileFile::ProfileFile(const QString &path) : filePath(path) {}
 
-ProfileFile::Line ProfileFile::parseLine(QByteArray bytes, QByteArray eol)
+ProfileFile::Line ProfileFile::parseLine(QByteArray bytes, QByteArray eol, bool utf8)
 {
     Line line;
     line.bytes = std::move(bytes);
     line.eol = std::move(eol);
-    const QString text = cp932::decode(line.bytes);
+    const QString text = decodeText(line.bytes, utf8);
     const QStringView t = trimBlanks(text);
     if (t.isEmpty())
         return line;
@@ -106,6 +126,7 @@ bool ProfileFile::refresh() const
     stamp = now;
     lines.clear();
     readable = true;
+    utf8 = false;
     if (!now.exists)
         return true;
     QFile file(filePath);
@@ -113,10 +134,14 @@ bool ProfileFile::refresh() const
         readable = false;
         return false;
     }
-    const QByteArray data = file.readAll();
+    QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         readable = false;
         return false;
+    }
+    if (data.startsWith(utf8Mark)) {
+        utf8 = true;
+        data.remove(0, utf8Mark.size());
     }
     qsizetype start = 0;
     const qsizetype n = data.size();
@@ -127,12 +152,12 @@ bool ProfileFile::refresh() const
         qsizetype eolLen = 1;
         if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
             eolLen = 2;
-        lines.append(parseLine(data.sliced(start, i - start), data.sliced(i, eolLen)));
+        lines.append(parseLine(data.sliced(start, i - start), data.sliced(i, eolLen), utf8));
         i += eolLen - 1;
         start = i + 1;
     }
     if (start < n)
-        lines.append(parseLine(data.sliced(start), QByteArray()));
+        lines.append(parseLine(data.sliced(start), QByteArray(), utf8));
     return true;
 }
 
@@ -242,11 +267,7 @@ bool ProfileFile::readBool(const QString &section, const QString &key, bool defa
 
 bool ProfileFile::canStore(QStringView value)
 {
-    if (hasLineBreak(value))
-        return false;
-    EncodeReport report;
-    cp932::encode(value, &report);
-    return report.ok();
+    return !hasLineBreak(value) && survives(value, true);
 }
 
 void ProfileFile::failWrite() const
@@ -267,7 +288,17 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
         failWrite();
 
     QList<Line> next = lines;
-    const QByteArray valueBytes = cp932::encode(quotedForWriting(value));
+    // The file stays CP932 while everything fits; a text CP932 cannot hold
+    // turns it into UTF-8 with the mark, every line carried over as the
+    // text it reads as.
+    bool nextUtf8 = utf8;
+    if (!nextUtf8 && !(survives(section, false) && survives(key, false) && survives(quotedForWriting(value), false))) {
+        nextUtf8 = true;
+        for (Line &l : next)
+            l = parseLine(encodeText(cp932::decode(l.bytes), true), l.eol, true);
+    }
+    const bool u = nextUtf8;
+    const QByteArray valueBytes = encodeText(quotedForWriting(value), u);
     qsizetype insertAfter = -1;
     const qsizetype at = findKey(section, key, &insertAfter);
     auto endLine = [&next](qsizetype i) {
@@ -276,21 +307,23 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
     };
     if (at >= 0) {
         // Keep the name as the file spells it, up to the blanks after '='.
-        const QString text = cp932::decode(next[at].bytes);
+        const QString text = decodeText(next[at].bytes, u);
         qsizetype p = text.indexOf(u'=') + 1;
         while (p < text.size() && isBlank(text[p]))
             ++p;
-        next[at] = parseLine(cp932::encode(QStringView(text).first(p)) + valueBytes, crlf);
+        next[at] = parseLine(encodeText(QStringView(text).first(p), u) + valueBytes, crlf, u);
     } else if (insertAfter >= 0) {
         endLine(insertAfter);
-        next.insert(insertAfter + 1, parseLine(cp932::encode(key) + '=' + valueBytes, crlf));
+        next.insert(insertAfter + 1, parseLine(encodeText(key, u) + '=' + valueBytes, crlf, u));
     } else {
         endLine(next.size() - 1);
-        next.append(parseLine('[' + cp932::encode(section) + ']', crlf));
-        next.append(parseLine(cp932::encode(key) + '=' + valueBytes, crlf));
+        next.append(parseLine('[' + encodeText(section, u) + ']', crlf, u));
+        next.append(parseLine(encodeText(key, u) + '=' + valueBytes, crlf, u));
     }
 
     QByteArray data;
+    if (u)
+        data += utf8Mark;
     for (const Line &l : next) {
         data += l.bytes;
         data += l.eol;
@@ -305,6 +338,7 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
         failWrite();
     }
     lines = std::move(next);
+    utf8 = u;
     stamp = currentStamp();
     loaded = true;
     readable = true;

@@ -20,7 +20,9 @@
 //   key of its section, or adds the section at the end of the file; the file
 //   is created on the first write. Every other line stays byte for byte.
 //   Written lines end in CR LF; LF and CR line ends are read as well.
-// * The file is CP932. Each write replaces the file atomically.
+// * The file is CP932 while every text it holds fits; a write of a text
+//   CP932 cannot hold turns it into UTF-8 with a byte-order mark, which it
+//   stays. Both are read. Each write replaces the file atomically.
 //
 // The parsed file is kept between calls and re-read only when the file on
 // disk has changed (identity, size or times differ), so a group of reads
@@ -48,7 +50,8 @@ public:
     void writeBool(const QString &section, const QString &key, bool value);
 
     // Whether a value can be written so that it reads back unchanged: no line
-    // break and nothing CP932 cannot hold.
+    // break and nothing even the UTF-8 file cannot hold (an unpaired
+    // surrogate).
     static bool canStore(QStringView value);
     // The number rule of readInteger; nullopt where the default applies.
     static std::optional<int> parseInteger(QStringView text);
@@ -72,7 +75,7 @@ private:
         bool operator==(const Stamp &) const = default;
     };
 
-    static Line parseLine(QByteArray bytes, QByteArray eol);
+    static Line parseLine(QByteArray bytes, QByteArray eol, bool utf8);
     Stamp currentStamp() const;
     // Brings the cached lines up to date with the file; false when the file
     // exists but cannot be read.
@@ -87,4 +90,5 @@ private:
     mutable Stamp stamp;
     mutable bool loaded = false;
     mutable bool readable = true;
+    mutable bool utf8 = false; // the file starts with the UTF-8 mark
 };

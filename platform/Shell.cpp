@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/FileSystem.h"
+
 #include "platform/Application.h"
 #include "platform/HelpWindow.h"
 #include "platform/MessageBox.h"
@@ -104,8 +106,10 @@ QStringList droppedFiles(const QMimeData *data)
         return paths;
     const QList<QUrl> urls = data->urls();
     for (const QUrl &url : urls) {
+        // The name's bytes as the URL carries them: toLocalFile() would turn
+        // a name that is not UTF-8 into another one.
         if (url.isLocalFile())
-            paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+            paths.append(decodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
     }
     return paths;
 }

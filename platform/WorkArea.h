@@ -3,6 +3,10 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
+class QObject;
+
 // The work area of the primary screen (the screen less the panels) and the
 // screen's size. The program uses workArea(); tests install a fake with
 // setWorkArea().
@@ -25,3 +29,11 @@ public:
 // The process-wide service. Passing nullptr restores the Qt implementation.
 WorkAreaService &workArea();
 void setWorkArea(WorkAreaService *service);
+
+// Calls `changed` whenever the primary screen's work area or size changes
+// (a panel moved, restarted or resized, the screen resized, another screen
+// made the primary one), for as long as `context` lives.
+void onWorkAreaChanged(QObject *context, std::function<void()> changed);
+// Tells those listeners that the work area changed: the Qt implementation
+// calls it on the screens' signals; a fake calls it after changing its area.
+void notifyWorkAreaChanged();

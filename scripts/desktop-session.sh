@@ -10,13 +10,15 @@
 #   desktop_start / desktop_stop   start or stop a session explicitly
 #   desktop_new_profile            a fresh private HOME, XDG_CONFIG_HOME,
 #                                  XDG_RUNTIME_DIR and a private copy of
-#                                  $HEDIT_BIN (so the settings file written beside
-#                                  it is the test's own); sets HEDIT, HEDIT_PROFILE
+#                                  $HEDIT_BIN (so whatever it finds beside itself
+#                                  is the test's own); sets HEDIT, HEDIT_PROFILE
 #   desktop_start_editor [args]    starts "$HEDIT" in that profile; sets HEDIT_PID
 #   desktop_wait_window REGEX [s]  prints the id of the first visible window
 #                                  whose name matches REGEX (default 10 s)
 #   desktop_window_name WID        the window's name (_NET_WM_NAME)
 #   desktop_wait_title WID TEXT [s] waits until the window's name is TEXT
+#   desktop_wait_focus REGEX [s]   waits until the focused window's name matches
+#                                  REGEX (default 10 s)
 #   desktop_type TEXT              types TEXT into the focused window, Japanese
 #                                  included ("\n" is Return); each character
 #                                  outside ASCII gets a spare keycode of its own
@@ -28,6 +30,15 @@
 #                                  and prints the path
 #   desktop_selection_owner SEL    the window owning an X selection, 0 if none
 #   desktop_workarea               _NET_WORKAREA of the first desktop: "x y w h"
+#   desktop_panel_at top|bottom [SIZE] [without-tray]
+#                                  moves the panel to the top or the bottom edge
+#                                  (SIZE pixels high, default 30), with its tray or
+#                                  without one: tint2 reads its changed
+#                                  configuration and rebuilds itself, tray included
+#                                  (its own restart, SIGUSR1); waits until the work
+#                                  area and the tray are the new ones. A test that
+#                                  changes it gets it back as it was, at the bottom
+#                                  with a tray, when it ends (desktop_stop).
 #   desktop_fail MESSAGE           ends the test with code 1: "NAME: MESSAGE" on
 #                                  stderr (NAME is the script's own), then the
 #                                  editor's log and ibus's, where there are any
@@ -139,12 +150,90 @@ _desktop_workarea_shrunk() {
 
 _desktop_alive() { kill -0 "$1" 2>/dev/null; }
 
+_desktop_panel_moved=
+
+# The work area a panel of that position and height leaves.
+_desktop_workarea_is() {
+  local x y w h
+  read -r x y w h <<<"$(desktop_workarea)"
+  case $1 in
+    top) [ "$y" = "$2" ] && [ "$h" = $((DESKTOP_HEIGHT - $2)) ] ;;
+    bottom) [ "$y" = 0 ] && [ "$h" = $((DESKTOP_HEIGHT - $2)) ] ;;
+    *) return 1 ;;
+  esac
+}
+
+_desktop_no_tray() { ! _desktop_owned _NET_SYSTEM_TRAY_S0; }
+
+desktop_panel_at() {
+  local position=$1 size=${2:-$DESKTOP_PANEL} tray=${3:-} items=S pid
+  pid=$(cat "$HEDIT_DESKTOP_DIR/tint2.pid" 2>/dev/null)
+  if [ -z "$pid" ] || ! _desktop_alive "$pid"; then
+    _desktop_log "desktop_panel_at: no panel running"; return 1
+  fi
+  [ "$tray" = without-tray ] && items=
+  _desktop_tint2rc "$position" "$size" "$items"
+  if [ "$position" = bottom ] && [ "$size" = "$DESKTOP_PANEL" ] && [ -n "$items" ]; then
+    _desktop_panel_moved=
+  else
+    _desktop_panel_moved=1
+  fi
+  kill -USR1 "$pid"
+  if [ -z "$items" ]; then
+    if ! _desktop_until 20 _desktop_no_tray; then
+      _desktop_log "desktop_panel_at: the rebuilt panel still has a tray"; return 1
+    fi
+  fi
+  if ! _desktop_until 20 _desktop_workarea_is "$position" "$size"; then
+    _desktop_log "desktop_panel_at: the work area is $(desktop_workarea), not that of a $size-pixel panel at the $position"
+    return 1
+  fi
+  if [ -n "$items" ] && ! _desktop_until 20 _desktop_owned _NET_SYSTEM_TRAY_S0; then
+    _desktop_log "desktop_panel_at: the rebuilt panel has no tray"; return 1
+  fi
+}
+
 # Ends one process: TERM, up to 5 s to go, then KILL.
 _desktop_end() {
   _desktop_alive "$1" || return 0
   kill "$1" 2>/dev/null
   _desktop_until 5 eval "! _desktop_alive $1" || kill -KILL "$1" 2>/dev/null
   wait "$1" 2>/dev/null
+}
+
+# The panel's configuration: position (top or bottom) and height.
+_desktop_tint2rc() {
+  mkdir -p "$HEDIT_DESKTOP_DIR/tint2"
+  cat >"$HEDIT_DESKTOP_DIR/tint2/tint2rc" <<EOF
+# background 1: the panel's own
+rounded = 0
+border_width = 0
+background_color = #3c4650 100
+border_color = #000000 0
+panel_background_id = 1
+panel_items = T${3-S}
+panel_size = 100% $2
+panel_margin = 0 0
+panel_padding = 2 0 2
+panel_position = $1 center horizontal
+panel_layer = top
+panel_monitor = all
+strut_policy = follow_size
+panel_dock = 0
+wm_menu = 0
+autohide = 0
+taskbar_mode = single_desktop
+taskbar_name = 0
+task_text = 1
+task_icon = 1
+task_centered = 0
+task_maximum_size = 240 $2
+task_font = IPAGothic 9
+task_font_color = #ffffff 100
+systray_padding = 2 2 2
+systray_icon_size = 22
+systray_sort = ascending
+EOF
 }
 
 desktop_start() {
@@ -188,39 +277,11 @@ EOF
   fi
 
   # The panel: task list and tray at the bottom; it reserves its strip.
-  mkdir -p "$dir/tint2"
-  cat >"$dir/tint2/tint2rc" <<EOF
-# background 1: the panel's own
-rounded = 0
-border_width = 0
-background_color = #3c4650 100
-border_color = #000000 0
-panel_background_id = 1
-panel_items = TS
-panel_size = 100% $DESKTOP_PANEL
-panel_margin = 0 0
-panel_padding = 2 0 2
-panel_position = bottom center horizontal
-panel_layer = top
-panel_monitor = all
-strut_policy = follow_size
-panel_dock = 0
-wm_menu = 0
-autohide = 0
-taskbar_mode = single_desktop
-taskbar_name = 0
-task_text = 1
-task_icon = 1
-task_centered = 0
-task_maximum_size = 240 $DESKTOP_PANEL
-task_font = IPAGothic 9
-task_font_color = #ffffff 100
-systray_padding = 2 2 2
-systray_icon_size = 22
-systray_sort = ascending
-EOF
+  _desktop_tint2rc bottom "$DESKTOP_PANEL"
   HOME="$dir" XDG_CONFIG_HOME="$dir" tint2 -c "$dir/tint2/tint2rc" >"$dir/tint2.log" 2>&1 &
   _desktop_pids+=($!)
+  # Kept for the tests' shells, which move the panel (desktop_panel_at).
+  echo $! >"$dir/tint2.pid"
   if ! _desktop_until 20 _desktop_owned _NET_SYSTEM_TRAY_S0; then
     _desktop_log "tint2 did not take the tray:"; cat "$dir/tint2.log" >&2; desktop_stop; return 1
   fi
@@ -234,6 +295,10 @@ EOF
 desktop_stop() {
   local i
   desktop_ime_stop
+  # A panel this shell moved goes back for the tests that follow.
+  if [ -n "$_desktop_panel_moved" ]; then
+    desktop_panel_at bottom "$DESKTOP_PANEL" || _desktop_log "the panel did not come back to the bottom"
+  fi
   # The last started first: editors, panel, window manager, X server.
   for ((i = ${#_desktop_pids[@]} - 1; i >= 0; i--)); do
     _desktop_end "${_desktop_pids[i]}"
@@ -308,6 +373,14 @@ _desktop_title_is() { [ "$(desktop_window_name "$1")" = "$2" ]; }
 desktop_wait_title() {
   _desktop_until "${3:-10}" _desktop_title_is "$1" "$2" && return 0
   _desktop_log "window $1 is named '$(desktop_window_name "$1")', not '$2'"
+  return 1
+}
+
+_desktop_focus_is() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -q -- "$1"; }
+
+desktop_wait_focus() {
+  _desktop_until "${2:-10}" _desktop_focus_is "$1" && return 0
+  _desktop_log "the focused window is '$(xdotool getwindowfocus getwindowname 2>/dev/null)', not /$1/"
   return 1
 }
 

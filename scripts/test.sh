@@ -7,9 +7,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" || exit 1
 build=${HEDIT_BUILD_DIR:-$root/build}
 HEDIT_BUILD_DIR=$build "$root/scripts/build.sh" Debug || exit 1
+# The other generator and build type too (what a packager runs): the program
+# and the suite that links every folder, built with Unix Makefiles in Release.
+makefiles=${HEDIT_MAKEFILES_BUILD_DIR:-$build-makefiles}
+mkdir -p "$makefiles"
+HEDIT_BUILD_DIR=$makefiles HEDIT_GENERATOR="Unix Makefiles" HEDIT_BUILD_TARGETS="hedit test_app" \
+  "$root/scripts/build.sh" Release >"$makefiles/build.log" 2>&1 ||
+  { tail -n 40 "$makefiles/build.log" >&2; echo "test: the Unix Makefiles build failed" >&2; exit 1; }
 
 status=0
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)") || status=1
+(cd "$makefiles" && ctest --output-on-failure -R '^app$') || status=1
 
 "$root/tests/desktop/run.sh" "$build/bin/hedit" || status=1
 

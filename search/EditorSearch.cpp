@@ -11,15 +11,28 @@ TRichEdit *targetEditor(SearchHost &host, const TTextConfig &config)
     return config.CompactActive ? host.compactEditor() : host.mainEditor();
 }
 
+CaretPoint logicalCaret(const TRichEdit &editor, qint64 line, qint64 column)
+{
+    const qint64 start = editor.LineIndex(line);
+    const qint64 position =
+        start < 0 ? editor.TextLength()
+                  : start + qBound<qint64>(0, column, editor.lineLength(line));
+    const qint64 logical = editor.logicalLineOfPosition(position);
+    return CaretPoint{logical, position - editor.logicalLineStart(logical)};
+}
+
 qint64 runSearchStep(const TRichEdit &editor, TTextConfig &config,
-                     const TSearchOptions &options, bool newSearch, qint64 stepOver)
+                     const TSearchOptions &options, bool newSearch, qint64 stepOver,
+                     qint64 continuedEnd)
 {
     const RichEditSearchLines lines(editor);
     // The caret model keeps 64-bit values; the scans work on 32-bit ones.
-    CaretPoint caret{qint32(config.CaretLine), qint32(config.CaretColumn)};
+    CaretPoint caret = logicalCaret(editor, qint32(config.CaretLine), qint32(config.CaretColumn));
     const CaretPoint before = caret;
     const qint64 found = searchStep(lines, options, newSearch, editor.SelStart(),
-                                    editor.SelLength(), stepOver, caret);
+                                    editor.SelLength(), stepOver, caret, continuedEnd);
+    // The scans move the caret only to the top of the text, which is line 0,
+    // column 0 in the caret model too.
     if (!(caret == before)) {
         config.SetCaretLine(caret.line);
         config.SetCaretColumn(caret.column);
@@ -45,11 +58,12 @@ void replaceOccurrence(TRichEdit &editor, qint64 position, qint64 length,
 }
 
 ReplaceAllOutcome replaceAllOccurrences(TRichEdit &editor, const TSearchOptions &options,
-                                        const QString &replacement)
+                                        const QString &replacement, qint64 from, qint64 to)
 {
     ReplaceAllOutcome outcome;
-    const QList<qint64> positions = findAllForward(RichEditSearchLines(editor), options.FindText,
-                                                   options.MatchCase, options.WholeWord);
+    const QList<qint64> positions =
+        findAllForward(RichEditSearchLines(editor), options.FindText, options.MatchCase,
+                       options.WholeWord, from, to);
     if (positions.isEmpty())
         return outcome;
     const qint64 length = options.FindText.size();

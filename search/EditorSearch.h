@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/SearchEngine.h"
 #include "search/SearchOptions.h"
 
 #include <QString>
@@ -15,10 +16,17 @@ class TTextConfig;
 TRichEdit *targetEditor(SearchHost &host, const TTextConfig &config);
 
 // Works out the range and runs the scan (a search step without its outcome)
-// on editor, starting at config's CaretLine/CaretColumn. A scan from the top
-// leaves them at 0. The found position or -1.
+// on editor's logical lines, starting at config's CaretLine/CaretColumn. A
+// scan from the top leaves them at 0. continuedEnd as in searchStep. The
+// found position or -1.
 qint64 runSearchStep(const TRichEdit &editor, TTextConfig &config,
-                     const TSearchOptions &options, bool newSearch, qint64 stepOver);
+                     const TSearchOptions &options, bool newSearch, qint64 stepOver,
+                     qint64 continuedEnd = -1);
+
+// The caret model's line and column (the control's lines: screen lines with
+// word wrap on) as a logical line and column of editor. A column past its
+// line's end stands for the line's end.
+CaretPoint logicalCaret(const TRichEdit &editor, qint64 line, qint64 column);
 
 // Selects a found occurrence the way a search step does: LastKey := 0, the
 // selection, scroll to the caret.
@@ -35,9 +43,11 @@ struct ReplaceAllOutcome
     qint64 lastPosition = -1; // where the last replacement now stands
 };
 
-// Replaces, in one undo step, every occurrence of options.FindText from the
-// top of the text downward (MatchCase and WholeWord as in options), each
-// search continuing after the previous replacement so that inserted text is
-// never searched again. The selection is left to the caller.
+// Replaces, in one undo step, every occurrence of options.FindText in
+// [from, to) (to -1: the end of the text) downward (MatchCase and WholeWord
+// as in options), each search continuing after the previous replacement so
+// that inserted text is never searched again. The selection is left to the
+// caller.
 ReplaceAllOutcome replaceAllOccurrences(TRichEdit &editor, const TSearchOptions &options,
-                                        const QString &replacement);
+                                        const QString &replacement, qint64 from = 0,
+                                        qint64 to = -1);

@@ -25,8 +25,8 @@ TExcForm::TExcForm(SearchHost &host, TTextConfig &config, QWidget *owner)
     Label1 = new QLabel(QStringLiteral("置換文字列"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(9, 45, 60, 12);
-    CB_FindText = createTextBox(QStringLiteral("CB_FindText"), QRect(75, 12, 233, 20));
-    cb_ExcText = createTextBox(QStringLiteral("cb_ExcText"), QRect(74, 41, 233, 20));
+    CB_FindText = createTextBox(QStringLiteral("CB_FindText"), QRect(75, 12, 233, 20), FindText);
+    cb_ExcText = createTextBox(QStringLiteral("cb_ExcText"), QRect(74, 41, 233, 20), ReplaceText);
     CB_bsString->setGeometry(14, 69, 164, 18);
     CB_StringMach->setGeometry(14, 96, 84, 17);
     cb_Question = new QCheckBox(QStringLiteral("置換え確認メッセージを表示する"), this);
@@ -159,6 +159,16 @@ void TExcForm::btn_AllExcClick()
         return;
     AddFindHistory(CB_FindText->currentText());
     AddReplaceHistory(cb_ExcText->currentText());
+    // Within the selection, replace-all keeps to it: the selection itself for
+    // a new search, the range of the search within it that is in progress
+    // otherwise.
+    TRichEdit *edit = editor();
+    qint64 from = 0, to = -1;
+    if (RG_FindStartPosition->itemIndex() == 2
+        && (isNewSearch() || !continuedSelectionRange(from, to))) {
+        from = edit->SelStart();
+        to = from + edit->SelLength();
+    }
     FindText = CB_FindText->currentText();
     ReplaceText = cb_ExcText->currentText();
     StartPosition = 0;
@@ -169,10 +179,10 @@ void TExcForm::btn_AllExcClick()
     ReplaceAllActive = true;
     ReplaceCount = 0;
 
-    // From the top, downward, without asking, each search continuing after
-    // the previous replacement: the run always ends, whatever the texts are.
-    TRichEdit *edit = editor();
-    const ReplaceAllOutcome outcome = replaceAllOccurrences(*edit, *this, ReplaceText);
+    // From the top (or the range's start), downward, without asking, each
+    // search continuing after the previous replacement: the run always ends,
+    // whatever the texts are.
+    const ReplaceAllOutcome outcome = replaceAllOccurrences(*edit, *this, ReplaceText, from, to);
     ReplaceCount = outcome.count;
     if (outcome.count > 0) {
         selectOccurrence(host, *edit, outcome.lastPosition, ReplaceText.size());

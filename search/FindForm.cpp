@@ -22,7 +22,7 @@ TFindForm::TFindForm(SearchHost &host, TTextConfig &config, QWidget *owner)
     lbl_FindCaption = new QLabel(QStringLiteral("検索文字列"), this);
     lbl_FindCaption->setObjectName(QStringLiteral("lbl_FindCaption"));
     lbl_FindCaption->setGeometry(9, 20, 60, 12);
-    CB_FindText = createTextBox(QStringLiteral("CB_FindText"), QRect(74, 16, 233, 20));
+    CB_FindText = createTextBox(QStringLiteral("CB_FindText"), QRect(74, 16, 233, 20), FindText);
     CB_bsString->setGeometry(14, 52, 164, 17);
     CB_StringMach->setGeometry(14, 76, 84, 17);
     Btn_Find = new QPushButton(QStringLiteral("検索"), this);

@@ -4,28 +4,27 @@
 
 qint64 RichEditSearchLines::lineCount() const
 {
-    return edit.Lines().Count();
+    return edit.logicalLineCount();
 }
 
 QString RichEditSearchLines::lineText(qint64 line) const
 {
-    return edit.Lines().line(line);
+    return lineView(line).toString();
 }
 
 QStringView RichEditSearchLines::lineView(qint64 line) const
 {
-    return edit.Lines().lineView(line);
+    return edit.logicalLineView(line);
 }
 
 qint64 RichEditSearchLines::lineStart(qint64 line) const
 {
-    const qint64 start = edit.LineIndex(line);
-    return start < 0 ? edit.TextLength() : start;
+    return line >= edit.logicalLineCount() ? edit.TextLength() : edit.logicalLineStart(line);
 }
 
 qint64 RichEditSearchLines::lineOfPosition(qint64 position) const
 {
-    return edit.LineFromChar(position);
+    return edit.logicalLineOfPosition(position);
 }
 
 qint64 RichEditSearchLines::textLength() const

@@ -4,8 +4,9 @@
 
 class TRichEdit;
 
-// SearchLines over a text control: its lines (screen lines with word wrap on)
-// and its positions.
+// SearchLines over a text control: its logical lines, whatever the wrapping,
+// so that an occurrence a soft wrap splits is found and every result is the
+// same at every width and with wrap off.
 class RichEditSearchLines : public SearchLines
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "navigation/FormFont.h"
 #include "platform/Clipboard.h"
+#include "platform/richedit/RichEdit.h"
 #include "search/EditorSearch.h"
 #include "search/RadioGroup.h"
 #include "search/SearchHost.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,7 +68,8 @@ TSearchDialog::TSearchDialog(SearchHost &host, TTextConfig &config, QWidget *own
     connect(Btn_Cansel, &QPushButton::clicked, this, &TSearchDialog::Btn_CanselClick);
 }
 
-QComboBox *TSearchDialog::createTextBox(const QString &name, const QRect &geometry)
+QComboBox *TSearchDialog::createTextBox(const QString &name, const QRect &geometry,
+                                        const QString &savedText)
 {
     auto *box = new QComboBox(this);
     box->setObjectName(name);
@@ -77,10 +80,20 @@ QComboBox *TSearchDialog::createTextBox(const QString &name, const QRect &geomet
     box->setGeometry(geometry);
     box->lineEdit()->setObjectName(name + QStringLiteral("_Edit"));
     box->lineEdit()->installEventFilter(this);
+    // An entry of the list never replaces the letter case the user typed
+    // when the field matches it on Enter or on losing the focus.
+    if (QCompleter *completer = box->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
     // Only the user's edits and choices count as changes, as with the
-    // classic combo box; texts set by LoadOptions do not.
+    // classic combo box; texts set by LoadOptions do not. Qt reports an
+    // activation also when the focus leaves the field or Enter is pressed
+    // on a text equal to an entry: the text stays, so that is no change,
+    // and a continued search goes on.
     connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box] { CB_FindTextChange(box); });
-    connect(box, &QComboBox::activated, this, [this, box] { CB_FindTextChange(box); });
+    connect(box, &QComboBox::activated, this, [this, box, &savedText] {
+        if (box->currentText() != savedText)
+            CB_FindTextChange(box);
+    });
     return box;
 }
 
@@ -192,7 +205,29 @@ void TSearchDialog::showDialog()
 
 qint64 TSearchDialog::runStep(qint64 stepOver)
 {
-    return runSearchStep(*editor(), config, *this, isNewSearch(), stepOver);
+    const TRichEdit *edit = editor();
+    const bool newSearch = isNewSearch();
+    if (newSearch) {
+        rangeEndFromTextEnd = -1;
+        if (Direction == 1 && StartPosition == 2) {
+            rangeStart = edit->SelStart();
+            rangeEndFromTextEnd = edit->TextLength() - (edit->SelStart() + edit->SelLength());
+        }
+    }
+    qint64 from = 0, to = -1;
+    if (!newSearch)
+        continuedSelectionRange(from, to);
+    return runSearchStep(*edit, config, *this, newSearch, stepOver, to);
+}
+
+bool TSearchDialog::continuedSelectionRange(qint64 &from, qint64 &to) const
+{
+    if (rangeEndFromTextEnd < 0 || Direction != 1)
+        return false;
+    const qint64 length = editor()->TextLength();
+    from = qMin(rangeStart, length);
+    to = qMax(from, length - rangeEndFromTextEnd);
+    return true;
 }
 
 TRichEdit *TSearchDialog::editor() const

@@ -58,12 +58,19 @@ public:
 
 protected:
     TSearchDialog(SearchHost &host, TTextConfig &config, QWidget *owner);
-    // Builds a combo box with an edit field and the dialog's text-field handling.
-    QComboBox *createTextBox(const QString &name, const QRect &geometry);
+    // Builds a combo box with an edit field and the dialog's text-field
+    // handling; savedText is the member SaveOptions copies its text to.
+    QComboBox *createTextBox(const QString &name, const QRect &geometry,
+                             const QString &savedText);
     void setButtons(QPushButton *primary, QPushButton *next);
     void setTabChain(std::initializer_list<QWidget *> widgets);
-    // The search step on the editor holding the document: range and scan only.
+    // The search step on the editor holding the document: range and scan
+    // only. A new search within the selection keeps its range for the steps
+    // that continue it.
     qint64 runStep(qint64 stepOver);
+    // The range of the search within the selection in progress: [from, to).
+    // False when the search in progress is no such search.
+    bool continuedSelectionRange(qint64 &from, qint64 &to) const;
     TRichEdit *editor() const;
 
     void showEvent(QShowEvent *event) override;
@@ -80,6 +87,11 @@ protected:
 
 private:
     bool placed = false;
+    // The selection a search within the selection began with: its start, and
+    // its end counted back from the end of the text, so that the end moves
+    // with every replacement made inside it. -1: no such search.
+    qint64 rangeStart = 0;
+    qint64 rangeEndFromTextEnd = -1;
 };
 
 // The history rule of both text fields: the entry equal to text ignoring

@@ -244,7 +244,8 @@ qint64 searchBackward(const SearchLines &lines, QStringView pattern, bool matchC
 }
 
 qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool newSearch,
-                  qint64 selStart, qint64 selLength, qint64 stepOver, CaretPoint &caret)
+                  qint64 selStart, qint64 selLength, qint64 stepOver, CaretPoint &caret,
+                  qint64 continuedEnd)
 {
     if (options.Direction == 0)
         return searchBackward(lines, options.FindText, options.MatchCase, options.WholeWord, 0,
@@ -261,6 +262,10 @@ qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool 
             start = 0;
         else if (mode == 2)
             end = selStart + selLength;
+    } else if (continuedEnd >= 0) {
+        end = qMin(continuedEnd, textLength);
+        if (start > end)
+            return -1;
     }
     // A new search from the top or within the selection looks at the whole
     // range: nothing there is an occurrence found before, so nothing is
@@ -288,25 +293,34 @@ qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool 
 }
 
 QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool matchCase,
-                             bool wholeWord)
+                             bool wholeWord, qint64 from, qint64 to)
 {
     QList<qint64> found;
-    if (pattern.isEmpty())
+    const qint64 textLength = lines.textLength();
+    if (to < 0 || to > textLength)
+        to = textLength;
+    from = qMax<qint64>(from, 0);
+    if (pattern.isEmpty() || from >= to)
         return found;
     const Matcher matcher(pattern, matchCase);
+    const qint64 length = pattern.size();
     const qint64 count = lines.lineCount();
-    for (qint64 line = 0; line < count; ++line) {
+    qint64 line = lines.lineOfPosition(from);
+    qsizetype column = from - lines.lineStart(line);
+    for (; line < count; ++line, column = 0) {
+        const qint64 start = lines.lineStart(line);
+        if (start + column + length > to)
+            break;
         const QStringView text = lines.lineView(line);
-        qsizetype column = 0;
-        qint64 start = -1;
         while (column < text.size()) {
             const qsizetype p = matcher.firstAccepted(text.mid(column), wholeWord);
             if (p < 0)
                 break;
-            if (start < 0)
-                start = lines.lineStart(line);
-            found.append(start + column + p);
-            column += p + pattern.size();
+            const qint64 at = start + column + p;
+            if (at + length > to)
+                return found;
+            found.append(at);
+            column += p + length;
         }
     }
     return found;

@@ -53,15 +53,19 @@ qint64 searchBackward(const SearchLines &lines, QStringView pattern, bool matchC
 // the selection, and runs the scan of the chosen direction. stepOver is the
 // length of the selected occurrence that a continued step skips (the search
 // text, or the replacement after a replacement). caret is updated when the
-// scan moved it to the top.
+// scan moved it to the top. continuedEnd bounds a continued downward step
+// (the end of the selection a search within the selection began with); -1
+// leaves it at the end of the text.
 qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool newSearch,
-                  qint64 selStart, qint64 selLength, qint64 stepOver, CaretPoint &caret);
+                  qint64 selStart, qint64 selLength, qint64 stepOver, CaretPoint &caret,
+                  qint64 continuedEnd = -1);
 
-// The occurrences a replace-all replaces, in order: the first one from the top
-// of the text, then each next one searched right after the previous, as
-// repeated downward scans with the step over the occurrence would find them.
+// The occurrences a replace-all replaces, in order: the first one at or after
+// from, then each next one searched right after the previous, as repeated
+// downward scans with the step over the occurrence would find them; each
+// ends at or before to (-1: the end of the text).
 QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool matchCase,
-                             bool wholeWord);
+                             bool wholeWord, qint64 from = 0, qint64 to = -1);
 
 // text is a stretch of the text with its own line breaks (CR LF is two
 // characters but one position) beginning at position from. Every occurrence

@@ -6,7 +6,7 @@
 
 // Read access to the lines of the text being searched, in the positions of
 // the text control: one per character and one per line break (none for a
-// soft wrap). With word wrap on, every screen line is a line of its own.
+// soft wrap). An occurrence never spans two lines.
 class SearchLines
 {
 public:

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/FileSystem.h"
 #include "platform/ProfileFile.h"
 #include "settings/TextConfig.h"
 
@@ -68,7 +69,7 @@ LoadedSettings loadSettings(const ProfileFile &file, TTextConfig &config, const 
     c.SetRestoreWindowSize(file.readBool(sWindow, QStringLiteral("WINSIZE"), false));
 
     const QString dir = file.readString(sOption, QStringLiteral("DIR"), environment.defaultDirectory);
-    if (!dir.isEmpty() && QFileInfo(dir).isDir()) {
+    if (!dir.isEmpty() && fileStatus(dir).isDirectory()) {
         // The document's path is Directory followed by FileName.
         c.SetDirectory(withSeparator(dir));
         result.directoryFound = true;
@@ -219,7 +220,9 @@ SettingsPaths systemSettingsPaths()
 SettingsLocation locateSettings(const SettingsPaths &paths)
 {
     const QString beside = QDir(paths.executableDir).filePath(QStringLiteral("HEdit.Ini"));
-    if (QFileInfo::exists(beside) || QFileInfo(paths.executableDir).isWritable())
+    // Only an existing file makes the copy portable: an installed program
+    // run once by root must not leave its settings in bin for every user.
+    if (QFileInfo::exists(beside))
         return {beside, withSeparator(QDir::toNativeSeparators(paths.executableDir))};
     return {QDir(paths.configDir).filePath(QStringLiteral("HEdit.Ini")),
             withSeparator(QDir::toNativeSeparators(paths.homeDir))};

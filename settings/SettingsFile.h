@@ -74,10 +74,10 @@ struct SettingsLocation
 // The running program's directories: the executable's, $XDG_CONFIG_HOME/hedit
 // (default ~/.config/hedit), and the home directory.
 SettingsPaths systemSettingsPaths();
-// "HEdit.Ini" beside the executable when the file is already there or that
-// directory is writable (portable use), with the executable's directory as
-// DIR's default; otherwise in the configuration directory, with the home
-// directory as DIR's default.
+// "HEdit.Ini" beside the executable when the file is already there
+// (portable use), with the executable's directory as DIR's default;
+// otherwise in the configuration directory, with the home directory as
+// DIR's default.
 SettingsLocation locateSettings(const SettingsPaths &paths);
 // locateSettings(systemSettingsPaths()).filePath
 QString settingsFilePath();

@@ -438,13 +438,17 @@ struct TRichEdit::Impl
     // ---- editing -------------------------------------------------------------
     // The one place the text changes: replaces [from, to) and puts the caret
     // after the new text. Fires change, then selection change.
-    void replace(qsizetype from, qsizetype to, const QString &raw, UndoKind kind, bool record = true)
+    void replace(qsizetype from, qsizetype to, const QString &given, UndoKind kind, bool record = true)
     {
         const qsizetype n = store.positions();
         from = std::clamp<qsizetype>(from, 0, n);
         to = std::clamp<qsizetype>(to, from, n);
-        if (from == to && raw.isEmpty())
+        if (from == to && given.isEmpty())
             return;
+        // A break the edit joins becomes part of it, so that the undo unit
+        // gives back exactly the text before.
+        QString raw = given;
+        store.widenToBreaks(from, to, raw);
         const QString removed = store.textRange(from, to);
         if (record) {
             const qsizetype rawPositions = TextStore::positionsOf(raw);
@@ -775,6 +779,11 @@ qsizetype TRichEdit::lineLength(qsizetype i) const
     return d->store.lineLength(i);
 }
 
+qsizetype TRichEdit::logicalLineCount() const { return d->store.lineCount(); }
+QStringView TRichEdit::logicalLineView(qsizetype i) const { return d->store.lineText(i); }
+qsizetype TRichEdit::logicalLineStart(qsizetype i) const { return d->store.lineStart(i); }
+qsizetype TRichEdit::logicalLineOfPosition(qsizetype p) const { return d->store.lineOfPosition(p); }
+
 // ---- modified flag and undo -----------------------------------------------------
 
 bool TRichEdit::Modified() const { return d->modified; }
@@ -796,6 +805,11 @@ void TRichEdit::ClearUndo()
 {
     d->undo.clear();
     d->typingOpen = false;
+}
+
+void TRichEdit::setStorageBlockUnits(qsizetype units)
+{
+    d->store.setBlockUnits(units, d->counter());
 }
 
 qsizetype TRichEdit::MaxLength() const { return d->maxLength; }

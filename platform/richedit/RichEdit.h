@@ -107,6 +107,19 @@ public:
     // Length of line i without its break (0 for a line that does not exist).
     qsizetype lineLength(qsizetype i) const;
 
+    // ---- Logical lines ---------------------------------------------------
+    // The text's own lines, ended by its line breaks whatever the wrapping
+    // (a soft wrap ends none). All of them are counted, the empty line after
+    // a final break included, so there is always at least one.
+    qsizetype logicalLineCount() const;
+    // Text of logical line i without its break, as a view into the control's
+    // storage; valid until the next change of the text. Empty out of range.
+    QStringView logicalLineView(qsizetype i) const;
+    // Position of the first character of logical line i (clamped to the lines).
+    qsizetype logicalLineStart(qsizetype i) const;
+    // The logical line holding position p (clamped to the text).
+    qsizetype logicalLineOfPosition(qsizetype p) const;
+
     // ---- Modified flag and undo ------------------------------------------
     // Set by every change of the text; cleared by setText, Lines().Clear()
     // and setModified(false) only.
@@ -117,6 +130,11 @@ public:
     // one delete, one programmatic replacement (setSelText, a line set).
     void Undo();
     void ClearUndo();
+
+    // Size of the text's storage blocks in UTF-16 units (default 65,536).
+    // Nothing a user sees depends on it; tests set small blocks so that edits
+    // meet block boundaries everywhere.
+    void setStorageBlockUnits(qsizetype units);
 
     // ---- Limits --------------------------------------------------------
     // Limits only what the user types, pastes or commits through the input

@@ -3,10 +3,6 @@
 #include <algorithm>
 
 namespace {
-// Large enough that the trees stay small, small enough that an edit inside a
-// block moves little memory.
-constexpr qsizetype BlockUnits = 65536;
-
 bool isBreakChar(QChar c) { return c == u'\n' || c == u'\r'; }
 
 // Index of the first element greater than v in a sorted table; branch-free,
@@ -149,7 +145,7 @@ void TextStore::Block::detach()
     }
 }
 
-TextStore::TextStore()
+TextStore::TextStore(qsizetype blockUnits) : blockSize(std::max<qsizetype>(1, blockUnits))
 {
     setText(QString(), [](QStringView, std::vector<quint32> &starts) { starts.assign(1, 0); });
 }
@@ -210,7 +206,7 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
     while (i < lines) {
         const qsizetype su = us[size_t(i)];
         qsizetype j = i + 1;
-        while (j < lines && qsizetype(us[size_t(j)]) - su < BlockUnits)
+        while (j < lines && qsizetype(us[size_t(j)]) - su < blockSize)
             ++j;
         Block b;
         b.buf = buf;
@@ -341,6 +337,12 @@ void TextStore::setText(QString text, const RowCounter &rows)
         text.squeeze();
     makeBlocks(text, 0, text.size(), true, blocks);
     recount(rows);
+}
+
+void TextStore::setBlockUnits(qsizetype units, const RowCounter &rows)
+{
+    blockSize = std::max<qsizetype>(1, units);
+    setText(text(), rows);
 }
 
 void TextStore::recount(const RowCounter &rows)
@@ -588,6 +590,53 @@ qsizetype TextStore::rowStartColumn(qsizetype line, qsizetype sub) const
 
 // ---- Editing ------------------------------------------------------------
 
+qsizetype TextStore::unitOf(const Block &b, qsizetype k, qsizetype rel)
+{
+    const qsizetype col = rel - b.pstart[size_t(k)];
+    // Past the line's text lies only its break, one position of one or two units.
+    return col > b.textLength(k) ? b.lineEndUnit(k) : b.ustart[size_t(k)] + col;
+}
+
+QChar TextStore::unitAt(qsizetype p) const
+{
+    if (p < 0 || p >= positions())
+        return QChar();
+    const qsizetype line = lineOfPosition(p);
+    const QStringView t = lineText(line);
+    const qsizetype col = p - lineStart(line);
+    if (col < t.size())
+        return t[col];
+    const QStringView br = lineBreak(line);
+    return br.isEmpty() ? QChar() : br.front();
+}
+
+void TextStore::breaksJoined(qsizetype from, qsizetype to, QStringView raw, bool *before, bool *after) const
+{
+    // A lone CR before from; checked only when the new text would begin with an LF.
+    const bool lfFirst = raw.isEmpty() ? unitAt(to) == u'\n' : raw.front() == u'\n';
+    *before = false;
+    if (lfFirst && from > 0) {
+        const qsizetype line = lineOfPosition(from);
+        *before = line > 0 && lineStart(line) == from && lineBreak(line - 1) == u"\r";
+    }
+    const bool crLast = raw.isEmpty() ? *before : raw.back() == u'\r';
+    *after = crLast && unitAt(to) == u'\n';
+}
+
+void TextStore::widenToBreaks(qsizetype &from, qsizetype &to, QString &raw) const
+{
+    bool before, after;
+    breaksJoined(from, to, raw, &before, &after);
+    if (before) {
+        --from;
+        raw.prepend(u'\r');
+    }
+    if (after) {
+        ++to;
+        raw.append(u'\n');
+    }
+}
+
 qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows)
 {
     const qsizetype total = positions();
@@ -595,6 +644,19 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
     to = std::clamp<qsizetype>(to, 0, total);
     if (to < from)
         std::swap(from, to);
+    const qsizetype givenFrom = from;
+    QString widened;
+    {
+        bool before, after;
+        breaksJoined(from, to, raw, &before, &after);
+        if (before || after) {
+            widened = raw.toString();
+            widenToBreaks(from, to, widened);
+            raw = widened;
+        }
+    }
+    // Where the new text ends: from there on the text is the old one.
+    auto newEnd = [&] { return from + positions() - (total - (to - from)) - givenFrom; };
     const qsizetype lastBlock = qsizetype(blocks.size()) - 1;
     const qsizetype b1 = blockOfPosition(from);
     qsizetype b2 = to > from ? blockOfPosition(to - 1) : b1;
@@ -611,8 +673,8 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         const qsizetype oldPos = b.positions, oldLines = b.lines(), oldRows = b.rows();
         const qsizetype rel1 = from - p1, rel2 = to - p1;
         const qsizetype kp = lineIn(b, rel1), kq = lineIn(b, rel2);
-        const qsizetype u1 = b.ustart[size_t(kp)] + (rel1 - b.pstart[size_t(kp)]);
-        const qsizetype u2 = b.ustart[size_t(kq)] + (rel2 - b.pstart[size_t(kq)]);
+        const qsizetype u1 = unitOf(b, kp, rel1);
+        const qsizetype u2 = unitOf(b, kq, rel2);
         const qsizetype rs = b.ustart[size_t(kp)];
         const qsizetype re = b.lineEndUnit(kq);
         const qsizetype oldRegionPos = (kq + 1 < b.lines() ? qsizetype(b.pstart[size_t(kq + 1)]) : b.positions)
@@ -701,7 +763,7 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
             b.rowEnd = std::move(nre);
         }
 
-        if (b.units > 2 * BlockUnits && b.lines() > 1) {
+        if (b.units > 2 * blockSize && b.lines() > 1) {
             RowData data;
             for (qsizetype k = 0; k < b.lines(); ++k)
                 copyRows(b, k, data);
@@ -716,17 +778,17 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
             tree.add(b1, {b.positions - oldPos, b.lines() - oldLines, b.rows() - oldRows});
             flatValid = std::min(flatValid, b1);
         }
-        return positions() - (total - (to - from));
+        return newEnd();
     }
 
     // Across blocks: rebuild the blocks from the first to the last touched.
     const Block &first = blocks[size_t(b1)];
     const qsizetype rel1 = from - p1;
     const qsizetype kp = lineIn(first, rel1);
-    const qsizetype u1 = first.ustart[size_t(kp)] + (rel1 - first.pstart[size_t(kp)]);
+    const qsizetype u1 = unitOf(first, kp, rel1);
     qsizetype rel2 = to - p2;
     qsizetype kq = lineIn(blocks[size_t(b2)], rel2);
-    qsizetype u2 = blocks[size_t(b2)].ustart[size_t(kq)] + (rel2 - blocks[size_t(b2)].pstart[size_t(kq)]);
+    qsizetype u2 = unitOf(blocks[size_t(b2)], kq, rel2);
     auto contentEndsLine = [&]() {
         const Block &last = blocks[size_t(b2)];
         if (u2 < last.units)
@@ -785,5 +847,5 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         applyRows(blocks.begin(), blocks.end(), one);
     }
     rebuildTrees();
-    return positions() - (total - (to - from));
+    return newEnd();
 }

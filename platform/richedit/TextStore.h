@@ -24,7 +24,17 @@ public:
     // line (at least the 0 of the first).
     using RowCounter = std::function<void(QStringView line, std::vector<quint32> &starts)>;
 
-    TextStore();
+    // Blocks of about this many UTF-16 units: large enough that the trees
+    // stay small, small enough that an edit inside a block moves little
+    // memory.
+    static constexpr qsizetype DefaultBlockUnits = 65536;
+
+    explicit TextStore(qsizetype blockUnits = DefaultBlockUnits);
+
+    // Cuts the text again into blocks of about `units` units (at least 1).
+    // Tests use small blocks, so that edits meet block boundaries everywhere.
+    void setBlockUnits(qsizetype units, const RowCounter &rows);
+    qsizetype blockUnits() const { return blockSize; }
 
     void setText(QString text, const RowCounter &rows);
     QString text() const;
@@ -60,9 +70,19 @@ public:
     qsizetype rowStartColumn(qsizetype line, qsizetype sub) const;
 
     // Replaces positions [from, to) with raw text (any breaks), re-counting the
-    // screen lines of the lines it touched only. Returns the number of positions
-    // the new text occupies.
+    // screen lines of the lines it touched only. The edit is first widened as
+    // widenToBreaks says. Returns where the new text ends, counted from the
+    // given from.
     qsizetype replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows);
+    // A CR followed by an LF is one break. Where the new text would bring a
+    // lone CR before the edit and an LF at its start together (or a CR at its
+    // end and an LF after it), the edit takes that break in: [from - 1, to)
+    // with "\r" + raw, or [from, to + 1) with raw + "\n". The result is the
+    // same text, but the edit's new text then occupies exactly
+    // positionsOf(raw) positions and its old text is a whole range of the
+    // old one, so that undoing it gives back exactly the text before.
+    // from and to must lie in 0..positions(), from <= to.
+    void widenToBreaks(qsizetype &from, qsizetype &to, QString &raw) const;
     // Counts the screen lines of every line again.
     void recount(const RowCounter &rows);
 
@@ -122,6 +142,15 @@ private:
         qsizetype top = 1;
     };
 
+    // Which sides of an edit widenToBreaks widens.
+    void breaksJoined(qsizetype from, qsizetype to, QStringView raw, bool *before, bool *after) const;
+    // The unit at position p: a character, the first unit of a break, or
+    // QChar() at the end.
+    QChar unitAt(qsizetype p) const;
+    // Unit offset in block b of its position offset rel (0..positions; rel
+    // at the block's end gives its units, after the last break).
+    static qsizetype unitOf(const Block &b, qsizetype k, qsizetype rel);
+
     static void parse(QStringView raw, bool last, std::vector<quint32> &ustart,
                       std::vector<quint32> &pstart);
     // Cuts raw text (a slice of buf) into blocks of about the block size.
@@ -149,6 +178,7 @@ private:
     qsizetype locate(int key, qsizetype v, Sums *before) const;
     void ensureFlat() const;
 
+    qsizetype blockSize;
     std::vector<Block> blocks;
     Fenwick tree;
     // The same sums as running totals (flat[b]: before block b), for

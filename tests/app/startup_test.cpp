@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "platform/DocumentFile.h"
 #include "platform/MenuItem.h"
 #include "platform/ProfileFile.h"
 #include "platform/SingleInstance.h"
@@ -10,6 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,4 +84,49 @@ TEST_F(StartupTest, SecondInstanceIsAPlainEditorThatStillWritesItsSettings)
     EXPECT_EQ(ini.readInteger(QStringLiteral("OPTION"), QStringLiteral("MAXHISTORY"), 0), 9);
     holder.closeWriteChannel();
     holder.waitForFinished();
+}
+
+namespace {
+
+void killAtTheInPlaceWrite(const char *step)
+{
+    if (std::strcmp(step, "inplace-write") == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace
+
+TEST_F(StartupTest, TheNextStartSaysWhereAKilledSaveKeptTheOldBytes)
+{
+    // A hard-linked file is written in place; the save is killed halfway.
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    const QString doc = dir.filePath(QStringLiteral("doc.txt"));
+    {
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old text");
+    }
+    ASSERT_EQ(::link(QFile::encodeName(doc).constData(), QFile::encodeName(dir.filePath(QStringLiteral("link.txt"))).constData()), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        setSaveStepHook(killAtTheInPlaceWrite);
+        writeDocumentFile(doc, QByteArray(1 << 20, 'n'));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    QString copy;
+    for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("doc.txt.hedit-backup-*")}, QDir::Files | QDir::Hidden))
+        copy = dir.filePath(name);
+    ASSERT_FALSE(copy.isEmpty());
+    boxes.expect(QStringLiteral("前回の保存は途中で終わりました。\r\n%1 の保存前の内容は %2 に残してあります。").arg(doc, copy));
+    StartedProgram program = startProgram(config, setup());
+    finishProgram(program, config);
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the old text"));
+    qputenv("XDG_CACHE_HOME", cache);
 }

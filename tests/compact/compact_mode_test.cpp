@@ -16,8 +16,11 @@
 #include "settings/IniProc.h"
 #include "settings/TextConfig.h"
 #include "platform/Colors.h"
+#include "platform/TaskList.h"
+#include "search/RadioGroup.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 
 #include <QDir>
@@ -444,6 +447,19 @@ TEST_F(CompactModeTest, UndoOnceDeleteAndSelectAll)
     EXPECT_EQ(edit()->SelStart(), 4);
     strip()->PMM_FileTopClick();
     EXPECT_EQ(edit()->SelStart(), 0);
+
+    // Its shortcut Ctrl+Delete, as in the main window, acts only on a
+    // selection: the opening handler disables 削除 without one, and a
+    // disabled item's shortcut does nothing.
+    config.SetModified(false);
+    edit()->setSelStart(1);
+    EXPECT_TRUE(TMenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
+    EXPECT_EQ(edit()->Text(), QStringLiteral("abcd"));
+    EXPECT_FALSE(config.Modified);
+    edit()->select(1, 3);
+    EXPECT_TRUE(TMenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
+    EXPECT_EQ(edit()->Text(), QStringLiteral("ad"));
+    EXPECT_TRUE(config.Modified);
 }
 
 TEST_F(CompactModeTest, AutoIndentInTheStrip)
@@ -547,6 +563,173 @@ TEST_F(CompactModeTest, PasteInsertsPlainTextAndLeavesOnlyThatOnTheClipboard)
     strip()->PMCutClick();
     EXPECT_EQ(edit()->Text(), QStringLiteral("ab"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bold"));
+}
+
+// Once normally, once after a start in the compact mode, where the main
+// window's first activation comes only with leaving.
+class CaretAfterLeaving : public CompactModeTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CaretAfterLeaving, TheCaretModelIsWhereTheCaretIs)
+{
+    const bool startedCompact = GetParam();
+    create();
+    if (!startedCompact)
+        form->show();
+    form->RTMain->setText(QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
+    form->EnterCompactMode();
+    edit()->setSelStart(13); // after "three"
+    strip()->PMM_ModeExitClick();
+    // The window system's activation, which comes after the leaving.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(form->RTMain->SelStart(), 13);
+    EXPECT_EQ(config.CaretLine, 2);
+    EXPECT_EQ(config.CaretColumn, 5);
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("3行目"));
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("6文字目"));
+
+    // A search from the caret downward starts there: the o of four.
+    find->showDialog();
+    find->CB_FindText->setEditText(QStringLiteral("o"));
+    find->RG_FindStartPosition->setItemIndex(1);
+    find->RG_Find->setItemIndex(1);
+    find->Btn_FindClick();
+    EXPECT_EQ(form->RTMain->SelStart(), 15);
+    EXPECT_EQ(form->RTMain->SelLength(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, CaretAfterLeaving, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &i) {
+                             return std::string(i.param ? "StartedCompact" : "EnteredFromTheMainWindow");
+                         });
+
+TEST_F(CompactModeTest, LeavingShowsTheCaretInTheMainEditor)
+{
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    create();
+    form->resize(600, 400);
+    form->show();
+    form->RTMain->setText(lines.join(QStringLiteral("\r\n")));
+    form->EnterCompactMode();
+    edit()->setSelStart(edit()->LineIndex(2998) + 3);
+    strip()->PMM_ModeExitClick();
+    const QPoint caret = form->RTMain->caretPos();
+    EXPECT_GE(caret.y(), 0);
+    EXPECT_LT(caret.y(), form->RTMain->clientHeight());
+    EXPECT_GT(form->RTMain->firstVisibleLine(), 2900);
+}
+
+TEST_F(CompactModeTest, TheStripFollowsItsPlacementWhenTheWorkAreaChanges)
+{
+    create();
+    form->show();
+    form->EnterCompactMode();
+    const int h = strip()->height();
+    ASSERT_EQ(strip()->frameGeometry(), QRect(0, 770 - h, 1280, h));
+
+    // The panel moves from the bottom to the top.
+    screen.change(QRect(0, 30, 1280, 770), QSize(1280, 800));
+    EXPECT_EQ(strip()->frameGeometry(), QRect(0, 800 - h, 1280, h));
+    // The top placements sit below it.
+    strip()->PMTop->click();
+    EXPECT_EQ(strip()->frameGeometry(), QRect(0, 30, 1280, h));
+    strip()->resize(400, h);
+    strip()->PMRightTop->click();
+    EXPECT_EQ(strip()->frameGeometry(), QRect(880, 30, 400, h));
+    // Back to the bottom, 40 high now: the strip goes up to the screen's top,
+    // and the stored geometry follows.
+    screen.change(QRect(0, 0, 1280, 760), QSize(1280, 800));
+    EXPECT_EQ(strip()->frameGeometry(), QRect(880, 0, 400, h));
+    EXPECT_EQ(config.CompactTop, 0);
+    // Hidden by 最小化 it follows as well, and comes back there.
+    strip()->PMBottom->click();
+    strip()->PMMiniClick();
+    screen.change(QRect(0, 0, 1024, 738), QSize(1024, 768));
+    strip()->PMRestClick();
+    EXPECT_EQ(strip()->frameGeometry(), QRect(0, 738 - h, 1024, h));
+
+    // The free placement stays where it is, only kept inside the screen.
+    config.SetCompactPosition(6);
+    strip()->setGeometry(500, 300, 300, h);
+    screen.change(QRect(0, 30, 1024, 738), QSize(1024, 768));
+    EXPECT_EQ(strip()->frameGeometry(), QRect(500, 300, 300, h));
+    screen.change(QRect(0, 0, 640, 450), QSize(640, 480));
+    EXPECT_EQ(strip()->frameGeometry(), QRect(340, 300, 300, h));
+    EXPECT_EQ(config.CompactLeft, 340);
+
+    // Out of the mode the hidden strip stays where it is.
+    strip()->PMM_ModeExitClick();
+    const QRect left = strip()->frameGeometry();
+    screen.change(QRect(0, 0, 1280, 770), QSize(1280, 800));
+    EXPECT_EQ(strip()->frameGeometry(), left);
+}
+
+TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
+{
+    tray.trayAvailable = false;
+    boxes.expect(QStringLiteral("タスクトレイにアイコンを登録できません。"));
+    create();
+    form->show();
+    form->EnterCompactMode();
+    ASSERT_FALSE(strip()->TrayIcon->isRegistered());
+    strip()->PMMemoPopup();
+    EXPECT_FALSE(strip()->PMMini->isEnabled());
+    EXPECT_EQ(tray.waitingForTray(), 1);
+
+    tray.startTray();
+    EXPECT_TRUE(strip()->TrayIcon->isRegistered());
+    ASSERT_EQ(tray.icons.size(), 1);
+    EXPECT_EQ(tray.icons.first().tip, QStringLiteral("ひそりエディタ"));
+    // 最小化 works now, also by its shortcut, and the icon brings the strip back.
+    strip()->PMMemoPopup();
+    EXPECT_TRUE(strip()->PMMini->isEnabled());
+    EXPECT_TRUE(TMenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_W)));
+    EXPECT_FALSE(strip()->isVisible());
+    tray.send(strip()->TrayIcon->iconId(), NotifyMessage::LButtonDown);
+    EXPECT_TRUE(strip()->isVisible());
+    strip()->PMM_ModeExitClick();
+    EXPECT_TRUE(tray.icons.isEmpty());
+
+    // A tray that comes only after leaving brings no icon.
+    tray.trayAvailable = false;
+    boxes.expect(QStringLiteral("タスクトレイにアイコンを登録できません。"));
+    form->EnterCompactMode();
+    strip()->PMM_ModeExitClick();
+    tray.startTray();
+    EXPECT_FALSE(strip()->TrayIcon->isRegistered());
+    EXPECT_TRUE(tray.icons.isEmpty());
+}
+
+TEST_F(CompactModeTest, WindowsOpenedFromTheStripStayOffTheTaskList)
+{
+    create();
+    form->show();
+    EXPECT_TRUE(listedOnTaskList(form.get()));
+    form->EnterCompactMode();
+    EXPECT_FALSE(listedOnTaskList(strip()));
+
+    strip()->PMFindClick();
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_FALSE(listedOnTaskList(find.get()));
+    bool settingsListed = true;
+    onNextModal([&](QWidget *modal) {
+        settingsListed = listedOnTaskList(modal);
+        modal->findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->click();
+    });
+    strip()->PMIniClick();
+    EXPECT_FALSE(settingsListed);
+
+    // Back in the main window, the same dialog is listed again.
+    strip()->PMM_ModeExitClick();
+    EXPECT_TRUE(listedOnTaskList(form.get()));
+    form->MMFindShow->click();
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_TRUE(listedOnTaskList(find.get()));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, PlacementTable,
     testing::Values(
         PlaceCase{"BottomFullWidth", 0, PanelBottom, {0, 743, 1280}},
-        PlaceCase{"TopFullWidthAtScreenTop", 1, PanelBottom, {0, 0, 1280}},
+        PlaceCase{"TopFullWidth", 1, PanelBottom, {0, 0, 1280}},
         PlaceCase{"LeftBottom", 2, PanelBottom, {0, 743, 500}},
         PlaceCase{"LeftTop", 3, PanelBottom, {0, 0, 500}},
         PlaceCase{"RightBottom", 4, PanelBottom, {780, 743, 500}},
@@ -44,17 +44,75 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"Free", 6, PanelBottom, {40, 300, 500}},
         PlaceCase{"SevenIsBottom", 7, PanelBottom, {0, 743, 1280}},
         PlaceCase{"MinusOneIsBottom", quint32(-1), PanelBottom, {0, 743, 1280}},
-        // With the panel at the top the top codes still use the screen's edge,
-        // over the panel; the bottom codes sit on the work area's bottom.
+        // With the panel at the top the top codes sit below it, on the work
+        // area's top, as the bottom codes sit on the work area's bottom.
         PlaceCase{"PanelTopBottom", 0, PanelTop, {0, 773, 1280}},
-        PlaceCase{"PanelTopTop", 1, PanelTop, {0, 0, 1280}},
-        PlaceCase{"PanelTopLeftTop", 3, PanelTop, {0, 0, 500}},
-        PlaceCase{"PanelTopRightTop", 5, PanelTop, {780, 0, 500}},
+        PlaceCase{"PanelTopTop", 1, PanelTop, {0, 30, 1280}},
+        PlaceCase{"PanelTopLeftTop", 3, PanelTop, {0, 30, 500}},
+        PlaceCase{"PanelTopRightTop", 5, PanelTop, {780, 30, 500}},
         PlaceCase{"PanelTopRightBottom", 4, PanelTop, {780, 773, 500}},
         // A panel on the left moves the left edge of every placement but the free one.
         PlaceCase{"PanelLeftLeftBottom", 2, WorkAreaEdges{60, 0, 1280, 800}, {60, 773, 500}},
         PlaceCase{"PanelLeftTopFullWidth", 1, WorkAreaEdges{60, 0, 1280, 800}, {60, 0, 1220}}),
     [](const testing::TestParamInfo<PlaceCase> &i) { return std::string(i.param.name); });
+
+TEST(PlacementAfterAChange, PlacedCodesFollowTheNewWorkArea)
+{
+    // Where the strip was makes no difference to a placed code.
+    const StripPlace there{5, 400, 600};
+    for (quint32 code : {0u, 1u, 2u, 3u, 4u, 5u, 9u}) {
+        const StripPlace p = stripPlacementAfterChange(code, PanelTop, QSize(1280, 800), 27, Stored, there);
+        const StripPlace q = stripPlacement(code, PanelTop, 27, Stored);
+        EXPECT_EQ(p.left, q.left) << code;
+        EXPECT_EQ(p.top, q.top) << code;
+        EXPECT_EQ(p.width, q.width) << code;
+    }
+}
+
+TEST(PlacementAfterAChange, TheFreePlacementIsOnlyKeptInsideTheScreen)
+{
+    const struct
+    {
+        const char *name;
+        StripPlace current;
+        QSize screen;
+        StripPlace expected;
+    } table[] = {
+        {"inside stays", {100, 200, 300}, {1280, 800}, {100, 200, 300}},
+        {"over the panel stays", {100, 773, 300}, {1280, 800}, {100, 773, 300}},
+        {"partly below the screen comes up", {100, 780, 300}, {1280, 800}, {100, 773, 300}},
+        {"past a smaller screen comes in", {1100, 760, 300}, {1024, 768}, {724, 741, 300}},
+        {"left of the screen comes in", {-50, -10, 300}, {1024, 768}, {0, 0, 300}},
+        {"wider than the screen is narrowed", {10, 10, 1500}, {1024, 768}, {0, 10, 1024}},
+    };
+    for (const auto &row : table) {
+        const StripPlace p = stripPlacementAfterChange(placement::Free, PanelBottom, row.screen, 27,
+                                                       Stored, row.current);
+        EXPECT_EQ(p.left, row.expected.left) << row.name;
+        EXPECT_EQ(p.top, row.expected.top) << row.name;
+        EXPECT_EQ(p.width, row.expected.width) << row.name;
+    }
+}
+
+TEST(TaskList, OnlyTheMainWindowStandsForTheProgramWhileTheStripHoldsTheDocument)
+{
+    const struct
+    {
+        ProgramWindow window;
+        bool compactActive, mainVisible, listed;
+    } table[] = {
+        {ProgramWindow::Strip, true, false, false},
+        {ProgramWindow::Strip, true, true, false},
+        {ProgramWindow::MainWindow, true, false, true},
+        {ProgramWindow::MainWindow, false, true, true},
+        {ProgramWindow::Other, true, false, false}, // a dialog opened from the strip
+        {ProgramWindow::Other, true, true, true},   // the main window still shows
+        {ProgramWindow::Other, false, true, true},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(listedOnTaskList(row.window, row.compactActive, row.mainVisible), row.listed)
+            << int(row.window) << row.compactActive << row.mainVisible;
+}
 
 TEST(PlacementItems, NamesGiveTheirCodes)
 {

@@ -6,6 +6,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/desktop-session.sh"
+source "$root/tests/desktop/compact-desktop.sh"
 desktop_attach || exit 1
 
 note() { echo "test_compact: $*"; }
@@ -13,55 +14,6 @@ note() { echo "test_compact: $*"; }
 read -r wa_x wa_y wa_w wa_h <<<"$(desktop_workarea)"
 [ -n "$wa_h" ] || desktop_fail "no work area"
 wa_bottom=$((wa_y + wa_h))
-
-# Geometry of a window as the X server has it (outer, frameless): "x y w h".
-geom() {
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
-  echo "$X $Y $WIDTH $HEIGHT"
-}
-
-# The visible windows of the program named ひそりエディタ that are one line high
-# (the strip) or taller (main windows).
-_strip=
-_find_strip() {
-  local id g
-  _strip=
-  for id in $(xdotool search --onlyvisible --name '^ひそりエディタ$' 2>/dev/null); do
-    g=$(geom "$id") || continue
-    set -- $g
-    if [ "$4" -lt 60 ]; then _strip=$id; return 0; fi
-  done
-  return 1
-}
-wait_strip() { _desktop_until "${1:-10}" _find_strip && echo "$_strip"; }
-_no_strip() { ! _find_strip; }
-
-_visible() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-_hidden() { ! _visible "$1"; }
-
-# The program's icon in the panel's tray: a small window of class hedit inside
-# the panel's strip below the work area.
-_tray=
-_find_tray() {
-  local id g
-  _tray=
-  for id in $(xdotool search --class '^hedit$' 2>/dev/null); do
-    _visible "$id" || continue
-    g=$(xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X/{x=$4}/Absolute upper-left Y/{y=$4}/Width/{w=$2}/Height/{h=$2}END{print x, y, w, h}')
-    set -- $g
-    if [ "$3" -le 32 ] && [ "$4" -le 32 ] && [ "$2" -ge "$wa_bottom" ]; then _tray="$id $1 $2 $3 $4"; return 0; fi
-  done
-  return 1
-}
-_no_tray() { ! _find_tray; }
-
-# Expects the strip's outer geometry "x y w" (height unchanged).
-expect_place() {
-  local what=$1 ex=$2 ey=$3 ew=$4 g
-  _desktop_until 5 eval '[ "$(geom "$strip" | cut -d" " -f1-3)" = "$ex $ey $ew" ]' && return 0
-  desktop_fail "$what: strip at $(geom "$strip"), expected x=$ex y=$ey w=$ew"
-}
 
 desktop_new_profile
 doc=$HEDIT_PROFILE/doc.txt
@@ -78,7 +30,7 @@ read -r sx sy sw sh <<<"$(geom "$strip")"
 note "strip $sx,$sy ${sw}x$sh; work area $wa_x,$wa_y ${wa_w}x$wa_h"
 [ "$sh" -le 40 ] || desktop_fail "the strip is $sh pixels high, not one line"
 expect_place "entering" "$wa_x" $((wa_bottom - sh)) "$wa_w"
-xprop -id "$strip" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || desktop_fail "the strip is not kept off the task list"
+off_task_list "$strip" || desktop_fail "the strip is not kept off the task list"
 _desktop_until 10 _find_tray || desktop_fail "no icon in the tray"
 read -r tray_id tx ty tw th <<<"$_tray"
 note "icon $tx,$ty ${tw}x$th"
@@ -185,7 +137,7 @@ desktop_close_window "$main"
 desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end"
 
 # ---- Started in the mode with a file; a second instance meanwhile -----------------
-ini=$HEDIT_PROFILE/bin/HEdit.Ini
+ini=$HEDIT_PROFILE/config/hedit/HEdit.Ini
 grep -q '^\[OPTION\]' "$ini" || desktop_fail "no settings file at $ini"
 sed -i 's/^HMODE=.*/HMODE=1/' "$ini"
 grep -q '^HMODE=1' "$ini" || sed -i 's/^\[OPTION\]/[OPTION]\r\nHMODE=1/' "$ini"

@@ -62,7 +62,7 @@ _desktop_until 10 eval "! xdotool search --onlyvisible --name '^環境設定\$' 
 sleep 0.5
 shot "applied"
 
-ini=$HEDIT_PROFILE/bin/HEdit.Ini
+ini=$HEDIT_PROFILE/config/hedit/HEdit.Ini
 [ -f "$ini" ] || ini=$(find "$HEDIT_PROFILE" -name HEdit.Ini | head -n 1)
 [ -f "$ini" ] || desktop_fail "no settings file was written"
 grep -qi '=clRed' "$ini" || desktop_fail "the settings file lacks the text colour: $(cat "$ini")"

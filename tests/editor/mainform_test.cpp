@@ -6,6 +6,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "dialogs/DebugForm.h"
 #include "platform/Colors.h"
+#include "platform/FileSystem.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuRouter.h"
 #include "platform/PlatformError.h"
@@ -22,6 +23,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -430,20 +435,108 @@ TEST_F(MainFormTest, FileOf2GiBOrMoreIsRefusedBeforeLoading)
     EXPECT_FALSE(form->Loading);
 }
 
-TEST_F(MainFormTest, OverwritingAFileThatHasGoneFailsButSaveAsWorks)
+TEST_F(MainFormTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFolderWent)
 {
     const QString a = write(QStringLiteral("a.txt"), "aaa");
     create();
     ASSERT_TRUE(form->OpenDocument(a));
     type(QStringLiteral("x"));
     QFile::remove(a);
-    EXPECT_THROW(form->MSaveClick(form->MSave), PlatformError);
-    EXPECT_FALSE(QFile::exists(a));
-    EXPECT_TRUE(config.Modified);
+    EXPECT_TRUE(form->MSaveClick(form->MSave)) << "no size on disk to compare, nothing to ask";
+    EXPECT_EQ(read(a), QByteArray("xaaa"));
+    EXPECT_FALSE(config.Modified);
+    EXPECT_EQ(config.FileSize, 4);
 
-    dialogs.chooseSave(path(QStringLiteral("b.txt")));
-    EXPECT_TRUE(form->MSaveClick(form->MSaveAs));
-    EXPECT_EQ(read(path(QStringLiteral("b.txt"))), QByteArray("xaaa"));
+    // The folder gone as well: the save dialog asks for a place.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString b = write(QStringLiteral("sub/b.txt"), "bbb");
+    ASSERT_TRUE(form->OpenDocument(b));
+    type(QStringLiteral("y"));
+    ASSERT_TRUE(QDir(path(QStringLiteral("sub"))).removeRecursively());
+    boxes.expect(QStringLiteral("ディレクトリが存在しませんので、\r\n指定してください。"));
+    dialogs.chooseSave(path(QStringLiteral("c.txt")));
+    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(path(QStringLiteral("c.txt"))), QByteArray("ybbb"));
+    EXPECT_EQ(config.FileName, QStringLiteral("c.txt"));
+}
+
+TEST_F(MainFormTest, APathThatIsNotARegularFileGetsAMessageAndNothingWaits)
+{
+    const QString fifo = path(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // On the command line: the FIFO is the file named, and the open says
+    // what it is (it used to read as a missing file).
+    boxes.expect(QStringLiteral("%1 は通常のファイルではないため開けません。").arg(fifo));
+    create({fifo});
+    EXPECT_TRUE(config.FileName.isEmpty());
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    ASSERT_TRUE(form->OpenDocument(a));
+    // Dropped or chosen in the dialog: the same open, which never opens
+    // the FIFO to measure it.
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {fifo, QStringLiteral("%1 は通常のファイルではないため開けません。").arg(fifo)},
+        {QStringLiteral("/dev/zero"), QStringLiteral("/dev/zero は通常のファイルではないため開けません。")},
+        {dir.path(), QStringLiteral("%1 はフォルダーです。ファイルを指定してください。").arg(dir.path())},
+    };
+    for (const auto &c : cases) {
+        try {
+            form->OpenDocument(c.path);
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const PlatformError &e) {
+            EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
+        }
+        EXPECT_EQ(form->RTMain->Text(), QStringLiteral("aaa"));
+        EXPECT_EQ(config.FileName, QStringLiteral("a.txt"));
+        EXPECT_FALSE(form->Loading);
+    }
+}
+
+TEST_F(MainFormTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
+{
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.txt";
+    {
+        QFile f;
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_TRUE(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        f.write("old");
+    }
+    const QString name = decodeFileName(raw);
+    create({name});
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("old"));
+    EXPECT_EQ(config.Directory + config.FileName, name);
+    type(QStringLiteral("new "));
+    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    QFile saved;
+    ASSERT_TRUE(saved.open(::open(raw.constData(), O_RDONLY), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(saved.readAll(), QByteArray("new old"));
+
+    form.reset(); // writes the settings file
+    config.History.clear();
+    create();
+    EXPECT_EQ(config.History, QStringList{name});
+    ASSERT_TRUE(form->OpenDocument(config.History.first()));
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("new old"));
+}
+
+TEST_F(MainFormTest, ARelativeNameInAFolderTheSystemCannotNameIsRefused)
+{
+    // The working folder of a path longer than PATH_MAX has no name
+    // (currentDir empty): "g.txt" must not become "/g.txt".
+    write(QStringLiteral("g.txt"), "ggg");
+    const int previous = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::chdir(QFile::encodeName(dir.path()).constData()), 0);
+    MainFormSetup setup = mainFormSetupIn(dir, {QStringLiteral("g.txt")});
+    setup.currentDir.clear();
+    boxes.expect(QStringLiteral("g.txt を開けません。\r\n%1").arg(systemErrorText(ENAMETOOLONG)));
+    form = std::make_unique<TMainForm>(config, setup);
+    EXPECT_EQ(::fchdir(previous), 0);
+    ::close(previous);
+    EXPECT_TRUE(config.FileName.isEmpty());
+    EXPECT_EQ(form->RTMain->TextLength(), 0);
 }
 
 TEST_F(MainFormTest, SystemColoursChosenInTheFileShowFromTheStart)

@@ -129,6 +129,33 @@ TEST_F(MarkFormTest, AddsEachLineOnceUntilItsTextChanges)
     EXPECT_FALSE(form.Btn_Jamp->isEnabled()); // adding leaves the buttons alone
 }
 
+TEST_F(MarkFormTest, AVeryLongLineIsShownCutAndComparedWhole)
+{
+    const QString longLine = QString(1000000, u'x');
+    host.RTMain.setText("short\r\n" + longLine + "\r\n" + longLine + "y");
+    markLine(1);
+    markLine(2);
+    markLine(1); // the same entry again: compared whole, not added
+    ASSERT_EQ(form.lb_MarkList->count(), 2);
+    EXPECT_EQ(form.marks(), (QStringList{"2 - " + longLine, "3 - " + longLine + "y"}));
+    const QString shown = form.lb_MarkList->item(0)->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("2 - xxx")));
+    EXPECT_LE(shown.size(), form.lb_MarkList->width());
+    form.show();
+    click(1);
+    form.Btn_JampClick();
+    EXPECT_EQ(host.moves, QList<qint64>{3});
+}
+
+TEST(NavigationRules, MarkCaptionsCutLongEntriesOnly)
+{
+    EXPECT_EQ(markCaption("1 - abc", 7), QStringLiteral("1 - abc"));
+    EXPECT_EQ(markCaption("1 - abcdef", 7), QStringLiteral("1 - abc"));
+    // Never half of a character outside the basic plane.
+    EXPECT_EQ(markCaption(QStringLiteral("1 - ab\U0002000B"), 7), QStringLiteral("1 - ab"));
+    EXPECT_EQ(markCaption(QStringLiteral("1 - ab\U0002000B"), 8), QStringLiteral("1 - ab\U0002000B"));
+}
+
 TEST_F(MarkFormTest, JumpMovesTheMainCaretAndKeepsTheDialog)
 {
     host.RTMain.setText("a\nb\nc\nd");

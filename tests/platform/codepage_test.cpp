@@ -284,6 +284,41 @@ TEST(Cp932, ReportsCharactersItCannotHold)
     EXPECT_EQ(report.firstPosition, -1);
 }
 
+TEST(Cp932, AnEscapedLeadByteThatWouldPairWithTheNextByteIsReported)
+{
+    // e3 0a 41 0d 0a: the escaped lead, a break, "A". With the break deleted
+    // the bytes e3 41 would read back as one kanji.
+    const QString opened = cp932::decode("\xE3\x0A\x41\x0D\x0A");
+    ASSERT_EQ(opened, units({0xDCE3, u'\n', u'A', u'\r', u'\n'}));
+    const struct
+    {
+        const char *name;
+        QString text;
+        QByteArray bytes;
+        qsizetype lost, first;
+    } cases[] = {
+        {"lead before a letter", units({0xDCE3, u'A', u'\r', u'\n'}), "?A\r\n", 1, 0},
+        {"lead before a double-byte character", u"a"_s + QChar(0xDC81) + u"表"_s, "a?\x95\x5C", 1, 1},
+        {"two escaped leads that pair", units({0xDC81, 0xDC81}), "?\x81", 1, 0},
+        {"lead before an escaped trail", units({0xDC81, 0xDC80}), "?\x80", 1, 0},
+        {"lead before a break stays", units({0xDCE3, u'\n'}), "\xE3\n", 0, -1},
+        {"lead at the end stays", units({u'a', 0xDCE3}), "a\xE3", 0, -1},
+        {"lead before a byte it forms no character with", units({0xDC85, u'A'}), "\x85" "A", 0, -1},
+        {"an escape that is no lead stays", units({0xDCFF, u'A'}), "\xFF" "A", 0, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EncodeReport report;
+        EXPECT_EQ(cp932::encode(c.text, &report), c.bytes);
+        EXPECT_EQ(report.lost(), c.lost);
+        EXPECT_EQ(report.firstLossPosition, c.first);
+        EXPECT_EQ(cp932::byteLength(c.text), c.bytes.size());
+        if (c.lost == 0) {
+            EXPECT_EQ(cp932::decode(c.bytes), c.text) << "what is not reported reads back as it was";
+        }
+    }
+}
+
 TEST(Cp932, LookAlikesAreReportedButWrittenAsTheirLookAlike)
 {
     EncodeReport report;

@@ -1,4 +1,5 @@
 #include "platform/DocumentFile.h"
+#include "platform/FileSystem.h"
 #include "platform/PlatformError.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +117,37 @@ TEST(DocumentFile, Utf8AgreesWithQtForEverySequenceLength)
     }
 }
 
+TEST(DocumentFile, ReportsUtf8ThatWouldNotReadBackAsItsText)
+{
+    const QString mark = QString(QChar(0xFEFF));
+    EncodeReport report;
+    // Without the mark, a text that begins with U+FEFF would open as a file
+    // with the mark, and the character would be gone.
+    EXPECT_EQ(encodeDocument(mark + u"表"_s, DocumentEncoding::Utf8, &report), "?" + utf8(u8"表"));
+    EXPECT_EQ(report.lost(), 1);
+    EXPECT_EQ(report.firstPosition, 0);
+    // Elsewhere, and with the mark, it is a character like any other.
+    EXPECT_EQ(encodeDocument(u"表"_s + mark, DocumentEncoding::Utf8, &report), utf8(u8"表\uFEFF"));
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(decodeDocument(encodeDocument(mark + u"表"_s, DocumentEncoding::Utf8Bom, &report)).text, mark + u"表"_s);
+    EXPECT_TRUE(report.ok());
+
+    // With the mark, escapes whose bytes together form a sequence would read
+    // back as that character: e3 81 0a 82 with the break deleted.
+    const QString opened = decodeDocument("\xEF\xBB\xBF\xE3\x81\x0A\x82").text;
+    ASSERT_EQ(opened.size(), 4);
+    QString joined = opened;
+    joined.remove(2, 1);
+    EXPECT_EQ(encodeDocument(joined, DocumentEncoding::Utf8Bom, &report), "\xEF\xBB\xBF?\x81\x82");
+    EXPECT_EQ(report.lost(), 1);
+    EXPECT_EQ(report.firstPosition, 0);
+    EXPECT_EQ(encodeDocument(opened, DocumentEncoding::Utf8Bom, &report), "\xEF\xBB\xBF\xE3\x81\x0A\x82");
+    EXPECT_TRUE(report.ok()) << "escapes apart from each other go back as their bytes";
+    const QString lead2 = QString(cp932::escapeOf('\xC3')) + cp932::escapeOf('\xBD');
+    EXPECT_EQ(encodeDocument(lead2, DocumentEncoding::Utf8Bom, &report), "\xEF\xBB\xBF?\xBD");
+    EXPECT_EQ(report.lost(), 1);
+}
+
 TEST(DocumentFile, ReportsWhatUtf8CannotHold)
 {
     EncodeReport report;
@@ -166,6 +199,10 @@ TEST_F(DocumentFileIo, ReadErrorsNameTheFile)
               u"%1 はフォルダーです。ファイルを指定してください。"_s.arg(dir.path()));
     EXPECT_EQ(errorOf([&] { readDocumentFile(u"/dev/zero"_s); }),
               u"/dev/zero は通常のファイルではないため開けません。"_s);
+    // A FIFO nobody writes to is refused at once rather than waited on.
+    const QString fifo = path(u"fifo"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(errorOf([&] { readDocumentFile(fifo); }), u"%1 は通常のファイルではないため開けません。"_s.arg(fifo));
 
     const QString big = path(u"big.txt"_s);
     {
@@ -224,8 +261,11 @@ TEST_F(DocumentFileIo, FailedWriteThrowsAndKeepsTheOldFile)
 {
     writeRaw(path(u"file"_s), "a file, not a folder");
     const QString impossible = path(u"file/doc.txt"_s);
-    EXPECT_EQ(errorOf([&] { writeDocumentFile(impossible, "x"); }), u"%1 に書き込めません。"_s.arg(impossible));
-    EXPECT_EQ(errorOf([&] { writeDocumentFile(dir.path(), "x"); }), u"%1 に書き込めません。"_s.arg(dir.path()));
+    // The message names the file and gives the system's reason.
+    EXPECT_EQ(errorOf([&] { writeDocumentFile(impossible, "x"); }),
+              u"%1 に書き込めません。\r\n%2"_s.arg(impossible, systemErrorText(ENOTDIR)));
+    EXPECT_EQ(errorOf([&] { writeDocumentFile(dir.path(), "x"); }),
+              u"%1 に書き込めません。\r\n%2"_s.arg(dir.path(), systemErrorText(EISDIR)));
     EXPECT_EQ(readRaw(path(u"file"_s)), "a file, not a folder");
 }
 
@@ -244,7 +284,7 @@ TEST_F(DocumentFileIo, InterruptedSaveLeavesTheOldFileWhole)
     // buffer is flushed, which a bare commit() would not report.
     for (const qsizetype size : {qsizetype(1) << 20, qsizetype(10000)}) {
         const QString message = errorOf([&] { writeDocumentFile(doc, QByteArray(size, 'n')); });
-        EXPECT_EQ(message, u"%1 に書き込めません。"_s.arg(doc)) << size;
+        EXPECT_EQ(message, u"%1 に書き込めません。\r\n%2"_s.arg(doc, systemErrorText(EFBIG))) << size;
         EXPECT_EQ(readRaw(doc), "the old content") << size;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"doc.txt"_s}) << size;
     }
@@ -276,7 +316,9 @@ TEST_F(DocumentFileIo, ReadOnlyFileIsNotReplaced)
     ASSERT_TRUE(QFile::setPermissions(doc, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                                       | QFile::WriteOther | QFile::ExeOther));
-    auto attempt = [&] { return errorOf([&] { writeDocumentFile(doc, "replaced"); }) == u"%1 に書き込めません。"_s.arg(doc); };
+    auto attempt = [&] {
+        return errorOf([&] { writeDocumentFile(doc, "replaced"); }) == u"%1 に書き込めません。\r\n%2"_s.arg(doc, systemErrorText(EACCES));
+    };
     if (geteuid() == 0) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TEST(Fonts, WindowsNamesAreDrawnInTheInstalledFaces)
@@ -64,6 +66,18 @@ TEST(Fonts, MulDivRoundsHalvesAwayFromZero)
     EXPECT_EQ(mulDiv(7, 96, 72), 9);
     EXPECT_EQ(mulDiv(100000, 100000, 100000), 100000); // no overflow on the way
     EXPECT_EQ(mulDiv(1, 1, 0), -1);
+    EXPECT_EQ(mulDiv(INT_MAX, 96, 72), -1) << "a result past the int range gives -1, as on Windows";
+    EXPECT_EQ(mulDiv(INT_MIN, 1, 1), -1);
+}
+
+TEST(Fonts, SizesFromTheSettingsFileAtTheEndsOfTheIntRangeGiveUsableFonts)
+{
+    for (const int points : {INT_MAX, INT_MIN, INT_MAX / 96 * 72, -(INT_MAX / 96 * 72)}) {
+        const int pixels = makeFont(QStringLiteral("ＭＳ 明朝"), points, true).pixelSize();
+        EXPECT_GE(pixels, 1) << points;
+        EXPECT_LE(pixels, maxFontPixelSize) << points;
+    }
+    EXPECT_EQ(makeFontFromHeight(QStringLiteral("ＭＳ 明朝"), INT_MIN, true).pixelSize(), maxFontPixelSize);
 }
 
 } // namespace

@@ -259,12 +259,40 @@ TEST_F(ProfileFileTest, AValueTheFileCannotHoldIsRefusedAndTheFileKept)
 {
     put("[A]\r\nk=1\r\n");
     ProfileFile ini(path);
+    const QString lone = QStringLiteral("a") + QChar(0xD800);
     EXPECT_FALSE(ProfileFile::canStore(u"line\nbreak"));
-    EXPECT_FALSE(ProfileFile::canStore(u"€"));
+    EXPECT_FALSE(ProfileFile::canStore(lone)) << "not even UTF-8 holds an unpaired surrogate";
     EXPECT_TRUE(ProfileFile::canStore(u"ＭＳ 明朝"));
+    EXPECT_TRUE(ProfileFile::canStore(u"€"));
     EXPECT_THROW(ini.writeString("A", "k", "a\r\n[B]\r\nx=1"), PlatformError);
-    EXPECT_THROW(ini.writeString("A", "k", "€"), PlatformError);
+    EXPECT_THROW(ini.writeString("A", "k", lone), PlatformError);
     EXPECT_EQ(contents(), "[A]\r\nk=1\r\n");
+}
+
+TEST_F(ProfileFileTest, ATextCp932CannotHoldTurnsTheFileIntoUtf8WithTheMark)
+{
+    const QByteArray cp932File = "; " + sjis("日本語のメモ") + "\r\n[FONT]\r\nFONTNAME=" + sjis("ＭＳ 明朝") + "\r\n";
+    put(cp932File);
+    ProfileFile ini(path);
+    ini.writeString("FONT", "FONTSIZE", "9");
+    EXPECT_EQ(contents(), cp932File + "FONTSIZE=9\r\n") << "everything fits: the file stays CP932";
+
+    // é is not CP932; nor is the escape of a byte that would pair with the
+    // letter after it (a name that is not UTF-8).
+    const QString cafe = QStringLiteral("/dé/café.txt");
+    const QString raw = QStringLiteral("/x/") + cp932::escapeOf('\xE9') + QStringLiteral("A.txt");
+    ini.writeString("HISTORY", "INDEX0", cafe);
+    ini.writeString("HISTORY", "INDEX1", raw);
+    ini.writeString("FONT", "FONTSIZE", "10");
+    const QByteArray utf8File = "\xEF\xBB\xBF; " + QStringLiteral("日本語のメモ").toUtf8() + "\r\n[FONT]\r\nFONTNAME="
+                              + QStringLiteral("ＭＳ 明朝").toUtf8() + "\r\nFONTSIZE=10\r\n[HISTORY]\r\nINDEX0="
+                              + cafe.toUtf8() + "\r\nINDEX1=/x/\xE9" "A.txt\r\n";
+    EXPECT_EQ(contents(), utf8File) << "once UTF-8, it stays UTF-8";
+    ProfileFile again(path);
+    EXPECT_EQ(again.readString("FONT", "FONTNAME", D), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(again.readString("HISTORY", "INDEX0", D), cafe);
+    EXPECT_EQ(again.readString("HISTORY", "INDEX1", D), raw);
+    EXPECT_EQ(again.readInteger("FONT", "FONTSIZE", 0), 10);
 }
 
 TEST_F(ProfileFileTest, NoTemporaryFilesAreLeftBeside)

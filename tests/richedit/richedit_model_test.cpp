@@ -3,7 +3,12 @@
 #include "FixedCellEdit.h"
 #include "platform/richedit/RichEdit.h"
 
+#include "platform/Clipboard.h"
+
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -135,6 +140,31 @@ TEST(RichEditLines, aHiddenControlLaidOutAtItsSizeWrapsAsWhenShown)
     EXPECT_EQ(hidden.edit.clientWidth(), shown.edit.clientWidth());
     EXPECT_EQ(hidden.edit.Lines().Count(), shown.edit.Lines().Count());
     EXPECT_GT(hidden.edit.Lines().Count(), 1);
+}
+
+TEST(RichEditLines, logicalLinesAreTheSameWrappedOrNot)
+{
+    for (int columns : {0, 4, 2}) {
+        SCOPED_TRACE(columns);
+        Edit e(columns);
+        e.edit.setText(QStringLiteral("abcdefghij\r\nxy\n"));
+        ASSERT_EQ(e.edit.logicalLineCount(), 3); // the empty line after the final break too
+        EXPECT_EQ(e.edit.logicalLineView(0), u"abcdefghij");
+        EXPECT_EQ(e.edit.logicalLineView(1), u"xy");
+        EXPECT_EQ(e.edit.logicalLineView(2), u"");
+        EXPECT_TRUE(e.edit.logicalLineView(3).isEmpty());
+        EXPECT_TRUE(e.edit.logicalLineView(-1).isEmpty());
+        EXPECT_EQ(e.edit.logicalLineStart(1), 11);
+        EXPECT_EQ(e.edit.logicalLineStart(2), 14);
+        EXPECT_EQ(e.edit.logicalLineOfPosition(9), 0);
+        EXPECT_EQ(e.edit.logicalLineOfPosition(10), 0); // the break belongs to its line
+        EXPECT_EQ(e.edit.logicalLineOfPosition(11), 1);
+        EXPECT_EQ(e.edit.logicalLineOfPosition(99), 2);
+        e.edit.select(2, 12);
+        e.edit.setSelText(QStringLiteral("-"));
+        EXPECT_EQ(e.edit.logicalLineCount(), 2);
+        EXPECT_EQ(e.edit.logicalLineView(0), u"ab-y");
+    }
 }
 
 struct SetCase
@@ -412,6 +442,338 @@ TEST(RichEditLarge, randomEditsAgreeWithAFreshlyLoadedControl)
         for (int k = 0; k < 200; ++k) {
             const qsizetype p = qsizetype(rng() % quint32(e.edit.TextLength() + 1));
             ASSERT_EQ(e.edit.LineFromChar(p), fresh.edit.LineFromChar(p)) << "burst " << burst << " position " << p;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Edits whose new text meets a break of the old one: the text is what the
+// plain string gives, every table is a freshly loaded control's, and undo
+// gives back exactly the text before.
+struct JoinCase
+{
+    const char *name;
+    QString text;
+    qsizetype from, to;
+    QString insert;
+    QString expected;
+};
+
+QString repeated(const QString &piece, int times)
+{
+    QString s;
+    s.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        s += piece;
+    return s;
+}
+
+std::vector<JoinCase> joinCases()
+{
+    const QString lines = repeated(QStringLiteral("abc\r\n"), 40000);
+    // The first three storage blocks end after 13,108, 26,216 and 39,324 lines.
+    auto deleteTo = [&](const char *name, qsizetype to) {
+        return JoinCase{name, lines, 2, to, QString(), QStringLiteral("ab") + lines.mid(5 * (to / 4))};
+    };
+    return {
+        deleteTo("delete ending at the start of the second block", 52432),
+        deleteTo("delete ending at the start of the third block", 104864),
+        deleteTo("delete ending at the start of the fourth block", 157296),
+        {"an inserted LF joins the lone CR before it", u(u"\r\r\ra"), 2, 2, u(u"\na"), u(u"\r\r\na\ra")},
+        {"a delete brings a lone CR and an LF together", u(u"a\rX\nb"), 2, 3, QString(), u(u"a\r\nb")},
+        {"an inserted CR joins the LF after it", u(u"\n\nあ\n\nxxx"), 0, 0, u(u" aa\xD83D\r"),
+         u(u" aa\xD83D\r\n\nあ\n\nxxx")},
+        {"an LF typed after a final lone CR", u(u"ab\r"), 3, 3, u(u"\nc"), u(u"ab\r\nc")},
+        {"a CR replacing the text before an LF", u(u"ab\ncd"), 1, 2, u(u"\r"), u(u"a\r\ncd")},
+        {"an LF replacing the text after a lone CR", u(u"a\rbc"), 2, 3, u(u"\n"), u(u"a\r\nc")},
+    };
+}
+
+void PrintTo(const JoinCase &c, std::ostream *os) { *os << c.name; }
+
+class JoinTable : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinTable, textTablesAndUndoAgreeWithTheText)
+{
+    const JoinCase &c = GetParam();
+    for (const int columns : {0, 5}) {
+        SCOPED_TRACE(columns ? "wrapped" : "not wrapped");
+        Edit e(columns), fresh(columns);
+        e.edit.setText(c.text);
+        e.edit.select(c.from, c.to);
+        e.edit.setSelText(c.insert);
+        ASSERT_EQ(e.edit.Text(), c.expected);
+        const qsizetype step = c.text.size() > 1000 ? 7 : 1;
+        ASSERT_TRUE(agreesWithFreshLoad(e, fresh, step));
+        // The next edit lands where the positions say.
+        e.edit.setSelStart(e.edit.TextLength());
+        e.edit.setSelText(QStringLiteral("Z"));
+        ASSERT_TRUE(e.edit.Text().endsWith(u'Z'));
+        e.edit.Undo();
+        e.edit.Undo();
+        EXPECT_EQ(e.edit.Text(), c.text) << "undo gives back exactly the text before";
+        EXPECT_EQ(e.edit.SelStart(), c.from);
+        EXPECT_EQ(e.edit.SelLength(), c.to - c.from);
+        EXPECT_TRUE(agreesWithFreshLoad(e, fresh, step));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinTable, ::testing::ValuesIn(joinCases()),
+                         [](const ::testing::TestParamInfo<JoinCase> &info) {
+                             std::string n = info.param.name;
+                             for (char &ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+} // namespace
+
+namespace {
+
+// The model test: random edits of every kind a user or the program makes,
+// on small storage blocks so that edits meet block boundaries everywhere.
+// After each step the control's text must be the plain string's, its tables
+// those of a freshly loaded control, and each undo must give back exactly
+// the text before its step. Seeded; HEDIT_MODEL_SEED=<n> runs one seed.
+class ModelRun
+{
+public:
+    ModelRun(quint32 seed, int columns, qsizetype blockUnits)
+        : e(columns), fresh(columns), rng(seed)
+    {
+        for (FixedCellEdit *c : {&e, &fresh}) {
+            c->edit.setStorageBlockUnits(blockUnits);
+            c->edit.show();
+        }
+        e.edit.setFocus();
+        e.edit.setMaxLength(1 << 20);
+        for (int n = int(rng() % 40); n > 0; --n)
+            model += piece();
+        e.edit.setText(model);
+    }
+
+    void step()
+    {
+        switch (rng() % 9) {
+        case 0:
+        case 1: replaceSelection(); break;
+        case 2: typeRun(); break;
+        case 3: deleteKey(rng() % 2 == 0 ? Qt::Key_Backspace : Qt::Key_Delete); break;
+        case 4: paste(); break;
+        case 5: commitFromInputMethod(); break;
+        case 6: setLine(); break;
+        default: undo(); break;
+        }
+    }
+
+    ::testing::AssertionResult check()
+    {
+        if (e.edit.Text() != model)
+            return ::testing::AssertionFailure() << "text " << printable(e.edit.Text()) << ", plain "
+                                                 << printable(model);
+        if (e.edit.CanUndo() != !undoStack.empty())
+            return ::testing::AssertionFailure() << "CanUndo " << e.edit.CanUndo();
+        return agreesWithFreshLoad(e, fresh);
+    }
+
+    std::string lastStep;
+
+private:
+    FixedCellEdit e, fresh;
+    std::mt19937 rng;
+    QString model;
+    std::vector<QString> undoStack;
+
+    static std::string printable(const QString &s)
+    {
+        QString out;
+        for (QChar c : s)
+            out += c == u'\r' ? QStringLiteral("\\r") : c == u'\n' ? QStringLiteral("\\n")
+                 : c.isSurrogate() ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')) : QString(c);
+        return '"' + out.toStdString() + '"';
+    }
+    QString piece()
+    {
+        static const char16_t *const pieces[] = {u"abc", u"あい", u"\r\n", u"\r", u"\n", u"\t", u"x ",
+                                                 u"\xD83D\xDE00", u"\xD83D", u"\xDC95", u"\r\r", u"\n\n"};
+        return QString::fromUtf16(pieces[rng() % std::size(pieces)]);
+    }
+    QString randomText(int most)
+    {
+        QString s;
+        for (int n = int(rng() % quint32(most + 1)); n > 0; --n)
+            s += piece();
+        return s;
+    }
+    // Index in the plain string of a position.
+    qsizetype indexOf(qsizetype p) const
+    {
+        qsizetype i = 0;
+        for (qsizetype pos = 0; pos < p && i < model.size(); ++pos)
+            i += (model[i] == u'\r' && i + 1 < model.size() && model[i + 1] == u'\n') ? 2 : 1;
+        return i;
+    }
+    qsizetype randomPosition() { return qsizetype(rng() % quint32(e.edit.TextLength() + 1)); }
+    void randomSelection()
+    {
+        const qsizetype a = randomPosition();
+        const qsizetype b = rng() % 3 == 0 ? a : std::min(e.edit.TextLength(), a + qsizetype(rng() % 12));
+        if (rng() % 2)
+            e.edit.select(a, b);
+        else
+            e.edit.select(b, a);
+    }
+    // The plain string's change for replacing the selection; a unit is
+    // recorded when anything is replaced or inserted.
+    void modelReplace(qsizetype from, qsizetype to, const QString &text, bool newUnit = true)
+    {
+        if (from == to && text.isEmpty())
+            return;
+        if (newUnit) {
+            undoStack.push_back(model);
+            if (undoStack.size() > 100)
+                undoStack.erase(undoStack.begin());
+        }
+        const qsizetype a = indexOf(from), b = indexOf(to);
+        model.replace(a, b - a, text);
+    }
+    void replaceSelection()
+    {
+        randomSelection();
+        const QString text = randomText(4);
+        lastStep = "setSelText " + printable(text) + " over " + std::to_string(e.edit.SelStart()) + "+"
+                   + std::to_string(e.edit.SelLength());
+        modelReplace(e.edit.SelStart(), e.edit.SelStart() + e.edit.SelLength(), text);
+        e.edit.setSelText(text);
+    }
+    void typeRun()
+    {
+        randomSelection();
+        lastStep = "typing at " + std::to_string(e.edit.SelStart()) + "+" + std::to_string(e.edit.SelLength());
+        bool first = true;
+        for (int n = 1 + int(rng() % 5); n > 0; --n) {
+            const qsizetype s = e.edit.SelStart(), len = e.edit.SelLength();
+            switch (rng() % 5) {
+            case 0:
+                QTest::keyClick(&e.edit, Qt::Key_Return);
+                modelReplace(s, s + len, QStringLiteral("\r\n"), first);
+                break;
+            case 1:
+                QTest::keyClick(&e.edit, Qt::Key_Tab);
+                modelReplace(s, s + len, QStringLiteral("\t"), first);
+                break;
+            default: {
+                const QString c = rng() % 2 ? QStringLiteral("q") : QStringLiteral("あ");
+                QKeyEvent press(QEvent::KeyPress, c == u"q" ? Qt::Key_Q : Qt::Key_unknown, Qt::NoModifier, c);
+                QCoreApplication::sendEvent(&e.edit, &press);
+                modelReplace(s, s + len, c, first);
+                break;
+            }
+            }
+            first = false;
+        }
+    }
+    void deleteKey(Qt::Key key)
+    {
+        randomSelection();
+        const qsizetype s = e.edit.SelStart(), len = e.edit.SelLength();
+        lastStep = std::string(key == Qt::Key_Delete ? "Delete" : "Backspace") + " at " + std::to_string(s) + "+"
+                   + std::to_string(len);
+        if (len > 0) {
+            modelReplace(s, s + len, QString());
+        } else {
+            // One character, a surrogate pair or one break.
+            const qsizetype i = indexOf(s);
+            if (key == Qt::Key_Backspace && i > 0) {
+                const bool two = i >= 2 && ((model[i - 2] == u'\r' && model[i - 1] == u'\n')
+                                            || (model[i - 2].isHighSurrogate() && model[i - 1].isLowSurrogate()));
+                undoStack.push_back(model);
+                model.remove(i - (two ? 2 : 1), two ? 2 : 1);
+            } else if (key == Qt::Key_Delete && i < model.size()) {
+                const bool two = i + 1 < model.size() && ((model[i] == u'\r' && model[i + 1] == u'\n')
+                                                          || (model[i].isHighSurrogate() && model[i + 1].isLowSurrogate()));
+                undoStack.push_back(model);
+                model.remove(i, two ? 2 : 1);
+            }
+            if (undoStack.size() > 100)
+                undoStack.erase(undoStack.begin());
+        }
+        QTest::keyClick(&e.edit, key);
+    }
+    void paste()
+    {
+        randomSelection();
+        QString text = randomText(4);
+        if (text.isEmpty())
+            text = QStringLiteral("p");
+        lastStep = "paste " + printable(text) + " over " + std::to_string(e.edit.SelStart()) + "+"
+                   + std::to_string(e.edit.SelLength());
+        setClipboardText(text);
+        QString pasted = clipboardText();
+        pasted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        pasted.replace(u'\r', u'\n');
+        pasted.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        modelReplace(e.edit.SelStart(), e.edit.SelStart() + e.edit.SelLength(), pasted);
+        e.edit.paste();
+    }
+    void commitFromInputMethod()
+    {
+        randomSelection();
+        QString text = randomText(2);
+        if (text.isEmpty())
+            text = QStringLiteral("漢字");
+        lastStep = "input method commits " + printable(text) + " over " + std::to_string(e.edit.SelStart()) + "+"
+                   + std::to_string(e.edit.SelLength());
+        modelReplace(e.edit.SelStart(), e.edit.SelStart() + e.edit.SelLength(), text);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(&e.edit, &commit);
+    }
+    void setLine()
+    {
+        const qsizetype i = qsizetype(rng() % quint32(e.edit.Lines().Count() + 2));
+        const QString text = randomText(2);
+        lastStep = "Lines().setLine(" + std::to_string(i) + ", " + printable(text) + ")";
+        const qsizetype from = e.edit.LineIndex(i);
+        if (from >= 0)
+            modelReplace(from, from + e.edit.lineLength(i), text);
+        e.edit.Lines().setLine(i, text);
+    }
+    void undo()
+    {
+        lastStep = "undo";
+        if (!undoStack.empty()) {
+            model = undoStack.back();
+            undoStack.pop_back();
+        }
+        e.edit.Undo();
+    }
+};
+
+TEST(RichEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo)
+{
+    std::vector<quint32> seeds;
+    if (const QByteArray one = qgetenv("HEDIT_MODEL_SEED"); !one.isEmpty())
+        seeds.push_back(one.toUInt());
+    else
+        for (quint32 s = 1; s <= 120; ++s)
+            seeds.push_back(s);
+    const int columns[] = {0, 5, 13};
+    const qsizetype blocks[] = {1, 7, 48};
+    for (const quint32 seed : seeds) {
+        const int cols = columns[seed % 3];
+        const qsizetype blockUnits = blocks[(seed / 3) % 3];
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " (HEDIT_MODEL_SEED=" << seed << " repeats it), "
+                                        << cols << " columns, blocks of " << blockUnits);
+        ModelRun run(seed, cols, blockUnits);
+        ASSERT_TRUE(run.check()) << "after loading";
+        for (int i = 0; i < 250; ++i) {
+            run.step();
+            ASSERT_TRUE(run.check()) << "step " << i << ": " << run.lastStep;
         }
     }
 }

@@ -38,6 +38,12 @@ struct ExcFormTest : ::testing::Test
         QTest::keyClicks(form.cb_ExcText->lineEdit(), replace);
     }
     QString text() const { return host.RTMain.Text(); }
+    // Focus moves inside the dialog only while it is the active window.
+    bool activate()
+    {
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
 };
 
 } // namespace
@@ -247,4 +253,107 @@ TEST_F(ExcFormTest, AReplacementInTheStripMarksTheDocumentModified)
     EXPECT_EQ(host.Edt_Comd.Text(), QStringLiteral("c c"));
     EXPECT_TRUE(host.config.Modified);
     EXPECT_EQ(host.RTMain.Text(), QString());
+}
+
+TEST_F(ExcFormTest, EnterReplacesTheNextOccurrenceNotTheSameOneAgain)
+{
+    host.load("foo foo");
+    form.showFromMainMenu();
+    ASSERT_TRUE(activate());
+    form.cb_Question->click();
+    fill("foo", "foobar");
+    QLineEdit *field = form.CB_FindText->lineEdit();
+    QTest::keyClick(field, Qt::Key_Return); // 置換
+    EXPECT_EQ(text(), QStringLiteral("foobar foo"));
+    QTest::keyClick(field, Qt::Key_Return); // 次を置換
+    EXPECT_EQ(text(), QStringLiteral("foobar foobar"));
+    boxes.expect(Ended);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_EQ(text(), QStringLiteral("foobar foobar"));
+    form.cb_ExcText->setFocus(); // the focus moving between the fields is no change either
+    ASSERT_TRUE(form.cb_ExcText->hasFocus());
+    EXPECT_TRUE(form.btn_NextExc->isEnabled());
+}
+
+TEST_F(ExcFormTest, StepsWithinTheSelectionStayInsideAsItsEndMoves)
+{
+    host.load("a a a a");
+    host.RTMain.select(0, 5); // the first three
+    form.showDialog();
+    form.cb_Question->click();
+    form.RG_FindStartPosition->button(2)->click();
+    fill("a", "bbb");
+    form.btn_ExcClick();
+    EXPECT_EQ(text(), QStringLiteral("bbb a a a"));
+    form.Btn_NextFindClick();
+    form.Btn_NextFindClick();
+    EXPECT_EQ(text(), QStringLiteral("bbb bbb bbb a"));
+    boxes.expect(Ended);
+    form.Btn_NextFindClick();
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_EQ(text(), QStringLiteral("bbb bbb bbb a"));
+}
+
+TEST_F(ExcFormTest, ReplaceAllWithinTheSelectionStaysInside)
+{
+    host.load("abc abc abc abc");
+    host.RTMain.select(11, 4); // the second and third, selected backwards
+    form.showDialog();
+    form.RG_FindStartPosition->button(2)->click();
+    fill("abc", "XXXXX");
+    boxes.expect(AskAll, MessageAnswer::Yes).expect(count(2));
+    form.btn_AllExcClick();
+    EXPECT_EQ(text(), QStringLiteral("abc XXXXX XXXXX abc"));
+    EXPECT_EQ(form.StartPosition, 2);
+
+    // Continuing a search within a selection: its range, end moved.
+    host.load("xy xy xy xy");
+    host.RTMain.select(0, 8);
+    form.setNewSearchState();
+    fill("xy", "xyxy");
+    boxes.expect(Ask, MessageAnswer::No);
+    form.btn_ExcClick();
+    boxes.expect(AskAll, MessageAnswer::Yes).expect(count(3));
+    form.btn_AllExcClick();
+    EXPECT_EQ(text(), QStringLiteral("xyxy xyxy xyxy xy"));
+
+    // Nothing selected: nothing replaced.
+    host.load("abc", 1);
+    form.setNewSearchState();
+    boxes.expect(AskAll, MessageAnswer::Yes).expect(count(0));
+    form.btn_AllExcClick();
+    EXPECT_EQ(text(), QStringLiteral("abc"));
+}
+
+TEST_F(ExcFormTest, ReplaceAllCountsTheSameAtEveryWidthAndUnwrapped)
+{
+    // Markers all over lines of different lengths, so that the wrap splits
+    // some of them at each width.
+    QString source;
+    for (int line = 0; line < 40; ++line) {
+        for (int word = 0; word < line % 7 + 2; ++word)
+            source += QString(word + line % 5 + 1, QChar(u'a' + (line + word) % 26)) + QStringLiteral("@#");
+        source += QStringLiteral("\r\n");
+    }
+    const qsizetype expected = source.count(QStringLiteral("@#"));
+    QString replaced = source;
+    replaced.replace(QStringLiteral("@#"), QStringLiteral("%%="));
+    host.RTMain.resize(300, 200);
+    form.showDialog();
+    for (int right : {57, 83, -1}) {
+        SCOPED_TRACE(right);
+        host.RTMain.setWordWrap(right > 0);
+        if (right > 0)
+            host.RTMain.setRect(1, 0, right, 200);
+        host.load(source);
+        if (right > 0) {
+            ASSERT_GT(host.RTMain.Lines().Count(), 80);
+        }
+        fill("@#", "%%=");
+        boxes.expect(AskAll, MessageAnswer::Yes).expect(count(int(expected)));
+        form.btn_AllExcClick();
+        EXPECT_TRUE(boxes.allAnswered());
+        EXPECT_EQ(text(), replaced);
+    }
 }

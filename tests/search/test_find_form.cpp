@@ -30,6 +30,12 @@ struct FindFormTest : ::testing::Test
         QTest::keyClicks(form.CB_FindText->lineEdit(), text);
     }
     qint64 sel() const { return host.RTMain.SelStart(); }
+    // Focus moves inside the dialog only while it is the active window.
+    bool activate()
+    {
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
     bool continueState() const
     {
         return !form.Btn_Find->isEnabled() && !form.Btn_Find->isDefault()
@@ -256,9 +262,95 @@ TEST_F(FindFormTest, EscapeHidesAndKeepsEverything)
     EXPECT_TRUE(form.NextEnabled);
 }
 
-TEST_F(FindFormTest, AnOccurrenceSplitByTheWrapIsNotFound)
+TEST_F(FindFormTest, EnterAndTheFocusLeavingTheFieldKeepTheSearchGoing)
 {
-    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    host.load("abc abc abc abc");
+    form.showFromMainMenu();
+    ASSERT_TRUE(activate());
+    type("abc");
+    QLineEdit *field = form.CB_FindText->lineEdit();
+    QTest::keyClick(field, Qt::Key_Return); // 検索
+    EXPECT_EQ(sel(), 0);
+    QTest::keyClick(field, Qt::Key_Return); // 次を検索, the text equal to its history entry
+    EXPECT_EQ(sel(), 4);
+    EXPECT_TRUE(continueState());
+    form.CB_bsString->setFocus(); // the focus leaves the field
+    ASSERT_TRUE(form.CB_bsString->hasFocus());
+    EXPECT_TRUE(continueState());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    form.Btn_NextFindClick(); // F3 with the dialog hidden
+    EXPECT_EQ(sel(), 8);
+    form.Btn_NextFindClick();
+    EXPECT_EQ(sel(), 12);
+    EXPECT_TRUE(form.NextEnabled);
+}
+
+TEST_F(FindFormTest, PickingAnotherEntryFromTheListIsAChange)
+{
+    host.load("abc xyz abc");
+    form.showFromMainMenu();
+    boxes.answerAnyWith(MessageAnswer::Ok);
+    type("xyz");
+    form.Btn_FindClick();
+    form.setNewSearchState();
+    type("abc");
+    form.Btn_FindClick();
+    ASSERT_TRUE(continueState());
+    QLineEdit *field = form.CB_FindText->lineEdit();
+    QTest::keyClick(field, Qt::Key_Down); // the entry already shown: no change
+    EXPECT_EQ(form.CB_FindText->currentText(), QStringLiteral("abc"));
+    EXPECT_TRUE(continueState());
+    QTest::keyClick(field, Qt::Key_Down); // the next entry
+    EXPECT_EQ(form.CB_FindText->currentText(), QStringLiteral("xyz"));
+    EXPECT_TRUE(newSearchState());
+    EXPECT_EQ(form.FindText, QStringLiteral("xyz"));
+}
+
+TEST_F(FindFormTest, TheTypedLetterCaseStaysWhenTheFocusLeaves)
+{
+    host.load("abc ABC");
+    form.showFromMainMenu();
+    ASSERT_TRUE(activate());
+    type("abc");
+    form.Btn_FindClick();
+    form.setNewSearchState();
+    form.CB_bsString->click();
+    type("ABC");
+    form.CB_bsString->setFocus();
+    ASSERT_TRUE(form.CB_bsString->hasFocus());
+    EXPECT_EQ(form.CB_FindText->currentText(), QStringLiteral("ABC"));
+    form.CB_FindText->setFocus();
+    QTest::keyClick(form.CB_FindText->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(sel(), 4);
+    EXPECT_EQ(form.CB_FindText->itemText(0), QStringLiteral("ABC"));
+}
+
+TEST_F(FindFormTest, EveryStepWithinTheSelectionStaysInside)
+{
+    host.load("abc abc abc");
+    host.RTMain.select(4, 7);
+    form.showFromMainMenu();
+    form.RG_FindStartPosition->button(2)->click();
+    type("abc");
+    form.Btn_FindClick();
+    EXPECT_EQ(sel(), 4);
+    boxes.expect(NotFound);
+    form.Btn_NextFindClick();
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_EQ(sel(), 4);
+
+    // A new search from the caret afterwards is bounded no more.
+    form.RG_FindStartPosition->button(1)->click();
+    form.Btn_FindClick();
+    EXPECT_EQ(sel(), 4);
+    form.Btn_NextFindClick();
+    EXPECT_EQ(sel(), 8);
+}
+
+TEST_F(FindFormTest, AnOccurrenceSplitByTheWrapIsFoundAtEveryWidth)
+{
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789 abcdefghijklmnopqrstuvwxyz0123456789");
     host.RTMain.resize(200, 100);
     host.RTMain.setWordWrap(true);
     host.RTMain.setRect(1, 0, 60, 100);
@@ -266,13 +358,44 @@ TEST_F(FindFormTest, AnOccurrenceSplitByTheWrapIsNotFound)
     ASSERT_GT(host.RTMain.Lines().Count(), 1);
     const qint64 cut = host.RTMain.LineIndex(1);
     ASSERT_GT(cut, 1);
+    const QString split = text.mid(cut - 1, 2);
     form.showDialog();
     form.RG_FindStartPosition->button(0)->click();
-    boxes.expect(NotFound);
+    type(split);
+    form.Btn_FindClick();
+    EXPECT_EQ(sel(), cut - 1);
+    EXPECT_EQ(host.RTMain.SelLength(), 2);
+    form.Btn_NextFindClick(); // the caret now on the lower screen line
+    EXPECT_EQ(sel(), text.indexOf(split, cut));
+
+    // The same steps give the same positions at another width and unwrapped.
+    for (int right : {90, -1}) {
+        SCOPED_TRACE(right);
+        if (right < 0)
+            host.RTMain.setWordWrap(false);
+        else
+            host.RTMain.setRect(1, 0, right, 100);
+        host.RTMain.setSelStart(0);
+        form.setNewSearchState();
+        form.Btn_FindClick();
+        EXPECT_EQ(sel(), cut - 1);
+        form.Btn_NextFindClick();
+        EXPECT_EQ(sel(), text.indexOf(split, cut));
+    }
+}
+
+TEST_F(FindFormTest, AnUpwardSearchFromALowerScreenLineFindsTheSplitOccurrence)
+{
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    host.RTMain.resize(200, 100);
+    host.RTMain.setWordWrap(true);
+    host.RTMain.setRect(1, 0, 60, 100);
+    host.load(text, text.size());
+    const qint64 cut = host.RTMain.LineIndex(1);
+    ASSERT_GT(cut, 1);
+    form.showDialog();
+    form.RG_Find->button(0)->click();
     type(text.mid(cut - 1, 2));
     form.Btn_FindClick();
-    EXPECT_TRUE(boxes.allAnswered());
-    type(text.mid(cut, 2));
-    form.Btn_FindClick();
-    EXPECT_EQ(sel(), cut);
+    EXPECT_EQ(sel(), cut - 1);
 }

@@ -10,7 +10,8 @@ namespace {
 
 // Runs search steps the way a dialog does: the first step is a new search,
 // each step that finds something selects the occurrence (the caret model then
-// names its first character) and turns the next step into a continued one.
+// names its first character) and turns the next step into a continued one,
+// bounded by the selection a search within the selection began with.
 struct Session
 {
     PlainTextLines lines;
@@ -33,10 +34,15 @@ struct Session
         caret.column = position - lines.lineStart(caret.line);
     }
 
+    qint64 continuedEnd = -1; // a search within the selection keeps to it
+
     qint64 step()
     {
+        if (newSearch)
+            continuedEnd = options.StartPosition == 2 ? selStart + selLength : -1;
         const qint64 found = searchStep(lines, options, newSearch, selStart, selLength,
-                                        options.FindText.size(), caret);
+                                        options.FindText.size(), caret,
+                                        newSearch ? -1 : continuedEnd);
         if (found >= 0) {
             placeCaret(found, options.FindText.size());
             newSearch = false;
@@ -113,10 +119,11 @@ const std::vector<Row> &rows()
         {"Shift-JIS 0x5C second bytes never match a backslash", "表ソ\\", "\\", 0, 0, 0, 1, false, false, {2, -1}},
         {"a second byte 0x61 (ヂ) never folds to ア", "ヂア", "ア", 0, 0, 0, 1, false, false, {1, -1}},
         {"a second byte 0x61 (ヂ) never matches a", "ヂa", "A", 0, 0, 0, 1, false, false, {1, -1}},
-        {"within the selection", "xx foo yy foo", "foo", 0, 7, 2, 1, false, false, {3, 10, -1}},
+        {"within the selection", "xx foo yy foo", "foo", 0, 7, 2, 1, false, false, {3, -1}},
         {"within the selection: an occurrence ending outside", "xx foo yy foo", "foo", 0, 5, 2, 1, false, false, {-1}},
         {"within the selection: one after it", "xx foo yy foo", "foo", 7, 3, 2, 1, false, false, {-1}},
-        {"within the selection from a later line", "foo\nab foo\nfoo", "foo", 5, 6, 2, 1, false, false, {7, 11, -1}},
+        {"within the selection from a later line", "foo\nab foo\nfoo", "foo", 5, 6, 2, 1, false, false, {7, -1}},
+        {"within the selection: every step", "ab ab ab ab", "ab", 0, 8, 2, 1, false, false, {0, 3, 6, -1}},
         {"unknown start option counts as the top", "ab", "ab", 1, 0, 7, 1, false, false, {0, -1}},
         {"empty pattern", "abc", "", 0, 0, 0, 1, false, false, {-1}},
     };

@@ -397,14 +397,33 @@ TEST_F(SettingsFileTest, ATextTheFileCannotHoldKeepsTheStoredValue)
 {
     config.History = QStringList{"/a", "/b"};
     save();
-    config.SetFontName(QStringLiteral("€ Sans"));
+    const QString lone = QStringLiteral("Sans ") + QChar(0xD800);
+    config.SetFontName(lone);
     config.SetFontSize(14);
-    config.History = QStringList{"/a", QStringLiteral("/€/b")};
+    config.History = QStringList{"/a", QStringLiteral("/x") + QChar(0xDBFF) + QStringLiteral("/b")};
     save();
     ProfileFile file(path);
     EXPECT_EQ(file.readString("FONT", "FONTNAME", "-"), QStringLiteral("ＭＳ ゴシック"));
     EXPECT_EQ(file.readInteger("FONT", "FONTSIZE", 0), 14) << "the save goes on";
     EXPECT_EQ(file.readString("HISTORY", "INDEX1", "-"), "") << "no older entry comes back in its place";
+}
+
+TEST_F(SettingsFileTest, PathsCp932CannotHoldAreKeptInTheHistoryAndDir)
+{
+    const QString folder = dir.filePath(QStringLiteral("dé"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    config.SetDirectory(folder + u'/');
+    config.History = QStringList{folder + QStringLiteral("/café.txt"), QStringLiteral("/plain.txt")};
+    save();
+    EXPECT_TRUE(contents().startsWith("\xEF\xBB\xBF[WINDOW]")) << "written as UTF-8 with the mark";
+
+    TTextConfig loaded;
+    ProfileFile file(path);
+    const LoadedSettings result = loadSettings(file, loaded, environment);
+    EXPECT_TRUE(result.directoryFound);
+    EXPECT_EQ(loaded.Directory, folder + u'/');
+    EXPECT_EQ(loaded.History, config.History);
+    EXPECT_EQ(loaded.FontName, config.FontName) << "the CP932 texts come back too";
 }
 
 TEST_F(SettingsFileTest, ConfigDirectoryIsCreatedOnTheFirstSave)
@@ -415,20 +434,26 @@ TEST_F(SettingsFileTest, ConfigDirectoryIsCreatedOnTheFirstSave)
     EXPECT_TRUE(QFile::exists(nested));
 }
 
-TEST_F(SettingsFileTest, TheFileLivesBesideTheExecutableWhenItCan)
+TEST_F(SettingsFileTest, TheFileLivesBesideTheExecutableOnlyWhenItIsAlreadyThere)
 {
+    // A writable executable directory without the file (an installed copy
+    // run by root) is not enough: the file goes to the configuration
+    // directory.
     SettingsPaths paths{exeDir, dir.filePath("cfg/hedit"), dir.filePath("home")};
-    SettingsLocation here = locateSettings(paths);
-    EXPECT_EQ(here.filePath, exeDir + "/HEdit.Ini");
-    EXPECT_EQ(here.defaultDirectory, exeDir + u'/');
-
-    // An executable directory that cannot be written (it does not exist,
-    // which even root cannot write to) sends the file to the user's
-    // configuration directory.
-    paths.executableDir = dir.filePath("missing-bin");
     SettingsLocation elsewhere = locateSettings(paths);
     EXPECT_EQ(elsewhere.filePath, dir.filePath("cfg/hedit/HEdit.Ini"));
     EXPECT_EQ(elsewhere.defaultDirectory, dir.filePath("home") + u'/');
+
+    // A file already there is portable use, also where the directory is
+    // read-only.
+    QFile beside(exeDir + "/HEdit.Ini");
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    ASSERT_TRUE(QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::ExeOwner));
+    SettingsLocation here = locateSettings(paths);
+    QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(here.filePath, exeDir + "/HEdit.Ini");
+    EXPECT_EQ(here.defaultDirectory, exeDir + u'/');
 
     EXPECT_TRUE(systemSettingsPaths().configDir.endsWith("/hedit"));
 }

@@ -59,3 +59,26 @@ bool FakeNotifyShell::remove(quint32 id)
     calls.append({Op::Delete, id, QString(), false, ok});
     return ok;
 }
+
+void FakeNotifyShell::waitForTray(QObject *context, std::function<void()> appeared)
+{
+    waiters.append({context, std::move(appeared)});
+}
+
+int FakeNotifyShell::waitingForTray() const
+{
+    int n = 0;
+    for (const Waiter &w : waiters)
+        n += w.context ? 1 : 0;
+    return n;
+}
+
+void FakeNotifyShell::startTray()
+{
+    trayAvailable = true;
+    const QList<Waiter> now = std::exchange(waiters, {});
+    for (const Waiter &w : now) {
+        if (w.context && w.appeared)
+            w.appeared();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 
 // A notification area for tests (installed as notifyShell() while it lives):
 // records every add, modify and delete, keeps the icons that are in, and
@@ -36,6 +37,10 @@ public:
     QList<Call> calls;
     QMap<quint32, Icon> icons; // the icons now in the area
 
+    // A tray starts: trayAvailable := true, and those waiting for one hear of it.
+    void startTray();
+    int waitingForTray() const;
+
     // Delivers one message to the icon's callback; false when the id is not in.
     bool send(quint32 id, quint32 message);
     // Delivers the messages Qt's activation would bring (notifyMessagesFor).
@@ -44,7 +49,14 @@ public:
     bool add(quint32 id, const QIcon &icon, const QString &tip, Callback callback) override;
     bool modify(quint32 id, const QIcon &icon, const QString &tip) override;
     bool remove(quint32 id) override;
+    void waitForTray(QObject *context, std::function<void()> appeared) override;
 
 private:
     NotifyShellService *previous;
+    struct Waiter
+    {
+        QPointer<QObject> context;
+        std::function<void()> appeared;
+    };
+    QList<Waiter> waiters;
 };

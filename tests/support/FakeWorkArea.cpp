@@ -10,3 +10,10 @@ FakeWorkArea::~FakeWorkArea()
 {
     setWorkArea(previous == this ? nullptr : previous);
 }
+
+void FakeWorkArea::change(const QRect &newAvailable, const QSize &newScreen)
+{
+    available = newAvailable;
+    screen = newScreen;
+    notifyWorkAreaChanged();
+}

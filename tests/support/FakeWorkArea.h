@@ -14,6 +14,10 @@ public:
     QRect available;
     QSize screen;
 
+    // The desktop changes: a panel moved or the screen resized; the
+    // program's listeners hear of it as from the real screen.
+    void change(const QRect &newAvailable, const QSize &newScreen);
+
     QRect availableGeometry() const override { return available; }
     QSize screenSize() const override { return screen; }
 

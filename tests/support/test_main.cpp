@@ -4,11 +4,19 @@
 // reach the standard error box (and a test's ScriptedMessageBox).
 #include "platform/Application.h"
 
+#include <QFile>
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    // What saves keep against a crash goes to a cache of the run's own, never
+    // the user's.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,107 @@
+#include "platform/FileSystem.h"
+
+#include "platform/DocumentFile.h"
+
+#include <QDir>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A name is read as a UTF-8 document with the mark would be: valid
+// sequences as text, every other byte as its escape; written back the same
+// way, escapes as their bytes.
+const QByteArray utf8Mark("\xEF\xBB\xBF");
+
+FileStatus statusFrom(int rc, const struct stat &st)
+{
+    FileStatus s;
+    s.error = rc == 0 ? 0 : errno;
+    if (rc != 0)
+        return s;
+    s.mode = st.st_mode;
+    s.owner = st.st_uid;
+    s.group = st.st_gid;
+    s.links = st.st_nlink;
+    s.size = st.st_size;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+} // namespace
+
+QByteArray encodeFileName(QStringView path)
+{
+    return encodeDocument(path, DocumentEncoding::Utf8Bom).sliced(utf8Mark.size());
+}
+
+QString decodeFileName(QByteArrayView name)
+{
+    return decodeDocument(utf8Mark + name.toByteArray()).text;
+}
+
+QString systemErrorText(int error)
+{
+    char buffer[256];
+    // The GNU strerror_r: the text may or may not be in the buffer.
+    const char *text = strerror_r(error, buffer, sizeof buffer);
+    return QString::fromLocal8Bit(text);
+}
+
+bool FileStatus::isRegular() const { return exists() && S_ISREG(mode); }
+bool FileStatus::isDirectory() const { return exists() && S_ISDIR(mode); }
+bool FileStatus::isSymLink() const { return exists() && S_ISLNK(mode); }
+
+FileStatus fileStatus(const QString &path)
+{
+    struct stat st {};
+    const int rc = path.isEmpty() ? (errno = ENOENT, -1) : ::stat(encodeFileName(path).constData(), &st);
+    return statusFrom(rc, st);
+}
+
+FileStatus linkStatus(const QString &path)
+{
+    struct stat st {};
+    const int rc = path.isEmpty() ? (errno = ENOENT, -1) : ::lstat(encodeFileName(path).constData(), &st);
+    return statusFrom(rc, st);
+}
+
+QString absolutePath(const QString &path, const QString &currentDir)
+{
+    if (path.startsWith(u'/'))
+        return QDir::cleanPath(path);
+    if (currentDir.isEmpty() || !currentDir.startsWith(u'/'))
+        return QString();
+    return QDir::cleanPath(currentDir + u'/' + path);
+}
+
+QString currentDirectory()
+{
+    char *cwd = ::getcwd(nullptr, 0);
+    if (!cwd)
+        return QString();
+    const QString dir = decodeFileName(cwd);
+    std::free(cwd);
+    return dir;
+}
+
+QStringList processArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << decodeFileName(argv[i]);
+    return arguments;
+}
+
+QString cacheDirectory()
+{
+    QString base = decodeFileName(qgetenv("XDG_CACHE_HOME"));
+    if (!base.startsWith(u'/'))
+        base = decodeFileName(qgetenv("HOME")) + QStringLiteral("/.cache");
+    return base + QStringLiteral("/hedit");
+}
