@@ -44,6 +44,13 @@ private:
     TRichEdit &edit;
 };
 
+// The caret's column as the user sees it (characters, a surrogate pair
+// counting one) on the strip's line that holds it.
+qint64 visibleCaretColumn(const TRichEdit &edit, const TTextConfig &config)
+{
+    return visibleColumn(edit.Lines().lineView(config.CaretLine), config.CaretColumn);
+}
+
 // The program's icon for the notification area; a plain mark where the
 // program's resources are not linked in.
 QIcon programIcon()
@@ -115,7 +122,7 @@ TCommandForm::TCommandForm(CompactHost &host, QWidget *owner)
     Loading = false;
     LastKey = 0;
     Edt_Comd->setText(QStringLiteral(" "));
-    setToolTip(caretHintText(Cfg.CaretLine, Cfg.CaretColumn));
+    setToolTip(caretHintText(Cfg.CaretLine, visibleCaretColumn(*Edt_Comd, Cfg)));
 
     // The strip follows its placement when a panel moves or the screen
     // changes; and while it stands for the program, the program's other
@@ -371,7 +378,7 @@ void TCommandForm::Edt_ComdSelectionChange()
     RichEditIndent target(*Edt_Comd);
     runAutoIndentStep(target, IndentArmed, IndentInProgress, LastKey, Cfg.AutoIndent,
                       Cfg.IndentWidth, Cfg.CaretLine);
-    setToolTip(caretHintText(Cfg.CaretLine, Cfg.CaretColumn));
+    setToolTip(caretHintText(Cfg.CaretLine, visibleCaretColumn(*Edt_Comd, Cfg)));
 }
 
 void TCommandForm::Edt_ComdChange()
@@ -395,7 +402,7 @@ void TCommandForm::Edt_ComdChange()
 
 void TCommandForm::PMMemoPopup()
 {
-    PMLineView->setCaption(caretLineViewText(Cfg.CaretLine, Cfg.CaretColumn));
+    PMLineView->setCaption(caretLineViewText(Cfg.CaretLine, visibleCaretColumn(*Edt_Comd, Cfg)));
     Host.BuildCompactHistoryMenu(Cfg.History);
     const EditMenuState s = editMenuState(Edt_Comd->CanUndo(), Edt_Comd->SelLength(),
                                           Edt_Comd->TextLength(), clipboardHasText());

@@ -1,6 +1,7 @@
 #include "dialogs/DebugForm.h"
 
 #include "platform/Fonts.h"
+#include "platform/WindowFrame.h"
 
 #include <QPlainTextEdit>
 #include <QShowEvent>
@@ -44,24 +45,34 @@ TDebugForm *TDebugForm::openIfWanted(QWidget *mainWindow, int debugLevel)
     if (!wanted(debugLevel))
         return nullptr;
     auto *form = new TDebugForm(mainWindow);
-    form->move(placeFor(mainWindow ? mainWindow->x() : 0));
+    form->place = placeFor(mainWindow ? mainWindow->x() : 0);
     form->show();
     return form;
 }
 
-// Once the window system has framed the window, size it so that the frame and
-// client together have the design's outer size.
+void TDebugForm::placeAt(const QPoint &topLeft)
+{
+    place = topLeft;
+    if (framed) {
+        setOuterGeometry(this, QRect(place, designSize), frame);
+        return;
+    }
+    resize(designSize.shrunkBy(assumedFrame));
+    setOuterGeometry(this, QRect(place, size()), QMargins());
+}
+
 void TDebugForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (sized)
+    if (framed || event->spontaneous())
         return;
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
-    if (margins.isNull())
-        return;
-    sized = true;
-    resize(designSize.shrunkBy(margins));
+    // Until the window system has framed the window, a usual frame is
+    // assumed; once the real one is known the outer frame is set exactly,
+    // so the title bar stays on the screen.
+    placeAt(place);
+    whenFramed(this, [this](const QMargins &m) {
+        framed = true;
+        frame = m;
+        placeAt(place);
+    });
 }

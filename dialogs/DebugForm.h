@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QWidget>
 
@@ -24,6 +25,11 @@ public:
     // it; the owner window then owns it. Returns nullptr otherwise.
     static TDebugForm *openIfWanted(QWidget *mainWindow, int debugLevel);
 
+    // Puts the window's outer frame, title bar included, at `topLeft`, at
+    // the design's outer size (at once, and again once the window system has
+    // framed the window).
+    void placeAt(const QPoint &topLeft);
+
     // The design's outer size, frame included.
     static constexpr QSize designSize{314, 167};
 
@@ -32,5 +38,7 @@ protected:
 
 private:
     QPlainTextEdit *Ed_DebugMemo;
-    bool sized = false;
+    QPoint place;
+    QMargins frame;
+    bool framed = false;
 };

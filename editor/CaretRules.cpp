@@ -2,6 +2,8 @@
 
 #include "platform/KeyCodes.h"
 
+#include <algorithm>
+
 quint32 nextSelectionDirection(quint32 state, quint16 lastKey, bool hasSelection)
 {
     // The first matching rule wins; without a selection there is no direction.
@@ -72,9 +74,21 @@ CaretStatus computeCaretStatus(quint32 state, quint16 lastKey, qint64 selStart,
     const auto column = static_cast<qint32>(p - lines.lineIndex(line));
     s.line = line;
     s.column = column;
+    s.visibleColumn = visibleColumn(lines.lineText(line), column);
     s.lineText = lineStatusText(s.line);
-    s.columnText = columnStatusText(s.column);
+    s.columnText = columnStatusText(s.visibleColumn);
     return s;
+}
+
+qint64 visibleColumn(QStringView lineText, qint64 column)
+{
+    qint64 pairs = 0;
+    const qint64 end = std::min<qint64>(column, lineText.size());
+    for (qint64 i = 1; i < end; ++i) {
+        if (lineText[i].isLowSurrogate() && lineText[i - 1].isHighSurrogate())
+            ++pairs;
+    }
+    return column - pairs;
 }
 
 qint64 moveCaretTarget(qint64 line, qint64 caretPosition, const EditorLineQueries &lines)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // The caret model shared by both editors: which end of a keyboard selection
@@ -20,7 +21,15 @@ public:
     // control has no such line. The empty line after a final line break is a
     // line here: the caret can stand on it.
     virtual qint64 lineIndex(qint64 line) const = 0;
+    // The text of `line` (without its break), for the column the user sees;
+    // valid until the next change. Empty: every position counts one.
+    virtual QStringView lineText(qint64) const { return {}; }
 };
+
+// The column the user sees for `column` positions into a line: characters,
+// a surrogate pair (a character outside the BMP, two positions) counting one.
+// Positions past the end of lineText count one each.
+qint64 visibleColumn(QStringView lineText, qint64 column);
 
 // Selection-direction states: which end of a keyboard selection moves.
 namespace seldir {
@@ -59,8 +68,12 @@ struct CaretStatus
     quint32 selectionDirection = seldir::None;
     qint64 line = 0;   // zero-based, stored sign-extended from 32 bits
     qint64 column = 0; // active position minus the first position of its line
+    // The column as the user sees it (characters before the caret on its
+    // line); the status shows it, while column stays a position offset,
+    // which the search and the line jumps work with.
+    qint64 visibleColumn = 0;
     QString lineText;   // status panel 0
-    QString columnText; // status panel 1
+    QString columnText; // status panel 1, from visibleColumn
 };
 
 // The whole caret update for either editor: `state` and `lastKey` are always

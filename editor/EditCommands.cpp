@@ -33,8 +33,7 @@ bool pastePlainText(TRichEdit &editor)
     if (!clipboardHasText())
         return false;
     setClipboardText(clipboardText());
-    editor.paste();
-    return true;
+    return editor.paste();
 }
 
 void deleteByKey(TRichEdit &editor)

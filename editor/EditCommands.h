@@ -14,7 +14,7 @@ void copySelection(const TRichEdit &editor);
 bool cutSelection(TRichEdit &editor);
 // Pastes the clipboard's text only: putting it back first drops every other
 // format, so afterwards the clipboard holds just that text. False when the
-// clipboard holds no text.
+// clipboard holds no text or the paste was refused (it does not fit).
 bool pastePlainText(TRichEdit &editor);
 // Deletes the selection or the next character through the key-down path (a
 // synthetic Delete), so the window's key-down handler sees it.

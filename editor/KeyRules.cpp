@@ -70,11 +70,12 @@ KeyUpDecision compactKeyUpDecision(const KeyUpInput &in)
 KeyUpDecision mainKeyUpDecision(const KeyUpInput &in)
 {
     KeyUpDecision d = compactKeyUpDecision(in);
-    // The indicator follows the release of Insert itself, before the modified
-    // flag is looked at; Shift+Insert pastes and toggles as well. A Ctrl let
-    // go after Ctrl+Insert finds Insert as the last key but must not toggle.
+    // The indicator is looked at on the release of Insert itself, before the
+    // modified flag is; it then shows the control's own mode, so a key that
+    // did not switch the control (Shift+Insert pastes) does not switch it
+    // either. A Ctrl let go after Ctrl+Insert finds Insert as the last key.
     if (!(in.shift & ssCtrl) && in.lastKey == vk::Insert && in.key == vk::Insert)
-        d.toggleInsertMode = true;
+        d.showInsertMode = true;
     return d;
 }
 

@@ -19,12 +19,12 @@ enum class KeyUpGroup {
 };
 KeyUpGroup keyUpGroup(quint16 key);
 
-// What a key release asks the window to do, in this order: toggle the
-// indicator, refresh LineCount, set Modified and show the modified title,
+// What a key release asks the window to do, in this order: show the
+// control's insert/overwrite mode in the indicator, refresh LineCount, set Modified and show the modified title,
 // reset LastKey to 0.
 struct KeyUpDecision
 {
-    bool toggleInsertMode = false; // main editor only
+    bool showInsertMode = false; // main editor only: the indicator := the control's mode
     bool refreshLineCount = false; // LineCount := the editor's number of lines
     bool markModified = false;     // Modified := true; ShowModifiedTitle
     bool clearLastKey = false;     // LastKey := 0
@@ -41,7 +41,8 @@ struct KeyUpInput
 };
 
 // The main editor's key release (RTMainKeyUp): the strip's rules plus the
-// insert/overwrite indicator, which follows every Insert release without Ctrl.
+// insert/overwrite indicator, which is set from the control's mode at every
+// Insert release without Ctrl.
 KeyUpDecision mainKeyUpDecision(const KeyUpInput &in);
 // The strip's key release (Edt_ComdKeyUp): no indicator.
 KeyUpDecision compactKeyUpDecision(const KeyUpInput &in);

@@ -17,6 +17,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/ProfileFile.h"
 #include "platform/Shell.h"
+#include "platform/WindowFrame.h"
 #include "platform/WorkArea.h"
 #include "platform/richedit/RichEdit.h"
 #include "settings/HistoryMenuRules.h"
@@ -34,6 +35,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 QPointer<TMainForm> MainForm;
 QPointer<TFindForm> FindForm;
@@ -370,36 +372,56 @@ void TMainForm::LoadSettings()
     Placement = loaded.placement;
     if (Placement.sizeRestored)
         resize(Placement.size);
+    // Not yet created: the position is the frame's (a window first shown
+    // later, in the compact mode, keeps the stored place meanwhile).
+    if (Placement.position == MainWindowPlacement::Position::Restored)
+        move(Placement.topLeft);
     PlacementPending = true;
+}
+
+QRect TMainForm::outerFrame() const
+{
+    // The window system's own answer while the window is shown (the widget's
+    // frame strut may still be the one from before it was framed); once it
+    // is hidden, what it was when last shown.
+    if (const QWindow *handle = windowHandle(); handle && handle->isVisible())
+        return handle->frameGeometry();
+    return ShownFrame.isValid() ? ShownFrame : frameGeometry();
+}
+
+void TMainForm::rememberFrame()
+{
+    if (const QWindow *handle = windowHandle(); handle && handle->isVisible())
+        ShownFrame = handle->frameGeometry();
 }
 
 void TMainForm::SaveSettings()
 {
     ProfileFile file(Setup.settingsPath);
-    saveSettings(file, Cfg, frameGeometry());
+    saveSettings(file, Cfg, outerFrame());
 }
 
-void TMainForm::applyPlacement()
+void TMainForm::applyPlacement(const QMargins &frame)
 {
-    // The stored size and place are the window's outer frame, known only
-    // once the window system has framed it.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    if (Placement.sizeRestored)
-        resize(Placement.size - frameExtra);
+    // The stored size and place are the window's outer frame: they are
+    // applied once more when the window system has framed the window, so
+    // that what is stored at the end is exactly what was read.
+    const QSize outerSize = Placement.sizeRestored ? Placement.size : size().grownBy(frame);
+    QPoint topLeft;
     switch (Placement.position) {
     case MainWindowPlacement::Position::Restored:
-        move(Placement.topLeft);
+        topLeft = Placement.topLeft;
         break;
     case MainWindowPlacement::Position::Centred:
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            const QSize outer = size() + frameExtra;
-            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-        }
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            topLeft = centredIn(screen->geometry(), outerSize);
         break;
     case MainWindowPlacement::Position::SystemDefault:
-        break;
+        if (Placement.sizeRestored)
+            resize(Placement.size.shrunkBy(frame));
+        return;
     }
+    setOuterGeometry(this, QRect(topLeft, outerSize), frame);
 }
 
 // ---- History menus ---------------------------------------------------------
@@ -452,10 +474,16 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (PlacementPending) {
         PlacementPending = false;
-        applyPlacement();
-        // The debug window lines up with the main window's place, known only now.
-        if (DebugWindow)
-            DebugWindow->move(TDebugForm::placeFor(frameGeometry().x()));
+        applyPlacement(windowFrameMargins(this));
+        whenFramed(this, [this](const QMargins &frame) {
+            applyPlacement(frame);
+            rememberFrame();
+            // The debug window lines up with the main window's place, known only now.
+            if (DebugWindow)
+                DebugWindow->placeAt(TDebugForm::placeFor(Placement.position == MainWindowPlacement::Position::SystemDefault
+                                                              ? frameGeometry().x()
+                                                              : outerFrame().x()));
+        });
     }
     FormShow();
 }
@@ -463,7 +491,20 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    rememberFrame();
     FormResize();
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    rememberFrame();
+}
+
+void TMainForm::hideEvent(QHideEvent *event)
+{
+    rememberFrame();
+    QMainWindow::hideEvent(event);
 }
 
 void TMainForm::changeEvent(QEvent *event)

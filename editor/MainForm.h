@@ -76,6 +76,9 @@ public:
     void SplitFilePath(const QString &path);
     // Size of the file in bytes; throws PlatformError when it cannot be read.
     qint64 MeasureFileSize(const QString &path) const;
+    // The file differs from the one last opened or saved, in its size or its
+    // modification time; throws PlatformError when it cannot be read.
+    bool changedOnDisk(const QString &path) const;
 
     // ---- Caret model -----------------------------------------------------
     void UpdateCaretStatus(TRichEdit *editor);
@@ -191,6 +194,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -210,7 +215,12 @@ private:
     void FormShow();
     void FormResize();
     void FormActivate();
-    void applyPlacement();
+    // Sizes and places the window by the settings file, for a window frame of `frame`.
+    void applyPlacement(const QMargins &frame);
+    // The window's outer frame on the screen.
+    QRect outerFrame() const;
+    // Keeps the outer frame of the shown window for the settings file.
+    void rememberFrame();
 
     void RTMainChange();
     void RTMainSelectionChange();
@@ -227,6 +237,8 @@ private:
     DocumentEncoding Encoding = DocumentEncoding::Cp932;
     MainWindowPlacement Placement;
     bool PlacementPending = false;
+    QRect ShownFrame;
+    qint64 FileModifiedNs = 0; // modification time of the file last opened or saved
     bool CheckingExternalChange = false;
 };
 

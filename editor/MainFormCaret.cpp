@@ -21,6 +21,7 @@ public:
     explicit RichEditLines(const TRichEdit &e) : edit(e) {}
     qint64 lineFromChar(qint64 position) const override { return edit.LineFromChar(position); }
     qint64 lineIndex(qint64 line) const override { return edit.LineIndex(line); }
+    QStringView lineText(qint64 line) const override { return edit.Lines().lineView(line); }
 
 private:
     const TRichEdit &edit;
@@ -156,8 +157,8 @@ void TMainForm::RTMainKeyUp(quint16 &key, unsigned shift)
     in.controlModified = RTMain->Modified();
     in.findDialogVisible = findDialogVisible();
     const KeyUpDecision d = mainKeyUpDecision(in);
-    if (d.toggleInsertMode) {
-        InsertMode = !InsertMode;
+    if (d.showInsertMode) {
+        InsertMode = !RTMain->overwriteMode();
         setStatusPanel(2, insertModeText(InsertMode));
     }
     if (d.refreshLineCount)

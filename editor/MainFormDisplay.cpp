@@ -147,6 +147,8 @@ void TMainForm::IniProfClick()
                 form.RTMain->Lines().EndUpdate();
             form.Cfg.SetModified(modified);
             form.TitleLocked = false;
+            // The dialog set the plain title; a modified document shows so.
+            form.ShowModifiedTitle();
         }
     } restore{*this, wasModified};
 

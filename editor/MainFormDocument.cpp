@@ -59,6 +59,12 @@ qint64 TMainForm::MeasureFileSize(const QString &path) const
     return documentFileSize(path);
 }
 
+bool TMainForm::changedOnDisk(const QString &path) const
+{
+    // A change of the same size shows in the modification time.
+    return MeasureFileSize(path) != Cfg.FileSize || fileStatus(path).modifiedNs != FileModifiedNs;
+}
+
 // ---- Prompts -----------------------------------------------------------------
 
 bool TMainForm::promptSave()
@@ -138,9 +144,11 @@ bool TMainForm::OpenDocument(const QString &path)
         FlagGuard loadingGuard{Loading, false};
         HourglassCursor hourglass;
         const qint64 size = MeasureFileSize(path);
+        const qint64 modifiedNs = fileStatus(path).modifiedNs;
         // Read in slices: the file's bytes are gone once decoded.
         DecodedDocument doc = readDocument(path);
         Cfg.SetFileSize(qint32(size));
+        FileModifiedNs = modifiedNs;
         RTMain->setMaxLength(maxLengthAfter(size));
         RTMain->Lines().BeginUpdate();
         // The rectangle first, so that the text is wrapped once, at its
@@ -229,7 +237,7 @@ bool TMainForm::MSaveClick(QObject *sender)
     // disk to compare.
     if (senderName == QLatin1String("MSave") && !Cfg.FileName.isEmpty()
         && fileStatus(Cfg.Directory + Cfg.FileName).error != ENOENT) {
-        if (MeasureFileSize(Cfg.Directory + Cfg.FileName) != Cfg.FileSize) {
+        if (changedOnDisk(Cfg.Directory + Cfg.FileName)) {
             if (showMessage(this, ChangedOnDisk + QStringLiteral("セーブを実行しますか？"), QStringLiteral("セーブをしますか？"),
                             MessageIcon::Information, MessageButtons::YesNo)
                 != MessageAnswer::Yes) {
@@ -278,6 +286,7 @@ bool TMainForm::MSaveClick(QObject *sender)
     Cfg.AddHistory(path);
     BuildHistoryMenu(Cfg.History);
     Cfg.SetFileSize(qint32(MeasureFileSize(path)));
+    FileModifiedNs = fileStatus(path).modifiedNs;
     if (CompactWindow)
         CompactWindow->Edt_Comd->setMaxLength(RTMain->MaxLength());
     return true;
@@ -295,7 +304,7 @@ void TMainForm::MMNewClick()
 void TMainForm::MMReloadClick()
 {
     const QString path = Cfg.Directory + Cfg.FileName;
-    if (MeasureFileSize(path) != Cfg.FileSize) {
+    if (changedOnDisk(path)) {
         if (showMessage(this, ChangedOnDisk + QStringLiteral("復帰を実行しますか？"), QStringLiteral("復帰をしますか？"),
                         MessageIcon::Information, MessageButtons::YesNo)
             != MessageAnswer::Yes) {
@@ -345,7 +354,7 @@ void TMainForm::CheckExternalChange()
         return;
     CheckingExternalChange = true;
     FlagGuard guard{CheckingExternalChange, false};
-    if (MeasureFileSize(path) == Cfg.FileSize)
+    if (!changedOnDisk(path))
         return;
     const MessageAnswer a = showMessage(this, ChangedOnDisk + QStringLiteral("ロードを実行しますか？"), QStringLiteral("ロードをしますか？"),
                                         MessageIcon::Information, MessageButtons::YesNo);

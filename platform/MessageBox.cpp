@@ -1,7 +1,12 @@
 #include "platform/MessageBox.h"
 
+#include "platform/WindowFrame.h"
+
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +62,20 @@ public:
         // As on the system's boxes the first button is the default one.
         box.setDefaultButton(choices.first().button);
         box.setEscapeButton(escape);
+        // Without a shown owner (a box at start, before the main window
+        // appears) the box stands in the middle of the screen, its frame
+        // included.
+        if (!owner || !owner->window()->isVisible()) {
+            QTimer::singleShot(0, &box, [&box] {
+                whenFramed(&box, [&box](const QMargins &frame) {
+                    QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+                    if (!screen)
+                        return;
+                    const QSize outer = box.size().grownBy(frame);
+                    setOuterGeometry(&box, QRect(centredIn(screen->geometry(), outer), outer), frame);
+                });
+            });
+        }
         box.exec();
         for (const Choice &c : choices) {
             if (box.clickedButton() == c.button)

@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/richedit/CharWidths.h"
 #include "platform/richedit/TextStore.h"
 
@@ -331,7 +332,10 @@ struct TRichEdit::Impl
         firstRow = std::clamp<qsizetype>(firstRow, 0, maxFirst);
         const int hmax = std::max(0, int(std::ceil(contentRight())) - q->viewport()->width());
         hOffset = std::clamp(hOffset, 0, hmax);
-        const QSignalBlocker bv(vb), bh(hb);
+        // The bars' signals stay on: the scroll area shows or hides an
+        // as-needed bar when it hears of a range change (queued). Their value
+        // changes come back through scrollContentsBy, which ignores them
+        // meanwhile.
         inRefresh = true;
         vb->setRange(0, int(std::min<qsizetype>(maxFirst, INT_MAX)));
         vb->setPageStep(vis);
@@ -418,8 +422,8 @@ struct TRichEdit::Impl
     void setSelection(qsizetype a, qsizetype c, bool keepGoal = false, bool affinity = false)
     {
         const qsizetype n = store.positions();
-        a = std::clamp<qsizetype>(a, 0, n);
-        c = std::clamp<qsizetype>(c, 0, n);
+        a = characterStart(std::clamp<qsizetype>(a, 0, n));
+        c = characterStart(std::clamp<qsizetype>(c, 0, n));
         if (!keepGoal)
             goalX = -1;
         const bool changedSel = a != anchor || c != caret || affinity != caretAtRowEnd;
@@ -481,7 +485,7 @@ struct TRichEdit::Impl
     // User input: cut to what the length limit leaves room for.
     QString fitToLimit(const QString &raw, qsizetype replacedPositions) const
     {
-        const qsizetype room = limit() - (store.positions() - replacedPositions);
+        const qsizetype room = roomFor(replacedPositions);
         if (TextStore::positionsOf(raw) <= room)
             return raw;
         if (room <= 0)
@@ -534,6 +538,33 @@ struct TRichEdit::Impl
             }
         }
         userInsert(QString(ch), UndoTyping);
+    }
+    // p, or the start of the character whose two halves (a surrogate pair)
+    // p would stand between: the caret never stops inside a character.
+    qsizetype characterStart(qsizetype p) const
+    {
+        if (p <= 0 || p >= store.positions())
+            return p;
+        const qsizetype line = store.lineOfPosition(p);
+        const qsizetype col = p - store.lineStart(line);
+        const QStringView t = store.lineText(line);
+        if (col > 0 && col < t.size() && t[col].isLowSurrogate() && t[col - 1].isHighSurrogate())
+            return p - 1;
+        return p;
+    }
+    // The break a typed or pasted line break takes: the document's own
+    // kind, that of its first break; CR LF while the text has none.
+    QString documentBreak() const
+    {
+        if (store.lineCount() > 1)
+            return store.lineBreak(0).toString();
+        return QStringLiteral("\r\n");
+    }
+    // Room the length limit leaves for user input that replaces
+    // `replacedPositions` positions.
+    qsizetype roomFor(qsizetype replacedPositions) const
+    {
+        return limit() - (store.positions() - replacedPositions);
     }
     qsizetype prevPos(qsizetype p) const
     {
@@ -953,19 +984,31 @@ void TRichEdit::cut()
     d->scrollToCaret();
 }
 
-void TRichEdit::paste()
+bool TRichEdit::paste()
 {
-    if (!clipboardHasText())
-        return;
+    if (d->readOnly || !clipboardHasText())
+        return false;
     QString t = clipboardText();
     if (t.isEmpty())
-        return;
-    // Clipboard text from other programs may carry LF-only breaks; a pasted
-    // break becomes what a typed one is.
+        return false;
+    // Clipboard text from other programs may carry any breaks; a pasted
+    // break becomes what a typed one is, the document's own kind.
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(u'\r', u'\n');
-    t.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    const QString lineBreak = d->documentBreak();
+    if (lineBreak != QLatin1String("\n"))
+        t.replace(QLatin1String("\n"), lineBreak);
+    // What does not fit is refused whole: half a paste would pass for all of it.
+    const qsizetype room = d->roomFor(SelLength());
+    if (TextStore::positionsOf(t) > room) {
+        showMessage(window(),
+                    QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと %1 文字まで入力できます）")
+                        .arg(std::max<qsizetype>(0, room)),
+                    QStringLiteral("貼り付け中断"));
+        return false;
+    }
     d->userInsert(t, UndoOther);
+    return true;
 }
 
 void TRichEdit::sendKeyDown(quint16 key, TShiftState shift)
@@ -1387,7 +1430,7 @@ void TRichEdit::keyPressEvent(QKeyEvent *event)
             continue;
         const char16_t u = ch.unicode();
         if (u == u'\r') {
-            d->userInsert(QStringLiteral("\r\n"), UndoTyping);
+            d->userInsert(d->documentBreak(), UndoTyping);
         } else if (u == u'\b') {
             if (d->readOnly)
                 continue;

@@ -39,7 +39,11 @@ enum class TScrollStyle { None, Horizontal, Vertical, Both };
 //
 // Positions count one per character (UTF-16 unit) and one per line break,
 // whatever the break is (CR LF, LF or CR); each line keeps its own break and
-// a break the user types is CR LF. Lines are the control's lines (see
+// a break the user types or pastes takes the document's kind (that of its
+// first break; CR LF while it has none). A character outside the BMP (a
+// surrogate pair) takes two positions; the caret and the ends of a
+// selection never stand between its halves (a position set there moves to
+// the character's start). Lines are the control's lines (see
 // TRichEditLines): with word wrap on, a wrapped screen line is a line of its
 // own. Every query agrees with what the view shows at every moment, also
 // right after a font, rectangle or wrap change.
@@ -138,8 +142,9 @@ public:
 
     // ---- Limits --------------------------------------------------------
     // Limits only what the user types, pastes or commits through the input
-    // method: such input is cut so the text does not grow past the limit
-    // (nothing happens when nothing fits). 0 means the default limit, 65,536;
+    // method: a paste that does not fit is refused whole (see paste());
+    // typed and committed input is cut so the text does not grow past the
+    // limit (nothing happens when nothing fits). 0 means the default limit, 65,536;
     // MaxLength() gives back the value set.
     qsizetype MaxLength() const;
     void setMaxLength(qsizetype limit);
@@ -218,12 +223,13 @@ public:
 
     // ---- Editing commands ------------------------------------------------
     // Plain text through the platform clipboard service. Each is one undo
-    // unit; paste and cut respect MaxLength as user input.
-    // Copy puts the selection on the clipboard with duplicate-code aliases
-    // as their standard characters; a pasted line break becomes CR LF.
+    // unit. Copy puts the selection on the clipboard with duplicate-code
+    // aliases as their standard characters. A pasted line break takes the
+    // document's kind; a paste that does not fit in MaxLength is refused
+    // whole, with a message box saying so. True when text was pasted.
     void copy();
     void cut();
-    void paste();
+    bool paste();
     // What a key-down message does (WM_KEYDOWN): fires keyDown and acts on
     // the key exactly as a pressed key would (e.g. vk::Delete deletes the
     // selection or the next character). No character is produced.

@@ -406,6 +406,18 @@ TEST_F(CompactModeTest, ClientHeightFollowsTheFont)
     }
 }
 
+TEST_F(CompactModeTest, TheCaretsColumnCountsACharacterOutsideTheBmpOnce)
+{
+    create();
+    form->show();
+    form->RTMain->setText(QString::fromUtf8("𠮷野家の牛丼"));
+    form->RTMain->setSelStart(-1);
+    form->EnterCompactMode();
+    strip()->PMMemoPopup();
+    EXPECT_EQ(strip()->PMLineView->caption(), QStringLiteral("1行目 7文字目"));
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("7文字目"));
+}
+
 TEST_F(CompactModeTest, PopupShowsTheCaretAndEnablesWhatApplies)
 {
     create();

@@ -241,3 +241,17 @@ TEST(KeepCaretVisible, ActionsByCaretPosition)
 }
 
 } // namespace
+
+TEST(CaretTexts, TheVisibleColumnCountsACharacterOutsideTheBmpOnce)
+{
+    const QString line = QString::fromUtf8("𠮷野家の牛丼");
+    const struct { qint64 column; qint64 visible; } cases[] = {
+        {0, 0}, {2, 1}, {3, 2}, {7, 6}, {9, 8}, // past the line's end: one each
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(visibleColumn(line, c.column), c.visible) << c.column;
+    EXPECT_EQ(visibleColumn(QString::fromUtf8("𠮷𠮷"), 4), 2);
+    EXPECT_EQ(visibleColumn(QStringView(), 5), 5);
+    // An undecodable byte is kept as a lone low surrogate: one column.
+    EXPECT_EQ(visibleColumn(QStringView(u"a\xDC81" u"b"), 3), 3);
+}

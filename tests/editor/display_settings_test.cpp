@@ -127,7 +127,7 @@ TEST_F(DisplaySettingsTest, CancelStillSavesAndReapplies)
     EXPECT_TRUE(settingsFile().contains("clBlue"));
 }
 
-TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionWaits)
+TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionKeepsItsMarker)
 {
     create();
     main()->setSelText(QStringLiteral("abc"));
@@ -145,9 +145,10 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionWaits)
     EXPECT_FALSE(form->TitleLocked);
     EXPECT_EQ(main()->WordWrap(), wrap);
     EXPECT_EQ(main()->SelStart(), 1);
-    EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("（更新）"))) << form->windowTitle().toStdString();
-    form->ShowModifiedTitle();
-    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" （更新）")));
+    // The title the dialog set follows the new settings and still tells
+    // that the document is modified.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("新規作成 - ひそりエディタ （更新）"));
+    EXPECT_EQ(form->applicationTitle(), QStringLiteral("ひそりエディタ"));
 
     // A clean document stays clean through the word-wrap switch.
     main()->setModified(false);
@@ -158,6 +159,7 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionWaits)
     });
     EXPECT_FALSE(config.Modified);
     EXPECT_EQ(main()->WordWrap(), !wrap);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ひそりエディタ")) << "a clean one shows no marker";
 }
 
 TEST_F(DisplaySettingsTest, SystemColoursComeAndGo)

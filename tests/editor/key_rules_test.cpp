@@ -67,7 +67,7 @@ TEST(KeyUpDecisions, BothEditorsMarkModifiedExactlyForChangingKeys)
             EXPECT_EQ(d.markModified, changes) << "key " << r.key << " compact " << compact;
             EXPECT_EQ(d.clearLastKey, changes) << "key " << r.key << " compact " << compact;
             EXPECT_EQ(d.refreshLineCount, r.group == KeyUpGroup::Deletion) << "key " << r.key;
-            EXPECT_EQ(d.toggleInsertMode, !compact && r.key == vk::Insert) << "key " << r.key;
+            EXPECT_EQ(d.showInsertMode, !compact && r.key == vk::Insert) << "key " << r.key;
         }
     }
 }
@@ -82,7 +82,7 @@ TEST(KeyUpDecisions, ReleasesThatDoNotCount)
         KeyUpInput ctrl = plainRelease('S');
         ctrl.shift = ssCtrl | ssShift;
         KeyUpDecision d = decide(ctrl);
-        EXPECT_FALSE(d.markModified || d.clearLastKey || d.toggleInsertMode);
+        EXPECT_FALSE(d.markModified || d.clearLastKey || d.showInsertMode);
 
         // A key pressed elsewhere, or consumed by a command.
         KeyUpInput none = plainRelease('A');
@@ -117,22 +117,29 @@ TEST(KeyUpDecisions, ReleasesThatDoNotCount)
     }
 }
 
-TEST(InsertIndicator, InsertTogglesExceptWithCtrl)
+TEST(InsertIndicator, AnInsertReleaseWithoutCtrlShowsTheControlsMode)
 {
+    // The control switches its mode on a plain Insert only; Shift+Insert
+    // pastes and Ctrl+Insert copies.
+    bool overwrite = false;
     bool insertMode = true;
-    auto release = [&insertMode](TShiftState shift, bool controlModified) {
+    auto release = [&](TShiftState shift, bool controlModified) {
+        if (shift == 0)
+            overwrite = !overwrite;
         KeyUpInput in = plainRelease(vk::Insert);
         in.shift = shift;
         in.controlModified = controlModified;
-        if (mainKeyUpDecision(in).toggleInsertMode)
-            insertMode = !insertMode;
+        if (mainKeyUpDecision(in).showInsertMode)
+            insertMode = !overwrite;
         return insertModeText(insertMode);
     };
     EXPECT_EQ(insertModeText(true), QStringLiteral("挿入"));
     EXPECT_EQ(release(0, false), QStringLiteral("上書き")); // also before any change
     EXPECT_EQ(release(0, true), QStringLiteral("挿入"));
-    EXPECT_EQ(release(ssCtrl, true), QStringLiteral("挿入")); // Ctrl+Insert copies
-    EXPECT_EQ(release(ssShift, true), QStringLiteral("上書き")); // Shift+Insert pastes
+    EXPECT_EQ(release(ssCtrl, true), QStringLiteral("挿入"));
+    EXPECT_EQ(release(ssShift, true), QStringLiteral("挿入")) << "Shift+Insert pastes, the mode stays";
+    EXPECT_EQ(release(0, true), QStringLiteral("上書き"));
+    EXPECT_EQ(release(ssShift, true), QStringLiteral("上書き"));
     EXPECT_EQ(release(ssCtrl | ssShift, true), QStringLiteral("上書き"));
 
     // Ctrl+Insert is let go Insert first: the Ctrl released afterwards finds
@@ -140,10 +147,10 @@ TEST(InsertIndicator, InsertTogglesExceptWithCtrl)
     KeyUpInput in = plainRelease(vk::Control);
     in.lastKey = vk::Insert;
     const KeyUpDecision d = mainKeyUpDecision(in);
-    EXPECT_FALSE(d.toggleInsertMode);
+    EXPECT_FALSE(d.showInsertMode);
     EXPECT_FALSE(d.markModified);
     EXPECT_TRUE(d.clearLastKey);
-    EXPECT_FALSE(compactKeyUpDecision(plainRelease(vk::Insert)).toggleInsertMode);
+    EXPECT_FALSE(compactKeyUpDecision(plainRelease(vk::Insert)).showInsertMode);
 }
 
 TEST(ChangeHandler, MarksModifiedOnlyOutsideLoadingAndCompactMode)

@@ -62,16 +62,64 @@ TEST_F(MainFormKeysTest, MovingKeysLeaveALoadedDocumentCleanAndTypingMarksIt)
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" （更新）")));
 }
 
-TEST_F(MainFormKeysTest, InsertTogglesTheIndicatorButCtrlInsertDoesNot)
+TEST_F(MainFormKeysTest, TheIndicatorShowsTheControlsInsertOrOverwriteMode)
 {
     open("abc");
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("挿入"));
     key(Qt::Key_Insert);
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("上書き"));
+    EXPECT_TRUE(form->RTMain->overwriteMode());
     key(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("上書き"));
+    // Shift+Insert pastes: the control keeps overwriting, and the indicator says so.
+    setClipboardText(QStringLiteral("貼"));
     key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("貼abc"));
+    EXPECT_EQ(form->statusPanel(2), QStringLiteral("上書き"));
+    key(Qt::Key_V);
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("貼vbc")) << "typing overwrites";
+    key(Qt::Key_Insert);
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("挿入"));
+    key(Qt::Key_W);
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("貼vwbc")) << "typing inserts";
+}
+
+TEST_F(MainFormKeysTest, ColumnsCountTheCharactersTheUserSees)
+{
+    // 𠮷 lies outside the BMP: two positions, one character.
+    open(QStringLiteral("𠮷野家の牛丼\r\n𠮷𠮷x").toUtf8());
+    key(Qt::Key_End);
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("7文字目"));
+    EXPECT_EQ(config.CaretColumn, 7) << "the caret model keeps the control's positions";
+    key(Qt::Key_Home);
+    key(Qt::Key_Right);
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("2文字目"));
+    EXPECT_EQ(form->RTMain->SelStart(), 2);
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("2行目"));
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("4文字目"));
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(form->RTMain->SelText(), QStringLiteral("𠮷x"));
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("2文字目"));
+}
+
+TEST_F(MainFormKeysTest, APasteThatDoesNotFitIsRefusedWholeAndLeavesTheDocumentClean)
+{
+    open("abc");
+    form->RTMain->setMaxLength(10);
+    setClipboardText(QStringLiteral("12345678"));
+    boxes.expect(QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと 7 文字まで入力できます）"));
+    form->MMPasteClick();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("abc"));
+    EXPECT_FALSE(config.Modified);
+    EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("（更新）")));
+    EXPECT_TRUE(boxes.allAnswered());
+    setClipboardText(QStringLiteral("1234567"));
+    form->MMPasteClick();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("1234567abc"));
+    EXPECT_TRUE(config.Modified);
 }
 
 TEST_F(MainFormKeysTest, StatusFollowsTheMovingEndOfAKeyboardSelection)

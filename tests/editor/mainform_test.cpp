@@ -15,7 +15,9 @@
 #include "settings/TextConfig.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -304,6 +306,45 @@ TEST_F(MainFormTest, ActivationCheckAsksAgainUntilReloaded)
     config.SetSuppressReloadCheck(true);
     write(QStringLiteral("a.txt"), "ccccc");
     form->CheckExternalChange();
+}
+
+TEST_F(MainFormTest, AChangeOnDiskOfTheSameSizeIsNoticedByItsTime)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    create();
+    ASSERT_TRUE(form->OpenDocument(a));
+    // Another program writes as many bytes, a little later.
+    auto rewrite = [&](const QByteArray &bytes) {
+        const QDateTime before = QFileInfo(a).lastModified();
+        write(QStringLiteral("a.txt"), bytes);
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(before.addSecs(2), QFileDevice::FileModificationTime));
+    };
+    const QString changed = QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\n");
+    rewrite("bbb");
+    boxes.expect(changed + QStringLiteral("ロードを実行しますか？"), MessageAnswer::Yes);
+    form->CheckExternalChange();
+    EXPECT_EQ(form->RTMain->Text(), QStringLiteral("bbb"));
+    form->CheckExternalChange(); // the reloaded file: no question
+
+    type(QStringLiteral("x"));
+    rewrite("ccc");
+    boxes.expect(changed + QStringLiteral("セーブを実行しますか？"), MessageAnswer::No)
+        .expect(QStringLiteral("セーブを中断しました。"));
+    EXPECT_FALSE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(a), QByteArray("ccc")) << "the other program's work stays";
+
+    boxes.expect(changed + QStringLiteral("復帰を実行しますか？"), MessageAnswer::No)
+        .expect(QStringLiteral("文章の復帰を中断しました。"));
+    form->MMReloadClick();
+
+    boxes.expect(changed + QStringLiteral("セーブを実行しますか？"), MessageAnswer::Yes);
+    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    form->CheckExternalChange(); // its own save: no question
+    type(QStringLiteral("y"));
+    EXPECT_TRUE(form->MSaveClick(form->MSave)) << "nor before the next save";
+    EXPECT_EQ(read(a), QByteArray("xybbb"));
 }
 
 TEST_F(MainFormTest, ClosingFollowsThePromptAndKeepsTheTextWhenTheSaveFails)

@@ -1,6 +1,7 @@
 // The control driven as a user drives it: keys with their virtual-key codes,
 // the mouse, the wheel, the popup menu, the input method and the clipboard.
 #include "FixedCellEdit.h"
+#include "support/ScriptedMessageBox.h"
 #include "platform/Clipboard.h"
 #include "platform/richedit/RichEdit.h"
 
@@ -205,7 +206,7 @@ TEST(RichEditKeys, typedTextIsOneUndoUnitAndLimitedByMaxLength)
     EXPECT_FALSE(w.edit.CanUndo());
 }
 
-TEST(RichEditClipboard, copyCutAndPasteAreUnitsAndPasteIsLimited)
+TEST(RichEditClipboard, copyCutAndPasteAreUnitsAndAPasteThatDoesNotFitIsRefusedWhole)
 {
     Widget w;
     w.edit.setText(QStringLiteral("hello world"));
@@ -217,13 +218,88 @@ TEST(RichEditClipboard, copyCutAndPasteAreUnitsAndPasteIsLimited)
     EXPECT_EQ(w.edit.Text(), QStringLiteral("hello"));
     EXPECT_EQ(clipboardText(), QStringLiteral(" world"));
     setClipboardText(QStringLiteral("1\n2345"));
-    w.edit.setMaxLength(9);
-    w.edit.paste();
-    EXPECT_EQ(w.edit.Text(), QStringLiteral("hello1\r\n23")) << "a pasted break becomes CR LF; the limit cuts";
+    w.edit.setMaxLength(10);
+    {
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと 5 文字まで入力できます）"));
+        EXPECT_FALSE(w.edit.paste());
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].caption, QStringLiteral("貼り付け中断"));
+    }
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("hello")) << "nothing of a paste that does not fit";
+    w.edit.setMaxLength(11);
+    EXPECT_TRUE(w.edit.paste()) << "one that fits exactly";
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("hello1\r\n2345")) << "a pasted break takes the document's kind, CR LF without breaks";
     w.edit.Undo();
     EXPECT_EQ(w.edit.Text(), QStringLiteral("hello"));
     w.edit.Undo();
     EXPECT_EQ(w.edit.Text(), QStringLiteral("hello world"));
+
+    // A selection the paste replaces makes room for it.
+    w.edit.setText(QStringLiteral("abcdefghij"));
+    w.edit.setMaxLength(10);
+    w.edit.select(2, 8);
+    setClipboardText(QStringLiteral("123456"));
+    EXPECT_TRUE(w.edit.paste());
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("ab123456ij"));
+}
+
+TEST(RichEditKeys, aTypedOrPastedBreakTakesTheDocumentsKind)
+{
+    const struct { const char *name; QString text; QString typed; } cases[] = {
+        {"LF", QStringLiteral("#!/bin/sh\necho"), QStringLiteral("\n")},
+        {"CR", QStringLiteral("a\rb\r\nc"), QStringLiteral("\r")},
+        {"CR LF", QStringLiteral("a\r\nb\nc"), QStringLiteral("\r\n")},
+        {"no break", QStringLiteral("abc"), QStringLiteral("\r\n")},
+        {"empty", QString(), QStringLiteral("\r\n")},
+    };
+    for (const auto &c : cases) {
+        Widget w;
+        w.edit.setText(c.text);
+        w.edit.setSelStart(-1);
+        QTest::keyClick(&w.edit, Qt::Key_Return);
+        EXPECT_EQ(w.edit.Text(), c.text + c.typed) << c.name << ": Enter";
+        setClipboardText(QStringLiteral("x\r\ny\nz\r"));
+        EXPECT_TRUE(w.edit.paste());
+        EXPECT_EQ(w.edit.Text(), c.text + c.typed + QStringLiteral("x") + c.typed + QStringLiteral("y") + c.typed
+                                     + QStringLiteral("z") + c.typed)
+            << c.name << ": paste";
+    }
+    // Breaks read from the file stay as they were.
+    Widget w;
+    w.edit.setText(QStringLiteral("a\nb\r\nc\rd"));
+    w.edit.setSelStart(1);
+    QTest::keyClick(&w.edit, Qt::Key_Return);
+    EXPECT_EQ(w.edit.Text(), QStringLiteral("a\n\nb\r\nc\rd"));
+}
+
+TEST(RichEditKeys, theCaretNeverStopsInsideACharacterOutsideTheBmp)
+{
+    Widget w;
+    const QString yoshi = QString::fromUtf8("𠮷");
+    w.edit.setText(yoshi + QStringLiteral("野家\r\n") + yoshi + yoshi);
+    QTest::keyClick(&w.edit, Qt::Key_Right);
+    EXPECT_EQ(w.edit.caretPosition(), 2) << "Right steps over both halves";
+    QTest::keyClick(&w.edit, Qt::Key_Left);
+    EXPECT_EQ(w.edit.caretPosition(), 0);
+    QTest::keyClick(&w.edit, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(w.edit.SelText(), yoshi);
+    w.edit.setSelStart(1);
+    EXPECT_EQ(w.edit.caretPosition(), 0) << "a position between the halves moves to the character's start";
+    w.edit.select(1, 8);
+    EXPECT_EQ(w.edit.anchorPosition(), 0);
+    EXPECT_EQ(w.edit.caretPosition(), 7);
+    w.edit.setSelStart(-1);
+    QTest::keyClick(&w.edit, Qt::Key_Backspace);
+    EXPECT_EQ(w.edit.Text(), yoshi + QStringLiteral("野家\r\n") + yoshi) << "Backspace deletes the whole character";
+    w.edit.setSelStart(6);
+    QTest::keyClick(&w.edit, Qt::Key_Delete);
+    EXPECT_EQ(w.edit.Text(), yoshi + QStringLiteral("野家\r\n"));
+    w.edit.setSelStart(0);
+    QTest::keyClick(&w.edit, Qt::Key_End);
+    EXPECT_EQ(w.edit.caretPosition(), 4);
+    QTest::mouseClick(w.edit.viewport(), Qt::LeftButton, {}, QPoint(3 + int(w.cell), w.edit.lineHeight() / 2));
+    EXPECT_NE(w.edit.caretPosition(), 1) << "a click never lands between the halves";
 }
 
 TEST(RichEditMouse, clickDragDoubleClickAndShiftClick)
@@ -354,6 +430,29 @@ TEST(RichEditView, caretPosScrollCaretAndTheOneLineRectangle)
     EXPECT_EQ(w.edit.firstVisibleLine(), 6);
     w.edit.scrollLineUp();
     EXPECT_EQ(w.edit.firstVisibleLine(), 5);
+}
+
+TEST(RichEditView, theHorizontalBarShowsOnceALineIsWiderThanTheWindow)
+{
+    // Word wrap off, the rectangle following the client area.
+    QWidget window;
+    window.resize(300, 200);
+    auto *edit = new TRichEdit(&window);
+    edit->setGeometry(0, 0, 300, 200);
+    window.show();
+    edit->setFocus();
+    ASSERT_FALSE(edit->horizontalScrollBar()->isVisible());
+    QTest::keyClicks(edit, QString(100, u'x'));
+    QCoreApplication::processEvents(); // the scroll area lays out its bars in a queued call
+    EXPECT_TRUE(edit->horizontalScrollBar()->isVisible()) << "typing past the edge shows the bar";
+    EXPECT_GT(edit->horizontalScrollBar()->maximum(), 0);
+    const QPoint caret = edit->caretPos();
+    EXPECT_GE(caret.x(), 0);
+    EXPECT_LE(caret.x(), edit->clientWidth()) << "the caret stays in view";
+    EXPECT_LE(caret.y() + edit->lineHeight(), edit->clientHeight()) << "the bar does not hide the line";
+    edit->setText(QStringLiteral("short"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(edit->horizontalScrollBar()->isVisible()) << "and hides again when nothing is wider";
 }
 
 TEST(RichEditView, aRectangleWiderThanTheControlIsReachedByScrolling)

@@ -609,6 +609,17 @@ private:
             s += piece();
         return s;
     }
+    // The break a typed or pasted one takes: the model's first, CR LF without one.
+    QString documentBreak() const
+    {
+        for (qsizetype i = 0; i < model.size(); ++i) {
+            if (model[i] == u'\n')
+                return QStringLiteral("\n");
+            if (model[i] == u'\r')
+                return i + 1 < model.size() && model[i + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+        }
+        return QStringLiteral("\r\n");
+    }
     // Index in the plain string of a position.
     qsizetype indexOf(qsizetype p) const
     {
@@ -659,8 +670,8 @@ private:
             const qsizetype s = e.edit.SelStart(), len = e.edit.SelLength();
             switch (rng() % 5) {
             case 0:
+                modelReplace(s, s + len, documentBreak(), first);
                 QTest::keyClick(&e.edit, Qt::Key_Return);
-                modelReplace(s, s + len, QStringLiteral("\r\n"), first);
                 break;
             case 1:
                 QTest::keyClick(&e.edit, Qt::Key_Tab);
@@ -716,7 +727,7 @@ private:
         QString pasted = clipboardText();
         pasted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         pasted.replace(u'\r', u'\n');
-        pasted.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        pasted.replace(QLatin1String("\n"), documentBreak());
         modelReplace(e.edit.SelStart(), e.edit.SelStart() + e.edit.SelLength(), pasted);
         e.edit.paste();
     }

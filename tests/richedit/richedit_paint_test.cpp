@@ -217,7 +217,7 @@ TEST(RichEditPaint, FarAlongALongRowTheTextTheCaretAndTheMouseAgree)
     w.edit.setText(row + QStringLiteral("\r\nnext"));
     w.edit.setFocus();
     const QRgb active = w.edit.palette().color(QPalette::Active, QPalette::Highlight).rgb();
-    for (const qsizetype col : {qsizetype(30001), qsizetype(row.size() - 3), qsizetype(7)}) {
+    for (const qsizetype col : {qsizetype(30001), qsizetype(row.size() - 4), qsizetype(7)}) {
         SCOPED_TRACE(col);
         // Where the caret model puts the column and the one after it.
         w.edit.setSelStart(col + 1);

@@ -1,0 +1,25 @@
+#include "platform/WindowFrame.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+TEST(WindowFrame, TheClientOfAnOuterFrameLiesInsideItsMargins)
+{
+    // icewm's frame: 5 at the sides and the bottom, 24 with the title bar.
+    const QMargins icewm(5, 24, 5, 5);
+    EXPECT_EQ(clientForOuter(QRect(200, 100, 500, 400), icewm), QRect(205, 124, 490, 371));
+    EXPECT_EQ(clientForOuter(QRect(-20, 0, 314, 167), QMargins()), QRect(-20, 0, 314, 167));
+    EXPECT_EQ(centredIn(QRect(0, 0, 1280, 800), QSize(642, 504)), QPoint(319, 148));
+    EXPECT_EQ(centredIn(QRect(100, 50, 200, 100), QSize(201, 101)), QPoint(100, 50));
+}
+
+TEST(WindowFrame, AShownWindowIsPlacedByItsOuterFrameAtOnce)
+{
+    QWidget w;
+    w.show();
+    QMargins frame(-1, -1, -1, -1);
+    whenFramed(&w, [&](const QMargins &m) { frame = m; });
+    EXPECT_EQ(frame, windowFrameMargins(&w)) << "a window manager that frames at once";
+    setOuterGeometry(&w, QRect(30, 40, 300, 200), frame);
+    EXPECT_EQ(w.frameGeometry(), QRect(30, 40, 300, 200));
+}
