@@ -14,9 +14,13 @@ TRichEdit *targetEditor(SearchHost &host, const TTextConfig &config)
 CaretPoint logicalCaret(const TRichEdit &editor, qint64 line, qint64 column)
 {
     const qint64 start = editor.LineIndex(line);
-    const qint64 position =
-        start < 0 ? editor.TextLength()
-                  : start + qBound<qint64>(0, column, editor.lineLength(line));
+    qint64 position = start + column;
+    // Mostly the caret model names the selection's start: no need to look
+    // at the line's length then.
+    if (start < 0)
+        position = editor.TextLength();
+    else if (position != editor.SelStart() || column < 0)
+        position = start + qBound<qint64>(0, column, editor.lineLength(line));
     const qint64 logical = editor.logicalLineOfPosition(position);
     return CaretPoint{logical, position - editor.logicalLineStart(logical)};
 }

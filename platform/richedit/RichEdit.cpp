@@ -146,8 +146,10 @@ struct TRichEdit::Impl
         firstRow = rowOfPosition(topPos);
         refresh();
     }
+    int fontPixels = 12; // QFontInfo's pixel size of the font, asked at every caret check
     void fontChanged()
     {
+        fontPixels = QFontInfo(q->font()).pixelSize();
         widths.setFont(q->font());
         const QFontMetricsF fm(widths.font());
         ascent = fm.ascent();
@@ -307,9 +309,41 @@ struct TRichEdit::Impl
     }
     QPoint caretPoint() const
     {
-        qsizetype line, col;
-        const qsizetype row = caretRow(&line, &col);
-        return caretPointAt(row, line, col);
+        const CaretPlace &c = caretPlace();
+        return QPoint(c.at.x() + c.atHOffset - hOffset, c.at.y() + int((c.atFirstRow - firstRow) * lineH));
+    }
+    // The caret's row, line, column and point, kept until the text, its
+    // layout, the rectangle or the caret changes: a search step asks for
+    // them several times (its scrolling, the caret model, keeping the caret
+    // in view).
+    struct CaretPlace
+    {
+        quint64 generation = ~quint64(0);
+        qsizetype caret = -1;
+        bool atRowEnd = false;
+        QPoint origin;
+        qsizetype row = 0, line = 0, col = 0;
+        QPoint at; // caretPointAt with atFirstRow and atHOffset
+        qsizetype atFirstRow = 0;
+        int atHOffset = 0;
+    };
+    mutable CaretPlace knownCaretPlace;
+    const CaretPlace &caretPlace() const
+    {
+        CaretPlace &c = knownCaretPlace;
+        const QPoint origin = rect().topLeft();
+        if (c.generation != store.generation() || c.caret != caret || c.atRowEnd != caretAtRowEnd
+            || c.origin != origin) {
+            c.generation = store.generation();
+            c.caret = caret;
+            c.atRowEnd = caretAtRowEnd;
+            c.origin = origin;
+            c.row = caretRow(&c.line, &c.col);
+            c.at = caretPointAt(c.row, c.line, c.col);
+            c.atFirstRow = firstRow;
+            c.atHOffset = hOffset;
+        }
+        return c;
     }
     // The same for the caret's row, line and column as caretRow gives them.
     QPoint caretPointAt(qsizetype row, qsizetype line, qsizetype col) const
@@ -347,11 +381,21 @@ struct TRichEdit::Impl
         hb->setValue(hOffset);
         inRefresh = false;
         if (updateLock == 0)
-            q->viewport()->update();
+            updateWholeView();
         if (q->hasFocus())
             q->updateMicroFocus();
     }
     bool inRefresh = false;
+    // A repaint of the whole view is asked for and not done yet: asking for
+    // parts of it meanwhile is only work (a search step asks at every step).
+    bool wholeViewPending = false;
+    void updateWholeView()
+    {
+        if (wholeViewPending)
+            return;
+        wholeViewPending = true;
+        q->viewport()->update();
+    }
     void setFirstRow(qsizetype row)
     {
         firstRow = row;
@@ -361,14 +405,13 @@ struct TRichEdit::Impl
     {
         const qsizetype firstBefore = firstRow;
         const int hBefore = hOffset;
-        qsizetype line, col;
-        const qsizetype row = caretRow(&line, &col);
+        const qsizetype row = caretPlace().row;
         const int vis = visibleRows();
         if (row < firstRow)
             firstRow = row;
         else if (row >= firstRow + vis)
             firstRow = row - vis + 1;
-        const QPoint p = caretPointAt(row, line, col);
+        const QPoint p = caretPoint();
         const int vw = q->viewport()->width();
         const int cx = p.x() + hOffset;
         if (cx < hOffset + rect().left())
@@ -389,7 +432,7 @@ struct TRichEdit::Impl
     // scroll bars stay as they are.
     void selectionRepaint(qsizetype oldAnchor, qsizetype oldCaret)
     {
-        if (updateLock == 0) {
+        if (updateLock == 0 && !wholeViewPending) {
             const qsizetype top = firstRow;
             const qsizetype end = firstRow + visibleRows() + 1;
             qsizetype lo = -1, hi = -1;
@@ -888,7 +931,7 @@ qsizetype TRichEdit::screenLineCount() const { return d->totalRows(); }
 
 // ---- font and colours -----------------------------------------------------------
 
-int TRichEdit::fontHeight() const { return -QFontInfo(font()).pixelSize(); }
+int TRichEdit::fontHeight() const { return -d->fontPixels; }
 
 void TRichEdit::setFontHeight(int height)
 {
@@ -1368,6 +1411,7 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
 
 void TRichEdit::paintEvent(QPaintEvent *)
 {
+    d->wholeViewPending = false;
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), backgroundColor());
     const QRect r = d->rect();

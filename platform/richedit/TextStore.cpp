@@ -280,6 +280,7 @@ qsizetype TextStore::locate(int key, qsizetype v, Sums *before) const
 
 void TextStore::rebuildTrees()
 {
+    forgetQueries();
     flatValid = 0;
     std::vector<Sums> v;
     v.reserve(blocks.size());
@@ -524,26 +525,40 @@ qsizetype TextStore::lineOfRow(qsizetype row, qsizetype *sub) const
 
 qsizetype TextStore::rowOfPosition(qsizetype p, qsizetype *line, qsizetype *col, qsizetype *sub) const
 {
-    Sums before;
-    const qsizetype b = locate(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
-    const Block &blk = blocks[size_t(b)];
-    const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
-    // Screen lines start at increasing positions: search them directly.
-    const qsizetype r = upperBound(blk.rowStart, quint32(rel), blk.positions) - 1;
-    if (!line && !col && !sub)
-        return before.rows + r;
-    qsizetype k = upperBound(blk.rowEnd, quint32(r), blk.rows());
-    k = std::min(k, blk.lines() - 1);
-    const qsizetype c = std::min<qsizetype>(rel - blk.pstart[size_t(k)], blk.textLength(k));
-    const quint32 r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
-    const qsizetype s = r - r0;
+    p = std::clamp<qsizetype>(p, 0, positions());
+    const RowQuery *known = nullptr;
+    for (const RowQuery &q : rowQueries)
+        if (q.p == p)
+            known = &q;
+    if (!known) {
+        Sums before;
+        const qsizetype b = locate(ByPosition, p, &before);
+        const Block &blk = blocks[size_t(b)];
+        const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
+        // Screen lines start at increasing positions: search them directly.
+        const qsizetype r = upperBound(blk.rowStart, quint32(rel), blk.positions) - 1;
+        qsizetype k = upperBound(blk.rowEnd, quint32(r), blk.rows());
+        k = std::min(k, blk.lines() - 1);
+        const qsizetype c = std::min<qsizetype>(rel - blk.pstart[size_t(k)], blk.textLength(k));
+        const quint32 r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
+        RowQuery &q = rowQueries[nextRowQuery++ % rowQueries.size()];
+        q = {p, before.rows + r, before.lines + k, c, r - r0};
+        known = &q;
+    }
     if (line)
-        *line = before.lines + k;
+        *line = known->line;
     if (col)
-        *col = c;
+        *col = known->col;
     if (sub)
-        *sub = s;
-    return before.rows + r0 + s;
+        *sub = known->sub;
+    return known->row;
+}
+
+void TextStore::forgetQueries()
+{
+    ++changes;
+    for (RowQuery &q : rowQueries)
+        q.p = -1;
 }
 
 void TextStore::rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizetype *to, qsizetype *sub) const
@@ -645,6 +660,13 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
     if (to < from)
         std::swap(from, to);
     const qsizetype givenFrom = from;
+    // Whatever this finds out on the way is of the text before the change.
+    struct Forget
+    {
+        TextStore &store;
+        ~Forget() { store.forgetQueries(); }
+    } forget{*this};
+    forgetQueries();
     QString widened;
     {
         bool before, after;

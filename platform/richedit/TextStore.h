@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -87,6 +88,10 @@ public:
     void recount(const RowCounter &rows);
 
     static qsizetype positionsOf(QStringView raw);
+
+    // A number that changes with every change of the text or of its screen
+    // lines, for results kept between queries.
+    quint64 generation() const { return changes; }
 
 private:
     struct Block
@@ -188,4 +193,16 @@ private:
     mutable std::vector<Sums> flat{Sums()};
     mutable qsizetype flatValid = 0; // flat[0..flatValid] are right
     mutable qsizetype lastBlock = 0; // where the last query landed (a hint only)
+
+    // The last screen-line queries by position: a caret and a selection are
+    // asked about again and again between two changes (repaint, scrolling,
+    // the caret's place, the status). Forgotten at every change.
+    struct RowQuery
+    {
+        qsizetype p = -1, row = 0, line = 0, col = 0, sub = 0;
+    };
+    mutable std::array<RowQuery, 4> rowQueries{};
+    mutable unsigned nextRowQuery = 0;
+    quint64 changes = 0;
+    void forgetQueries();
 };

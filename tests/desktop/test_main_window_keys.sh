@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Real keys in the main window: Enter in an LF script adds an LF; Shift+Insert
-# pastes without switching the insert/overwrite indicator; with word wrap off
-# the horizontal scroll bar appears as soon as a typed line is wider than the
-# window.
+# Real keys in the main window: Enter and a paste in an LF script add LF
+# breaks; Shift+Insert pastes without switching the insert/overwrite
+# indicator; with word wrap off the horizontal scroll bar appears as soon as a
+# typed line is wider than the window.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/desktop-session.sh"
@@ -63,8 +63,14 @@ after=$(band_brightness "$(desktop_picture wide)" 40 14)
 awk -v b="$before" -v a="$after" 'BEGIN { exit !(b > 0.95 && a < b - 0.02) }' ||
   desktop_fail "no horizontal scroll bar appeared (band brightness $before -> $after)"
 
+# A pasted break takes the script's kind as well.
+xdotool key --delay 40 ctrl+t shift+Down ctrl+c ctrl+b ctrl+v
 xdotool key ctrl+s
 desktop_wait_title "$w" "$doc - ひそりエディタ" || desktop_fail "the last save did not finish"
+expected=$(printf 'W!/bin/sh\necho one\necho two\nx#V\n%sW!/bin/sh\n' "$(printf 'w%.0s' $(seq 1 130))" | od -An -tx1)
+actual=$(od -An -tx1 <"$doc")
+[ "$actual" = "$expected" ] || desktop_fail "after pasting two lines the saved bytes are $actual"
+
 desktop_close_window "$w"
 desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end"
 echo "test_main_window_keys: passed"

@@ -5,11 +5,14 @@
 #include "platform/Clipboard.h"
 #include "platform/MenuItem.h"
 #include "platform/richedit/RichEdit.h"
+#include "search/FindForm.h"
 #include "settings/TextConfig.h"
 #include "support/MainFormSetupForTests.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -103,6 +106,25 @@ TEST_F(MainFormKeysTest, ColumnsCountTheCharactersTheUserSees)
     key(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(form->RTMain->SelText(), QStringLiteral("𠮷x"));
     EXPECT_EQ(form->statusPanel(1), QStringLiteral("2文字目"));
+}
+
+TEST_F(MainFormKeysTest, ASearchAndTheStatusAgreeOnColumnsOutsideTheBmp)
+{
+    open(QStringLiteral("𠮷野家の牛丼\r\n𠮷𠮷牛").toUtf8());
+    TFindForm find(*form, config, form.get());
+    FindForm = &find;
+    find.showFromMainMenu();
+    find.CB_FindText->lineEdit()->clear();
+    find.CB_FindText->lineEdit()->insert(QStringLiteral("牛")); // as the input method commits it
+    find.Btn_FindClick();
+    EXPECT_EQ(form->RTMain->SelText(), QStringLiteral("牛"));
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("5文字目")) << "牛 is the fifth character";
+    find.Btn_NextFindClick();
+    EXPECT_EQ(form->RTMain->SelStart(), 12);
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("2行目"));
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("3文字目"));
+    find.hide();
+    FindForm = nullptr;
 }
 
 TEST_F(MainFormKeysTest, APasteThatDoesNotFitIsRefusedWholeAndLeavesTheDocumentClean)

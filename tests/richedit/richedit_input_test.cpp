@@ -432,6 +432,44 @@ TEST(RichEditView, caretPosScrollCaretAndTheOneLineRectangle)
     EXPECT_EQ(w.edit.firstVisibleLine(), 5);
 }
 
+TEST(RichEditView, caretPosFollowsEveryChangeAroundAStillCaret)
+{
+    // The caret stays at one position while the view, the layout and the
+    // text after it change; each time its point is that of a fresh control.
+    auto fresh = [](const FixedCellEdit &like, const QString &text, qsizetype caret) {
+        FixedCellEdit other(0);
+        other.edit.setFont(like.edit.font());
+        other.edit.setWordWrap(like.edit.WordWrap());
+        const QRect r = like.edit.formatRect();
+        other.edit.setRect(r);
+        other.edit.setText(text);
+        other.edit.setSelStart(caret);
+        return other.edit.caretPos();
+    };
+    FixedCellEdit w(8);
+    const QString rest = QStringLiteral("\r\nqrstuvwxyz").repeated(40);
+    const QString text = QStringLiteral("abcdefghijklmnop") + rest;
+    w.edit.setText(text);
+    w.edit.setSelStart(10); // on the second screen line of the first line
+    const QPoint before = w.edit.caretPos();
+    EXPECT_EQ(before, fresh(w, text, 10));
+    w.edit.scrollLineDown();
+    ASSERT_EQ(w.edit.firstVisibleLine(), 1);
+    EXPECT_EQ(w.edit.caretPos(), before - QPoint(0, w.edit.lineHeight()));
+    w.edit.scrollLineUp();
+    w.wrapAt(4); // the caret moves to the third screen line
+    EXPECT_EQ(w.edit.caretPos(), fresh(w, text, 10));
+    EXPECT_NE(w.edit.caretPos(), before);
+    QFont big = w.edit.font();
+    big.setPixelSize(24);
+    w.edit.setFont(big);
+    EXPECT_EQ(w.edit.caretPos(), fresh(w, text, 10));
+    w.edit.select(2, 2);
+    w.edit.select(2, 10);
+    w.edit.setSelText(QString()); // the caret stays at 2, its line gets shorter
+    EXPECT_EQ(w.edit.caretPos(), fresh(w, w.edit.Text(), 2));
+}
+
 TEST(RichEditView, theHorizontalBarShowsOnceALineIsWiderThanTheWindow)
 {
     // Word wrap off, the rectangle following the client area.
