@@ -145,12 +145,15 @@ bool TMainForm::OpenDocument(const QString &path)
         HourglassCursor hourglass;
         const qint64 size = MeasureFileSize(path);
         const qint64 modifiedNs = fileStatus(path).modifiedNs;
-        const QByteArray bytes = readDocumentFile(path);
+        // Read in slices: the file's bytes are gone once decoded.
+        DecodedDocument doc = readDocument(path);
         Cfg.SetFileSize(qint32(size));
         FileModifiedNs = modifiedNs;
         RTMain->setMaxLength(maxLengthAfter(size));
-        DecodedDocument doc = decodeDocument(bytes);
         RTMain->Lines().BeginUpdate();
+        // The rectangle first, so that the text is wrapped once, at its
+        // final width.
+        ApplyWrapRect();
         RTMain->setText(std::move(doc.text));
         Encoding = doc.encoding;
         ApplyWrapRect();
