@@ -155,6 +155,15 @@ TEST(FileNames, EveryByteStringSurvivesTheRoundTrip)
     EXPECT_EQ(absolutePath(u"a/../g.txt"_s, u"/work"_s), u"/work/g.txt"_s);
 }
 
+TEST(SystemErrorText, IsTheCLibrarysJapaneseWhereItHasIt)
+{
+    if (!QFile::exists(u"/usr/share/locale/ja/LC_MESSAGES/libc.mo"_s))
+        GTEST_SKIP() << "no Japanese catalogue of the C library";
+    EXPECT_EQ(systemErrorText(ENOSPC), u"デバイスに空き領域がありません"_s);
+    EXPECT_EQ(systemErrorText(EACCES), u"許可がありません"_s);
+    EXPECT_EQ(qgetenv("LANGUAGE"), QByteArray()) << "the environment is left as it was";
+}
+
 TEST_F(DocumentSave, AWorkingFolderLongerThanPathMaxIsNamedInFull)
 {
     // Qt's own current path is empty there, which made a relative name one
