@@ -137,6 +137,31 @@ struct TRichEdit::Impl
             starts.assign(1, 0);
         };
     }
+    // Wraps a line again from one of its screen-line starts after an edit
+    // inside it (see TextStore::replace). Without wrapping, the line stays
+    // one screen line and only its width is needed: summed from the last
+    // position kept along it before the edit.
+    TextStore::RowResumer resumer(qsizetype editedLine)
+    {
+        const double w = wrapWidth();
+        if (w > 0)
+            return [this, w](QStringView l, qsizetype from, const std::function<bool(qsizetype)> &agrees,
+                             std::vector<quint32> &starts) { widths.wrapFrom(l, w, from, agrees, starts); };
+        return [this, editedLine](QStringView l, qsizetype, const std::function<bool(qsizetype)> &,
+                                  std::vector<quint32> &starts) {
+            starts.clear();
+            double x = 0;
+            qsizetype i = 0;
+            const qsizetype kept = (qsizetype(rowX.x.size()) - 1) * xStep;
+            if (rowX.line == editedLine && rowX.from == 0 && !rowX.x.empty() && kept <= l.size()) {
+                i = kept;
+                x = rowX.x.back();
+            }
+            for (; i < l.size(); ++i)
+                x += widths.advance(l, i, x);
+            maxLineWidth = std::max(maxLineWidth, x);
+        };
+    }
     void relayout()
     {
         const qsizetype topPos = rowStartPosition(firstRow);
@@ -513,7 +538,7 @@ struct TRichEdit::Impl
             }
         }
         keepRowPositionsBefore(from, to, raw);
-        const qsizetype inserted = store.replace(from, to, raw, counter());
+        const qsizetype inserted = store.replace(from, to, raw, counter(), resumer(store.lineOfPosition(from)));
         modified = true;
         anchor = caret = from + inserted;
         caretAtRowEnd = false;

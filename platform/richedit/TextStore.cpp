@@ -652,7 +652,69 @@ void TextStore::widenToBreaks(qsizetype &from, qsizetype &to, QString &raw) cons
     }
 }
 
-qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows)
+void TextStore::rewrapAfterEdit(Block &b, qsizetype k, qsizetype e1, qsizetype e2, qsizetype inserted,
+                                const RowCounter &rows, const RowResumer &resume, std::vector<quint32> &scratch)
+{
+    const qsizetype du = inserted - (e2 - e1);
+    const quint32 base = b.pstart[size_t(k)];
+    const qsizetype rBefore = k > 0 ? b.rowEnd[size_t(k - 1)] : 0;
+    const qsizetype oldRows = b.rowEnd[size_t(k)] - rBefore;
+    const auto oldFirst = b.rowStart.begin() + rBefore;
+    const auto oldLast = oldFirst + oldRows;
+    const QStringView line(b.data() + b.ustart[size_t(k)], b.textLength(k));
+    // A row's wrap depends on nothing past the start of the row after next
+    // (the first character that does not fit it lies before that), so the
+    // rows whose row after next starts before the edit stay; the wrap
+    // resumes at the start of the first other one.
+    qsizetype keep = 1; // row starts [0, keep) stay
+    qsizetype resumeAt = 0;
+    if (resume) {
+        const qsizetype startsBefore = std::lower_bound(oldFirst, oldLast, quint32(base + e1)) - oldFirst;
+        keep = std::max<qsizetype>(1, startsBefore - 1);
+        resumeAt = oldFirst[keep - 1] - base;
+        // An old start past the edit, moved with the text, where the new
+        // wrap finds one too: from there on the rows are the old ones.
+        resume(line, resumeAt, [&](qsizetype start) {
+            if (start < e1 + inserted)
+                return false;
+            const quint32 old = quint32(base + start - du);
+            return old > quint32(base + resumeAt) && qsizetype(old - base) >= e2
+                   && std::binary_search(oldFirst, oldLast, old);
+        }, scratch);
+    } else {
+        rows(line, scratch);
+        scratch.erase(scratch.begin()); // the line's own start, kept
+    }
+    // Old rows [keep, resumeFrom) give way to the new ones; the rows from
+    // resumeFrom on move with the text.
+    qsizetype resumeFrom = oldRows;
+    qsizetype fresh = qsizetype(scratch.size());
+    if (resume && !scratch.empty()) {
+        const quint32 last = quint32(base + scratch.back() - du);
+        const auto match = std::lower_bound(oldFirst, oldLast, last);
+        if (match != oldLast && *match == last && last > quint32(base + resumeAt) && qsizetype(last - base) >= e2) {
+            resumeFrom = match - oldFirst;
+            --fresh; // that start is an old one
+        }
+    }
+    const qsizetype newRows = keep + fresh + (oldRows - resumeFrom);
+    const qsizetype at = rBefore + keep;
+    const qsizetype removed = resumeFrom - keep;
+    if (fresh > removed)
+        b.rowStart.insert(b.rowStart.begin() + at + removed, size_t(fresh - removed), 0u);
+    else if (fresh < removed)
+        b.rowStart.erase(b.rowStart.begin() + at + fresh, b.rowStart.begin() + at + removed);
+    for (qsizetype i = 0; i < fresh; ++i)
+        b.rowStart[size_t(at + i)] = base + scratch[size_t(i)];
+    for (size_t r = size_t(at + fresh); r < b.rowStart.size(); ++r)
+        b.rowStart[r] = quint32(b.rowStart[r] + du);
+    if (newRows != oldRows)
+        for (size_t j = size_t(k); j < b.rowEnd.size(); ++j)
+            b.rowEnd[j] = quint32(b.rowEnd[j] + (newRows - oldRows));
+}
+
+qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows,
+                             const RowResumer &resume)
 {
     const qsizetype total = positions();
     from = std::clamp<qsizetype>(from, 0, total);
@@ -703,9 +765,22 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
                                        - b.pstart[size_t(kp)];
         const bool regionLast = b1 == lastBlock && kq == b.lines() - 1;
 
+        // Inside one line's text, the line tables only shift.
+        const bool inLine = widened.isEmpty() && kp == kq && rel2 - b.pstart[size_t(kp)] <= b.textLength(kp)
+                            && !raw.contains(u'\r') && !raw.contains(u'\n');
         b.detach();
         b.buf.replace(u1, u2 - u1, raw.data(), raw.size());
         const qsizetype du = raw.size() - (u2 - u1);
+        if (inLine) {
+            for (qsizetype k = kq + 1; k < b.lines(); ++k) {
+                b.ustart[size_t(k)] = quint32(b.ustart[size_t(k)] + du);
+                b.pstart[size_t(k)] = quint32(b.pstart[size_t(k)] + du);
+            }
+            b.units += du;
+            b.positions += du;
+            const qsizetype col = rel1 - b.pstart[size_t(kp)];
+            rewrapAfterEdit(b, kp, col, col + (u2 - u1), raw.size(), rows, resume, scratch);
+        } else {
         const QStringView region = QStringView(b.buf).mid(rs, re + du - rs);
         std::vector<quint32> us, ps;
         parse(region, regionLast, us, ps);
@@ -783,6 +858,7 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
                 nre.push_back(b.rowEnd[size_t(k)] - rAfter + acc);
             b.rowStart = std::move(nrs);
             b.rowEnd = std::move(nre);
+        }
         }
 
         if (b.units > 2 * blockSize && b.lines() > 1) {

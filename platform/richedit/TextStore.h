@@ -24,6 +24,13 @@ public:
     // Fills starts with the first index of every screen line of one logical
     // line (at least the 0 of the first).
     using RowCounter = std::function<void(QStringView line, std::vector<quint32> &starts)>;
+    // Wraps one logical line again from `from`, one of its screen-line
+    // starts, on: fills starts with the starts after it, up to and including
+    // the first that agrees(start) accepts, where it may stop (see
+    // CharWidths::wrapFrom).
+    using RowResumer = std::function<void(QStringView line, qsizetype from,
+                                          const std::function<bool(qsizetype)> &agrees,
+                                          std::vector<quint32> &starts)>;
 
     // Blocks of about this many UTF-16 units: large enough that the trees
     // stay small, small enough that an edit inside a block moves little
@@ -73,8 +80,13 @@ public:
     // Replaces positions [from, to) with raw text (any breaks), re-counting the
     // screen lines of the lines it touched only. The edit is first widened as
     // widenToBreaks says. Returns where the new text ends, counted from the
-    // given from.
-    qsizetype replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows);
+    // given from. With resume, an edit inside one line's text (no break in
+    // it or in what it replaces) wraps that line again only from the screen
+    // line before the edit to where the screen lines agree with the old ones
+    // again, and its line tables are shifted, not parsed again: the cost of
+    // a keystroke does not grow with the length of its line.
+    qsizetype replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows,
+                      const RowResumer &resume = {});
     // A CR followed by an LF is one break. Where the new text would bring a
     // lone CR before the edit and an LF at its start together (or a CR at its
     // end and an LF after it), the edit takes that break in: [from - 1, to)
@@ -173,6 +185,12 @@ private:
         std::vector<quint32> rel;
     };
     static void copyRows(const Block &b, qsizetype k, RowData &out);
+    // The screen lines of line k of b after its text [e1, e2) (columns)
+    // became `inserted` units of text without breaks, from the screen line
+    // before the edit on (rows: the whole line when resume is empty).
+    static void rewrapAfterEdit(Block &b, qsizetype k, qsizetype e1, qsizetype e2, qsizetype inserted,
+                                const RowCounter &rows, const RowResumer &resume,
+                                std::vector<quint32> &scratch);
     static void countRows(QStringView line, const RowCounter &rows, std::vector<quint32> &scratch,
                           RowData &out);
     // Gives blocks[from..] their rows from data, in order.
