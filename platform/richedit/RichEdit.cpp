@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/CodePage.h"
+#include "platform/FreedMemory.h"
 #include "platform/MessageBox.h"
 #include "platform/richedit/CharWidths.h"
 #include "platform/richedit/TextStore.h"
@@ -68,11 +69,12 @@ struct TRichEdit::Impl
     double goalX = -1;
 
     bool modified = false;
+    // What undoing an edit needs: the text it removed and how many
+    // positions its new text took (the new text itself is in the document).
     struct UndoUnit
     {
         qsizetype pos;
         QString removed;
-        QString inserted;
         qsizetype anchor, caret;
         UndoKind kind;
         qsizetype insertedPositions;
@@ -521,18 +523,17 @@ struct TRichEdit::Impl
         // gives back exactly the text before.
         QString raw = given;
         store.widenToBreaks(from, to, raw);
-        const QString removed = store.textRange(from, to);
         if (record) {
+            const QString removed = store.textRange(from, to);
             const qsizetype rawPositions = TextStore::positionsOf(raw);
             const bool merge = kind == UndoTyping && typingOpen && !undo.empty()
                                && undo.back().kind == UndoTyping
                                && undo.back().pos + undo.back().insertedPositions == from;
             if (merge) {
-                undo.back().inserted += raw;
                 undo.back().removed += removed;
                 undo.back().insertedPositions += rawPositions;
             } else {
-                undo.push_back({from, removed, raw, anchor, caret, kind, rawPositions});
+                undo.push_back({from, removed, anchor, caret, kind, rawPositions});
                 if (undo.size() > 100)
                     undo.erase(undo.begin());
             }
@@ -548,7 +549,11 @@ struct TRichEdit::Impl
         refresh();
         emit q->changed();
         emit q->selectionChanged();
+        if (to - from + raw.size() >= bigEdit)
+            returnFreedMemory();
     }
+    // An edit this large gives the memory of what it replaced back.
+    static constexpr qsizetype bigEdit = qsizetype(1) << 20;
     qsizetype limit() const { return maxLength > 0 ? maxLength : DefaultMaxLength; }
     // User input: cut to what the length limit leaves room for.
     QString fitToLimit(const QString &raw, qsizetype replacedPositions) const
@@ -790,7 +795,10 @@ void TRichEdit::setText(QString text)
     d->preedit.clear();
     d->maxLineWidth = 0;
     d->forgetRowPositions();
+    const bool bigBefore = d->store.positions() >= Impl::bigEdit;
     d->store.setText(std::move(text), d->counter());
+    if (bigBefore)
+        returnFreedMemory(); // the old document's
     d->modified = false;
     d->undo.clear();
     d->typingOpen = false;
@@ -893,9 +901,13 @@ void TRichEdit::Undo()
 {
     if (d->undo.empty())
         return;
-    const Impl::UndoUnit u = d->undo.back();
+    Impl::UndoUnit u = std::move(d->undo.back());
     d->undo.pop_back();
     d->replace(u.pos, u.pos + u.insertedPositions, u.removed, UndoOther, false);
+    const bool big = u.removed.size() >= Impl::bigEdit;
+    u.removed = QString(); // the store holds its own copy now
+    if (big)
+        returnFreedMemory();
     d->setSelection(u.anchor, u.caret);
     d->scrollToCaret();
 }

@@ -1,6 +1,7 @@
 #include "platform/richedit/TextStore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 bool isBreakChar(QChar c) { return c == u'\n' || c == u'\r'; }
@@ -137,11 +138,34 @@ qsizetype TextStore::Fenwick::find(int key, qsizetype v, Sums *before) const
 
 // ---- Blocks -------------------------------------------------------------
 
-void TextStore::Block::detach()
+bool TextStore::Block::detach()
 {
     if (base != 0 || buf.size() != units || !buf.isDetached()) {
         buf = QString(data(), units);
         base = 0;
+        return true;
+    }
+    return false;
+}
+
+void TextStore::releaseSparseBuffers()
+{
+    struct Use
+    {
+        qsizetype used = 0, size = 0;
+    };
+    std::unordered_map<const QChar *, Use> uses;
+    for (const Block &b : blocks) {
+        if (b.base == 0 && b.buf.size() == b.units && b.buf.isDetached())
+            continue; // a buffer of its own
+        Use &u = uses[b.buf.constData()];
+        u.used += b.units;
+        u.size = b.buf.size();
+    }
+    for (Block &b : blocks) {
+        const auto it = uses.find(b.buf.constData());
+        if (it != uses.end() && it->second.used * 2 < it->second.size)
+            b.detach();
     }
 }
 
@@ -768,7 +792,7 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         // Inside one line's text, the line tables only shift.
         const bool inLine = widened.isEmpty() && kp == kq && rel2 - b.pstart[size_t(kp)] <= b.textLength(kp)
                             && !raw.contains(u'\r') && !raw.contains(u'\n');
-        b.detach();
+        const bool copied = b.detach();
         b.buf.replace(u1, u2 - u1, raw.data(), raw.size());
         const qsizetype du = raw.size() - (u2 - u1);
         if (inLine) {
@@ -876,6 +900,8 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
             tree.add(b1, {b.positions - oldPos, b.lines() - oldLines, b.rows() - oldRows});
             flatValid = std::min(flatValid, b1);
         }
+        if (copied)
+            releaseSparseBuffers();
         return newEnd();
     }
 
@@ -945,5 +971,6 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         applyRows(blocks.begin(), blocks.end(), one);
     }
     rebuildTrees();
+    releaseSparseBuffers();
     return newEnd();
 }

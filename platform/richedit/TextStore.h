@@ -130,7 +130,8 @@ private:
         {
             return (k + 1 < lines() ? qsizetype(pstart[k + 1]) : positions) - pstart[k];
         }
-        void detach();
+        // Gives the block a buffer of its own; true when it had to copy.
+        bool detach();
     };
 
     // Sums over blocks: positions, logical lines and screen lines together,
@@ -174,6 +175,10 @@ private:
     void makeBlocks(const QString &buf, qsizetype from, qsizetype units, bool last,
                     std::vector<Block> &out) const;
     void rebuildTrees();
+    // A buffer that the blocks still slicing it use less than half of is
+    // given back: those blocks copy their slices (an edit over most of a
+    // loaded text must not keep all of the old text alive).
+    void releaseSparseBuffers();
     void updateTrees(qsizetype b, const Block &before);
     qsizetype blockOfPosition(qsizetype p, Sums *before = nullptr) const;
     qsizetype blockOfLine(qsizetype line, Sums *before = nullptr) const;
