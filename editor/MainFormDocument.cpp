@@ -127,9 +127,9 @@ bool TMainForm::OpenDocument(const QString &path)
         showMessage(this, NotFound, NotFound, MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
-    // A relative name is left only where the working folder could not be
-    // named (a path longer than PATH_MAX); its folder is not known, so the
-    // document could not be saved back to it.
+    // A relative name is left only where the working folder has no name
+    // (it was removed); the document's folder is not known then, and a
+    // save must not go to a file of that name in the root.
     if (!path.startsWith(u'/'))
         throw PlatformError(QStringLiteral("%1 を開けません。\r\n%2").arg(QDir::toNativeSeparators(path), systemErrorText(ENAMETOOLONG)));
     if (info.size >= maxDocumentFileSize) {

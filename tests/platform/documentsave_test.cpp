@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -132,6 +134,7 @@ TEST(SaveMethod, RenamesOnlyWhereThatKeepsTheFileWhatItWas)
         {"another hard link", {true, 2, true, true}, SaveMethod::InPlace},
         {"a folder that cannot be written", {true, 1, false, true}, SaveMethod::InPlace},
         {"an owner the new file cannot get", {true, 1, true, false}, SaveMethod::InPlace},
+        {"an access list or a label", {true, 1, true, true, true}, SaveMethod::InPlace},
     };
     for (const auto &c : cases)
         EXPECT_EQ(chooseSaveMethod(c.situation), c.method) << c.what;
@@ -152,6 +155,44 @@ TEST(FileNames, EveryByteStringSurvivesTheRoundTrip)
     EXPECT_EQ(absolutePath(u"a/../g.txt"_s, u"/work"_s), u"/work/g.txt"_s);
 }
 
+TEST(SystemErrorText, IsTheCLibrarysJapaneseWhereItHasIt)
+{
+    if (!QFile::exists(u"/usr/share/locale/ja/LC_MESSAGES/libc.mo"_s))
+        GTEST_SKIP() << "no Japanese catalogue of the C library";
+    EXPECT_EQ(systemErrorText(ENOSPC), u"デバイスに空き領域がありません"_s);
+    EXPECT_EQ(systemErrorText(EACCES), u"許可がありません"_s);
+    EXPECT_EQ(qgetenv("LANGUAGE"), QByteArray()) << "the environment is left as it was";
+}
+
+TEST_F(DocumentSave, AWorkingFolderLongerThanPathMaxIsNamedInFull)
+{
+    // Qt's own current path is empty there, which made a relative name one
+    // in the root.
+    const int previous = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::chdir(QFile::encodeName(dir.path()).constData()), 0);
+    const QByteArray segment(200, 'd');
+    constexpr int depth = 25; // 5,000 bytes and more
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(::mkdir(segment.constData(), 0700), 0);
+        ASSERT_EQ(::chdir(segment.constData()), 0);
+    }
+    put(u"g.txt"_s, "deep");
+    const QString here = currentDirectory();
+    for (int i = 0; i < depth; ++i) {
+        ::unlink("g.txt");
+        ASSERT_EQ(::chdir(".."), 0);
+        ::rmdir(segment.constData());
+    }
+    ASSERT_EQ(::fchdir(previous), 0);
+    ::close(previous);
+    EXPECT_TRUE(here.startsWith(dir.path() + u'/'));
+    EXPECT_GT(encodeFileName(here).size(), PATH_MAX);
+    // The file cannot be reached by that name: a clear reason, never
+    // another file.
+    EXPECT_EQ(errorOf([&] { readDocumentFile(here + u"/g.txt"_s); }),
+              u"%1/g.txt を読み込めません。\r\n%2"_s.arg(here, systemErrorText(ENAMETOOLONG)).toStdString());
+}
+
 TEST_F(DocumentSave, ANameThatIsNotUtf8IsReadAndWrittenAsItself)
 {
     const QString name = decodeFileName(QFile::encodeName(dir.path()) + "/caf\xE9.txt");
@@ -162,6 +203,7 @@ TEST_F(DocumentSave, ANameThatIsNotUtf8IsReadAndWrittenAsItself)
     EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s})) << "Qt lists only the UTF-8 names";
     struct stat st {};
     EXPECT_EQ(::stat((QFile::encodeName(dir.path()) + "/caf\xE9.txt").constData(), &st), 0);
+    ::unlink(encodeFileName(name).constData()); // Qt could not remove it
 }
 
 TEST_F(DocumentSave, AHardLinkedFileIsWrittenInPlaceAndBothNamesSeeIt)
@@ -178,6 +220,19 @@ TEST_F(DocumentSave, AHardLinkedFileIsWrittenInPlaceAndBothNamesSeeIt)
     EXPECT_EQ(bytesOf(doc), "short") << "a shorter text leaves no old tail";
     EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s, u"doc.txt"_s, u"other.txt"_s}));
     EXPECT_EQ(leftInCache(), QStringList());
+}
+
+TEST_F(DocumentSave, ExtendedAttributesStayWithTheFile)
+{
+    const QString doc = path(u"doc.txt"_s);
+    put(doc, "old");
+    if (::setxattr(QFile::encodeName(doc).constData(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the file system takes no user attributes";
+    writeDocumentFile(doc, "new");
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(QFile::encodeName(doc).constData(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    EXPECT_EQ(bytesOf(doc), "new");
 }
 
 TEST_F(DocumentSave, ALongNameSavesAndLeavesNothingBeside)
@@ -308,8 +363,9 @@ struct KillRun
     int copiesNamed = 0;
 };
 
+// ordinaryChild: when the tests run as root, the child saves as nobody.
 KillRun killSavesAtEveryMoment(const QString &doc, const QStringList &expectedEntries, const QString &folder,
-                               const std::function<QStringList()> &leftInCache)
+                               const std::function<QStringList()> &leftInCache, bool ordinaryChild = false)
 {
     const QByteArray oldBytes(2000000, 'o');
     const QByteArray newBytes = QByteArray(4000000, 'n') + "end";
@@ -320,6 +376,9 @@ KillRun killSavesAtEveryMoment(const QString &doc, const QStringList &expectedEn
         put(doc, oldBytes);
         const pid_t child = ::fork();
         if (child == 0) {
+            if (ordinaryChild && ::geteuid() == 0
+                && (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(nobody) != 0))
+                ::_exit(3);
             killAt = k;
             stepsSeen = 0;
             setSaveStepHook(killAtChosenStep);
@@ -349,6 +408,7 @@ KillRun killSavesAtEveryMoment(const QString &doc, const QStringList &expectedEn
             ++run.copiesNamed;
             EXPECT_EQ(c.file, doc);
             EXPECT_EQ(bytesOf(c.copy), oldBytes);
+            EXPECT_TRUE(c.copy.startsWith(ordinaryChild ? cacheDirectory() : folder)) << c.copy.toStdString();
             ::unlink(encodeFileName(c.copy).constData());
         }
         EXPECT_EQ(recoverInterruptedSaves().size(), 0) << "a copy removed is not named again";
@@ -380,4 +440,22 @@ TEST_F(DocumentSave, AKilledInPlaceSaveLeavesTheOldBytesWhereTheyCanBeFound)
     EXPECT_GE(run.killPoints, 30);
     EXPECT_GE(run.copiesNamed, 15);
     EXPECT_EQ(bytesOf(path(u"link.txt"_s)), bytesOf(doc)) << "the link is kept through it all";
+}
+
+TEST_F(DocumentSave, AKilledSaveInAFolderThatCannotBeWrittenKeepsTheOldBytesInTheCache)
+{
+    const QString folder = path(u"locked"_s);
+    const QString doc = folder + u"/doc.txt"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    put(doc, "x");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(doc).constData(), nobody, nogroup), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const KillRun run = killSavesAtEveryMoment(doc, {u"doc.txt"_s}, folder, [this] { return leftInCache(); }, true);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    std::printf("in-place save, copy in the cache: %d kill points, the old bytes named %d times\n", run.killPoints,
+                run.copiesNamed);
+    EXPECT_GE(run.killPoints, 30);
+    EXPECT_GE(run.copiesNamed, 15);
 }
