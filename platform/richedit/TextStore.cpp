@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 bool isBreakChar(QChar c) { return c == u'\n' || c == u'\r'; }
 
@@ -174,8 +178,8 @@ TextStore::TextStore(qsizetype blockUnits) : blockSize(std::max<qsizetype>(1, bl
     setText(QString(), [](QStringView, std::vector<quint32> &starts) { starts.assign(1, 0); });
 }
 
-void TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
-                      std::vector<quint32> &pstart)
+qsizetype TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
+                           std::vector<quint32> &pstart)
 {
     ustart.clear();
     pstart.clear();
@@ -185,6 +189,20 @@ void TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
     const qsizetype n = raw.size();
     qsizetype crlf = 0;
     for (qsizetype i = 0; i < n; ++i) {
+#ifdef __SSE2__
+        // Eight units at a time past text with no unit up to CR.
+        if ((i & 7) == 0) {
+            const __m128i cr = _mm_set1_epi16(short(u'\r'));
+            while (i + 8 <= n) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, cr), _mm_setzero_si128())) != 0)
+                    break;
+                i += 8;
+            }
+            if (i >= n)
+                break;
+        }
+#endif
         const char16_t c = s[i];
         if (c > u'\r')
             continue;
@@ -207,6 +225,7 @@ void TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
         ustart.push_back(quint32(next));
         pstart.push_back(quint32(next - crlf));
     }
+    return n - crlf;
 }
 
 qsizetype TextStore::positionsOf(QStringView raw)
@@ -223,8 +242,7 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
 {
     std::vector<quint32> us, ps;
     const QStringView raw = QStringView(buf).mid(from, units);
-    parse(raw, last, us, ps);
-    const qsizetype total = TextStore::positionsOf(raw);
+    const qsizetype total = parse(raw, last, us, ps);
     const qsizetype lines = qsizetype(us.size());
     qsizetype i = 0;
     while (i < lines) {
@@ -807,8 +825,7 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         } else {
         const QStringView region = QStringView(b.buf).mid(rs, re + du - rs);
         std::vector<quint32> us, ps;
-        parse(region, regionLast, us, ps);
-        const qsizetype dp = positionsOf(region) - oldRegionPos;
+        const qsizetype dp = parse(region, regionLast, us, ps) - oldRegionPos;
         const qsizetype pBase = b.pstart[size_t(kp)];
         const qsizetype n = qsizetype(us.size());
 

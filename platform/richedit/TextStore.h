@@ -169,8 +169,9 @@ private:
     // at the block's end gives its units, after the last break).
     static qsizetype unitOf(const Block &b, qsizetype k, qsizetype rel);
 
-    static void parse(QStringView raw, bool last, std::vector<quint32> &ustart,
-                      std::vector<quint32> &pstart);
+    // Returns the positions of raw.
+    static qsizetype parse(QStringView raw, bool last, std::vector<quint32> &ustart,
+                           std::vector<quint32> &pstart);
     // Cuts raw text (a slice of buf) into blocks of about the block size.
     void makeBlocks(const QString &buf, qsizetype from, qsizetype units, bool last,
                     std::vector<Block> &out) const;
