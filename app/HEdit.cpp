@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "platform/Application.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/Fonts.h"
 #include "settings/TextConfig.h"
 
@@ -9,6 +10,7 @@
 
 int runHEdit(int argc, char **argv)
 {
+    requestX11UnlessChosen(argc, argv);
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hedit"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));

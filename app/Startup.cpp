@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/DocumentFile.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/SingleInstance.h"
@@ -9,7 +10,6 @@
 #include "search/FindForm.h"
 #include "settings/TextConfig.h"
 
-#include <QDir>
 
 StartedProgram::StartedProgram() = default;
 StartedProgram::StartedProgram(StartedProgram &&) noexcept = default;
@@ -20,7 +20,7 @@ void reportKeptCopies(QWidget *owner)
     for (const KeptCopy &kept : recoverInterruptedSaves()) {
         showMessage(owner,
                     QStringLiteral("前回の保存は途中で終わりました。\r\n%1 の保存前の内容は %2 に残してあります。")
-                        .arg(QDir::toNativeSeparators(kept.file), QDir::toNativeSeparators(kept.copy)),
+                        .arg(displayFileName(kept.file), displayFileName(kept.copy)),
                     QStringLiteral("ひそりエディタ"), MessageIcon::Warning, MessageButtons::Ok);
     }
 }

@@ -1,6 +1,7 @@
 // The text control on a 50 MB CP932 document wrapped at 80 half-width
 // columns, against QPlainTextEdit doing the same work.
 #include "bench/BenchData.h"
+#include "editor/DocumentRules.h"
 #include "platform/CodePage.h"
 #include "platform/DocumentFile.h"
 #include "platform/richedit/RichEdit.h"
@@ -10,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -58,6 +61,16 @@ double statusMiB(const char *key)
     return 0;
 }
 
+// Starts a new high-water mark of the resident set at what is resident now
+// (Linux: writing 5 to clear_refs), so that VmHWM afterwards is the peak of
+// what follows.
+void resetPeakResident()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 void typeKey(QWidget &w, char c)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
@@ -84,21 +97,32 @@ void BM_Open_Control(benchmark::State &state)
     cp932::decode(QByteArrayView(bytes).first(1)); // code tables built once, not timed
     const double rssBefore = statusMiB("VmRSS:");
     qsizetype rows = 0;
-    double rssHeld = 0;
+    double rssHeld = 0, peak = 0;
     for (auto _ : state) {
-        TRichEdit edit;
-        setupControl(edit, wrapColumns);
-        edit.setText(decodeDocument(bytes).text);
-        rows = edit.Lines().Count();
-        benchmark::DoNotOptimize(rows);
         state.PauseTiming();
-        rssHeld = statusMiB("VmRSS:") - rssBefore;
+        resetPeakResident();
+        const double rssStart = statusMiB("VmRSS:");
+        state.ResumeTiming();
+        {
+            TRichEdit edit;
+            setupControl(edit, wrapColumns);
+            edit.setText(decodeDocument(bytes).text);
+            rows = edit.Lines().Count();
+            benchmark::DoNotOptimize(rows);
+            state.PauseTiming();
+            rssHeld = statusMiB("VmRSS:") - rssBefore;
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
+        peak = std::max(peak, statusMiB("VmHWM:") - rssStart);
         state.ResumeTiming();
     }
     state.counters["screen_lines"] = double(rows);
     state.counters["file_MiB"] = double(bytes.size()) / (1024.0 * 1024.0);
     state.counters["held_MiB"] = rssHeld; // resident growth with the document held
-    state.counters["peak_rss_MiB"] = statusMiB("VmHWM:");
+    // The most the open needed at once, above what was resident before it
+    // (the file's bytes are resident throughout, as after a read).
+    state.counters["peak_MiB"] = peak;
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_Open_Control)->Unit(benchmark::kMillisecond);
@@ -289,24 +313,40 @@ BENCHMARK(BM_Rewrap_Control)->Unit(benchmark::kMillisecond);
 
 // ---- one long line ---------------------------------------------------------------
 
+// A 10 MB line: the document's first 10 MB with every break made two spaces.
+const QByteArray &longLineBytes()
+{
+    static const QByteArray bytes = [] {
+        QByteArray b = benchdata::cp932Document().first(10 * 1024 * 1024);
+        b.replace("\r\n", "  ");
+        return b;
+    }();
+    return bytes;
+}
+
 void BM_Open_LongLine_Control(benchmark::State &state)
 {
-    QByteArray bytes = benchdata::cp932Document().first(10 * 1024 * 1024);
-    bytes.replace("\r\n", "  ");
+    const QByteArray &bytes = longLineBytes();
     cp932::decode(QByteArrayView(bytes).first(1));
     double openMs = 0, typeMs = 0, queryMs = 0;
     qsizetype rows = 0;
     for (auto _ : state) {
         TRichEdit edit;
         setupControl(edit, wrapColumns);
+        edit.setMaxLength(maxLengthAfter(bytes.size())); // what the program allows after an open
         QElapsedTimer t;
         t.start();
         edit.setText(decodeDocument(bytes).text);
         openMs = double(t.nsecsElapsed()) / 1e6;
         edit.setSelStart(edit.TextLength() / 2);
+        const qsizetype before = edit.TextLength();
         t.restart();
         typeKey(edit, 'a');
         typeMs = double(t.nsecsElapsed()) / 1e6;
+        if (edit.TextLength() != before + 1) {
+            state.SkipWithError("the typed key was not inserted");
+            break;
+        }
         t.restart();
         rows = edit.Lines().Count();
         benchmark::DoNotOptimize(edit.LineFromChar(-1));
@@ -319,5 +359,72 @@ void BM_Open_LongLine_Control(benchmark::State &state)
     state.counters["screen_lines"] = double(rows);
 }
 BENCHMARK(BM_Open_LongLine_Control)->Unit(benchmark::kMillisecond);
+
+// A key typed in the middle of the 10 MB line, wrapping on: against
+// BM_TypeAtEnd_Control, a key at the end of the 50 MB document.
+void BM_Type_LongLine_Wrap(benchmark::State &state)
+{
+    TRichEdit edit;
+    setupControl(edit, wrapColumns);
+    edit.setText(decodeDocument(longLineBytes()).text);
+    edit.setMaxLength(edit.TextLength() * 2);
+    edit.setSelStart(edit.TextLength() / 2);
+    const qsizetype before = edit.TextLength();
+    qsizetype typed = 0;
+    for (auto _ : state) {
+        typeKey(edit, 'a');
+        ++typed;
+    }
+    if (edit.TextLength() != before + typed)
+        state.SkipWithError("a typed key was not inserted");
+    state.counters["screen_lines"] = double(edit.Lines().Count());
+}
+BENCHMARK(BM_Type_LongLine_Wrap)->Unit(benchmark::kMicrosecond);
+
+// ---- painting -------------------------------------------------------------
+
+// The window as a repaint after a key paints it.
+void paintControl(benchmark::State &state, TRichEdit &edit)
+{
+    QImage image(edit.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        edit.viewport()->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void setupUnwrapped(TRichEdit &edit)
+{
+    edit.setFont(benchFont());
+    edit.resize(800, 600);
+    edit.setWordWrap(false);
+}
+
+// The window of ordinary lines: the document's start.
+void BM_Paint_Page(benchmark::State &state)
+{
+    TRichEdit edit;
+    setupUnwrapped(edit);
+    const QString &text = benchdata::documentText();
+    edit.setText(text.left(text.indexOf(u'\n', 100000) + 1));
+    edit.setSelStart(50000);
+    edit.ScrollCaret();
+    paintControl(state, edit);
+}
+BENCHMARK(BM_Paint_Page)->Unit(benchmark::kMicrosecond);
+
+// The 10 MB line with wrapping off, the window in its middle, where the
+// caret is: against BM_Paint_Page.
+void BM_Paint_LongLine_NoWrap(benchmark::State &state)
+{
+    TRichEdit edit;
+    setupUnwrapped(edit);
+    edit.setText(decodeDocument(longLineBytes()).text);
+    edit.setSelStart(edit.TextLength() / 2);
+    edit.ScrollCaret();
+    paintControl(state, edit);
+    state.counters["h_offset"] = edit.horizontalScrollBar()->value();
+}
+BENCHMARK(BM_Paint_LongLine_NoWrap)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -12,7 +12,7 @@ QString shownName(const TitleOptions &o)
 {
     if (o.fileName.isEmpty())
         return QString();
-    return o.showFullPath ? o.directory + o.fileName : o.fileName;
+    return displayFileName(o.showFullPath ? o.directory + o.fileName : o.fileName);
 }
 
 } // namespace
@@ -48,8 +48,13 @@ QString resolveDiskName(const QString &path, const QString &currentDir)
         return path;
     // Against an unknown working folder a relative name stays as it is, and
     // the open refuses it: it must never become a name in the root.
+    // A name too long to look up is kept whole, so that the open names it
+    // and its reason.
     const QString full = absolutePath(path, currentDir);
-    if (full.isEmpty() || !linkStatus(full).exists())
+    if (full.isEmpty())
+        return path;
+    const FileStatus s = linkStatus(full);
+    if (!s.exists() && s.error != ENAMETOOLONG)
         return path;
     return full;
 }
@@ -64,7 +69,7 @@ CommandLine parseCommandLine(const QStringList &params, const QString &currentDi
         // device is then refused by the open with a message of its own.
         const QString full = absolutePath(candidate, currentDir);
         const FileStatus info = fileStatus(full.isEmpty() ? candidate : full);
-        if (info.exists() && !info.isDirectory())
+        if ((info.exists() && !info.isDirectory()) || info.error == ENAMETOOLONG)
             break;
         candidate += QLatin1Char(' ');
     }

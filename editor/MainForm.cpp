@@ -30,6 +30,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -110,12 +111,9 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     Cfg.SetModified(false);
     UpdateTitle();
 
-    if (!Setup.arguments.isEmpty()) {
-        const CommandLine cl = parseCommandLine(Setup.arguments, Setup.currentDir);
-        JumpLine = cl.jumpLine;
-        Application::runGuarded([&] { OpenDocument(cl.path); });
-    }
-    const bool wasModified = Cfg.Modified;
+    // Fonts and colours come before the document, and the window's layout
+    // gives the editor its size, so that the document is wrapped once, with
+    // the font and at the width it is shown with.
     ApplyImeColors();
     ApplyFonts();
     ApplyDefaultAttributes();
@@ -124,6 +122,15 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     // With the system colours chosen, the default attributes just set the
     // text to TextColor: the window colours must win from the start too.
     ApplySystemColors();
+    if (layout())
+        layout()->activate();
+    RTMain->layoutAtPresentSize();
+    if (!Setup.arguments.isEmpty()) {
+        const CommandLine cl = parseCommandLine(Setup.arguments, Setup.currentDir);
+        JumpLine = cl.jumpLine;
+        Application::runGuarded([&] { OpenDocument(cl.path); });
+    }
+    const bool wasModified = Cfg.Modified;
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive)

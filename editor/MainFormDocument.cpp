@@ -127,9 +127,9 @@ bool TMainForm::OpenDocument(const QString &path)
         showMessage(this, NotFound, NotFound, MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
-    // A relative name is left only where the working folder could not be
-    // named (a path longer than PATH_MAX); its folder is not known, so the
-    // document could not be saved back to it.
+    // A relative name is left only where the working folder has no name
+    // (it was removed); the document's folder is not known then, and a
+    // save must not go to a file of that name in the root.
     if (!path.startsWith(u'/'))
         throw PlatformError(QStringLiteral("%1 を開けません。\r\n%2").arg(QDir::toNativeSeparators(path), systemErrorText(ENAMETOOLONG)));
     if (info.size >= maxDocumentFileSize) {
@@ -145,12 +145,15 @@ bool TMainForm::OpenDocument(const QString &path)
         HourglassCursor hourglass;
         const qint64 size = MeasureFileSize(path);
         const qint64 modifiedNs = fileStatus(path).modifiedNs;
-        const QByteArray bytes = readDocumentFile(path);
+        // Read in slices: the file's bytes are gone once decoded.
+        DecodedDocument doc = readDocument(path);
         Cfg.SetFileSize(qint32(size));
         FileModifiedNs = modifiedNs;
         RTMain->setMaxLength(maxLengthAfter(size));
-        DecodedDocument doc = decodeDocument(bytes);
         RTMain->Lines().BeginUpdate();
+        // The rectangle first, so that the text is wrapped once, at its
+        // final width.
+        ApplyWrapRect();
         RTMain->setText(std::move(doc.text));
         Encoding = doc.encoding;
         ApplyWrapRect();

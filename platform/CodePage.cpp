@@ -351,23 +351,28 @@ const unsigned char *decodeBlocks(const Tables &t, const unsigned char *p, const
 
 } // namespace
 
-QString decode(QByteArrayView bytes)
+char16_t *decodeInto(QByteArrayView bytes, char16_t *out)
 {
     const Tables &t = tables();
-    const qsizetype n = bytes.size();
-    QString text(n, Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    adviseHugePages(begin, size_t(n) * 2);
     // One output unit never takes more than one input byte, so the output
     // never overtakes the input and needs no checks.
-    char16_t *o = begin;
+    char16_t *o = out;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const unsigned char *const end = p + n;
+    const unsigned char *const end = p + bytes.size();
 #ifdef __SSE2__
     p = decodeBlocks(t, p, end, o);
 #endif
     decodeScalar(t, p, end, end, o);
-    text.resize(o - begin);
+    return o;
+}
+
+QString decode(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    QString text(n, Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    adviseHugePages(begin, size_t(n) * 2);
+    text.resize(decodeInto(bytes, begin) - begin);
     if (text.capacity() - text.size() > 65536) // give back what double-byte text left unused
         text.squeeze();
     return text;

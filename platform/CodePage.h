@@ -73,6 +73,11 @@ struct EncodeReport
 namespace cp932 {
 
 QString decode(QByteArrayView bytes);
+// Decodes into out, which has room for bytes.size() units (never more are
+// written); returns the end of what was written. Text cut after a byte
+// below 0x40 (never part of a double-byte character) decodes piece by piece
+// to the same units as whole.
+char16_t *decodeInto(QByteArrayView bytes, char16_t *out);
 QByteArray encode(QStringView text, EncodeReport *report = nullptr);
 
 // Bytes encode() writes for the text (an unencodable character counts as the

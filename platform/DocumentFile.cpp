@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -107,19 +108,16 @@ struct Utf8Text
     bool nonAscii = false;
 };
 
-// Decodes UTF-8 in one pass. Without escapes it stops at the first invalid
-// byte (valid is false and the text is incomplete); with them each byte that
-// starts no valid sequence becomes its escape.
-Utf8Text decodeUtf8(QByteArrayView bytes, bool escapeInvalid)
+// Decodes UTF-8 in one pass into out, which has room for bytes.size() units
+// (never more units than bytes). Without escapes it stops at the first
+// invalid byte (scan.valid is false and the text is incomplete); with them
+// each byte that starts no valid sequence becomes its escape. Returns the
+// end of what was written.
+char16_t *decodeUtf8Into(QByteArrayView bytes, bool escapeInvalid, char16_t *out, Utf8Scan &scan)
 {
-    Utf8Text result;
-    const qsizetype n = bytes.size();
-    result.text = QString(n, Qt::Uninitialized); // never more units than bytes
-    char16_t *const begin = reinterpret_cast<char16_t *>(result.text.data());
-    adviseHugePages(begin, size_t(n) * 2);
-    char16_t *o = begin;
+    char16_t *o = out;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const unsigned char *const end = p + n;
+    const unsigned char *const end = p + bytes.size();
     while (p < end) {
         const unsigned b = *p;
         if (b < 0x80) {
@@ -140,7 +138,7 @@ Utf8Text decodeUtf8(QByteArrayView bytes, bool escapeInvalid)
             ++p;
             continue;
         }
-        result.nonAscii = true;
+        scan.nonAscii = true;
         switch (utf8SequenceAt(p, end)) {
         case 2:
             *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
@@ -159,17 +157,40 @@ Utf8Text decodeUtf8(QByteArrayView bytes, bool escapeInvalid)
         }
         default:
             if (!escapeInvalid) {
-                result.valid = false;
-                return result;
+                scan.valid = false;
+                return o;
             }
             *o++ = cp932::escapeOf(char(b)).unicode();
             ++p;
             break;
         }
     }
-    result.text.resize(o - begin);
-    if (result.text.capacity() - result.text.size() > 65536) // multi-byte text leaves much unused
-        result.text.squeeze();
+    return o;
+}
+
+// A whole buffer's worth of text shrunk to what was written, giving back
+// what multi-byte text left unused.
+void trimText(QString &text, qsizetype units)
+{
+    text.resize(units);
+    if (text.capacity() - text.size() > 65536)
+        text.squeeze();
+}
+
+Utf8Text decodeUtf8(QByteArrayView bytes, bool escapeInvalid)
+{
+    Utf8Text result;
+    const qsizetype n = bytes.size();
+    result.text = QString(n, Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(result.text.data());
+    adviseHugePages(begin, size_t(n) * 2);
+    Utf8Scan scan;
+    char16_t *const o = decodeUtf8Into(bytes, escapeInvalid, begin, scan);
+    result.valid = scan.valid;
+    result.nonAscii = scan.nonAscii;
+    if (!scan.valid)
+        return result;
+    trimText(result.text, o - begin);
     return result;
 }
 
@@ -252,7 +273,7 @@ QByteArray encodeUtf8(QStringView text, bool withMark, EncodeReport *report)
 
 QString shownPath(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return displayFileName(QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -309,13 +330,26 @@ qint64 documentFileSize(const QString &path)
     return info.size;
 }
 
-QByteArray readDocumentFile(const QString &path)
+namespace {
+
+QString tooLargeMessage(const QString &path)
 {
-    const QString cannotRead = QStringLiteral("%1 を読み込めません。").arg(shownPath(path));
+    return QStringLiteral("%1 は 2 GB 以上あるため開けません。").arg(shownPath(path));
+}
+
+QString cannotReadMessage(const QString &path)
+{
+    return QStringLiteral("%1 を読み込めません。").arg(shownPath(path));
+}
+
+// Opens a document file for reading, with the checks and messages of
+// readDocumentFile.
+void openDocumentFile(const QString &path, QFile &file)
+{
+    const QString cannotRead = cannotReadMessage(path);
     const QString notRegular = QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path));
-    const QString tooLarge = QStringLiteral("%1 は 2 GB 以上あるため開けません。");
     if (documentFileSize(path) > maxDocumentFileSize)
-        throw PlatformError(tooLarge.arg(shownPath(path)));
+        throw PlatformError(tooLargeMessage(path));
 
     // Opened without waiting, in case it was swapped for a FIFO meanwhile.
     const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -326,15 +360,120 @@ QByteArray readDocumentFile(const QString &path)
         ::close(fd);
         throw PlatformError(notRegular);
     }
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw PlatformError(cannotRead);
     }
+}
+
+[[noreturn]] void throwUnreadable(const QString &path, const QFile &file)
+{
+    throw PlatformError(cannotReadMessage(path) + QStringLiteral("\r\n") + file.errorString());
+}
+
+// Where a slice of bytes may end so that it decodes alone exactly as within
+// the whole: after the last byte below 0x40, which neither encoding uses
+// inside a character (UTF-8 continuation bytes and CP932 trail bytes are
+// 0x40 or above). 0 when there is none.
+qsizetype sliceEnd(QByteArrayView bytes)
+{
+    for (qsizetype i = bytes.size(); i > 0; --i)
+        if (quint8(bytes[i - 1]) < 0x40)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+QByteArray readDocumentFile(const QString &path)
+{
+    QFile file;
+    openDocumentFile(path, file);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw PlatformError(cannotRead + QStringLiteral("\r\n") + file.errorString());
+        throwUnreadable(path, file);
     if (bytes.size() > maxDocumentFileSize) // grew while it was read
-        throw PlatformError(tooLarge.arg(shownPath(path)));
+        throw PlatformError(tooLargeMessage(path));
     return bytes;
 }
+
+DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
+{
+    QFile file;
+    openDocumentFile(path, file);
+    sliceBytes = std::max<qsizetype>(1, sliceBytes);
+    // One unit per byte at most: the text is decoded straight into its
+    // place. Pages that are never written never become resident.
+    QString text(qsizetype(std::clamp<qint64>(file.size(), 0, maxDocumentFileSize)), Qt::Uninitialized);
+    adviseHugePages(text.data(), size_t(text.size()) * 2);
+    enum class Reading { Start, Mark, Utf8, Cp932 } reading = Reading::Start;
+    bool nonAscii = false;
+    QByteArray buffer;
+    qsizetype carried = 0; // bytes at the buffer's start that the last slice left
+    qsizetype units = 0;
+    qint64 total = 0;
+    for (;;) {
+        buffer.resize(carried + sliceBytes);
+        qsizetype got = 0;
+        while (got < sliceBytes) {
+            const qint64 n = file.read(buffer.data() + carried + got, sliceBytes - got);
+            if (n < 0)
+                throwUnreadable(path, file);
+            if (n == 0)
+                break;
+            got += qsizetype(n);
+        }
+        total += got;
+        if (total > maxDocumentFileSize) // grew while it was read
+            throw PlatformError(tooLargeMessage(path));
+        const bool atEnd = got < sliceBytes;
+        const qsizetype held = carried + got;
+        QByteArrayView bytes(buffer.constData(), held);
+        if (reading == Reading::Start) {
+            if (held < 3 && !atEnd) {
+                carried = held;
+                continue;
+            }
+            reading = startsWithMark(bytes) ? Reading::Mark : Reading::Utf8;
+            if (reading == Reading::Mark)
+                bytes = bytes.sliced(3);
+        }
+        const qsizetype cut = atEnd ? bytes.size() : sliceEnd(bytes);
+        const QByteArrayView slice = bytes.first(cut);
+        if (text.size() - units < slice.size()) // the file grew
+            text.resize(units + slice.size());
+        char16_t *const out = reinterpret_cast<char16_t *>(text.data()) + units;
+        if (reading == Reading::Cp932) {
+            units = cp932::decodeInto(slice, out) - reinterpret_cast<char16_t *>(text.data());
+        } else {
+            Utf8Scan scan;
+            char16_t *const end = decodeUtf8Into(slice, reading == Reading::Mark, out, scan);
+            if (!scan.valid) {
+                // Not UTF-8 after all: everything again, as CP932.
+                if (!file.seek(0))
+                    throwUnreadable(path, file);
+                reading = Reading::Cp932;
+                units = 0;
+                carried = 0;
+                total = 0;
+                continue;
+            }
+            nonAscii |= scan.nonAscii;
+            units = end - reinterpret_cast<char16_t *>(text.data());
+        }
+        const qsizetype rest = bytes.size() - cut;
+        std::memmove(buffer.data(), bytes.data() + cut, size_t(rest));
+        carried = rest;
+        if (atEnd)
+            break;
+    }
+    buffer = QByteArray();
+    trimText(text, units);
+    DocumentEncoding encoding = DocumentEncoding::Cp932;
+    if (reading == Reading::Mark)
+        encoding = DocumentEncoding::Utf8Bom;
+    else if (reading == Reading::Utf8 && nonAscii)
+        encoding = DocumentEncoding::Utf8;
+    return {std::move(text), encoding};
+}
+

@@ -55,6 +55,11 @@ qint64 documentFileSize(const QString &path);
 // unreadable, or 2 GiB or larger.
 QByteArray readDocumentFile(const QString &path);
 
+// Reads and decodes a document file as decodeDocument(readDocumentFile(path))
+// would, with the same errors, but a slice of sliceBytes at a time: the
+// file's bytes are never all held beside the text they decode to.
+DecodedDocument readDocument(const QString &path, qsizetype sliceBytes = 4 * 1024 * 1024);
+
 // Saves bytes as the file at path, keeping what the file is: a symbolic
 // link is followed (its target is written), and owner, group, mode and other
 // hard links stay. Where a new file renamed over the old one keeps all of
@@ -80,6 +85,7 @@ struct SaveSituation
     unsigned long links = 1;     // its hard links
     bool folderWritable = false; // a new file can be made beside it
     bool ownerKept = false;      // a new file can be given its owner and group
+    bool extendedAttributes = false; // it carries some (an access list, a label) a new file would lack
 };
 // Renaming where it keeps everything; writing in place otherwise.
 SaveMethod chooseSaveMethod(const SaveSituation &situation);

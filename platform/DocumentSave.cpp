@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -52,7 +53,7 @@ struct Descriptor
 
 QString shown(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return displayFileName(QDir::toNativeSeparators(path));
 }
 
 QString cannotWrite(const QString &path)
@@ -425,7 +426,7 @@ SaveMethod chooseSaveMethod(const SaveSituation &s)
 {
     if (!s.exists)
         return SaveMethod::Rename;
-    if (s.links > 1 || !s.folderWritable || !s.ownerKept)
+    if (s.links > 1 || !s.folderWritable || !s.ownerKept || s.extendedAttributes)
         return SaveMethod::InPlace;
     return SaveMethod::Rename;
 }
@@ -455,6 +456,7 @@ void writeDocumentFile(const QString &path, QByteArrayView bytes)
     situation.links = old.links;
     situation.folderWritable = ::faccessat(AT_FDCWD, encodeFileName(dir).constData(), W_OK | X_OK, AT_EACCESS) == 0;
     situation.ownerKept = ::geteuid() == 0 || (old.owner == ::geteuid() && isMemberOf(old.group));
+    situation.extendedAttributes = old.exists() && ::listxattr(targetBytes.constData(), nullptr, 0) > 0;
 
     SaveRecord record;
     record.open();

@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/CodePage.h"
 #include "platform/DocumentFile.h"
 
 #include <QDir>
@@ -43,6 +44,15 @@ QByteArray encodeFileName(QStringView path)
 QString decodeFileName(QByteArrayView name)
 {
     return decodeDocument(utf8Mark + name.toByteArray()).text;
+}
+
+QString displayFileName(const QString &path)
+{
+    QString shown = path;
+    for (QChar &c : shown)
+        if (cp932::isEscape(c))
+            c = QChar::ReplacementCharacter;
+    return shown;
 }
 
 QString systemErrorText(int error)

@@ -21,6 +21,10 @@ QByteArray encodeFileName(QStringView path);
 // The path of a name the system gave.
 QString decodeFileName(QByteArrayView name);
 
+// A path as it is shown to the user (captions, messages): each byte that is
+// not UTF-8 as U+FFFD, the replacement character.
+QString displayFileName(const QString &path);
+
 // The system's text for an errno value, in the user's language where the
 // C library has it.
 QString systemErrorText(int error);

@@ -13,6 +13,8 @@
 #                                  $HEDIT_BIN (so whatever it finds beside itself
 #                                  is the test's own); sets HEDIT, HEDIT_PROFILE
 #   desktop_start_editor [args]    starts "$HEDIT" in that profile; sets HEDIT_PID
+#                                  (QT_QPA_PLATFORM=xcb, or $HEDIT_QPA_PLATFORM;
+#                                  empty leaves the choice to the editor)
 #   desktop_wait_window REGEX [s]  prints the id of the first visible window
 #                                  whose name matches REGEX (default 10 s)
 #   desktop_window_name WID        the window's name (_NET_WM_NAME)
@@ -343,7 +345,7 @@ desktop_new_profile() {
 desktop_start_editor() {
   HOME="$HEDIT_PROFILE/home" XDG_CONFIG_HOME="$HEDIT_PROFILE/config" \
     XDG_CACHE_HOME="$HEDIT_PROFILE/cache" XDG_DATA_HOME="$HEDIT_PROFILE/data" \
-    XDG_RUNTIME_DIR="$HEDIT_PROFILE/runtime" QT_QPA_PLATFORM=xcb \
+    XDG_RUNTIME_DIR="$HEDIT_PROFILE/runtime" QT_QPA_PLATFORM=${HEDIT_QPA_PLATFORM-xcb} \
     "$HEDIT" "$@" >>"$HEDIT_PROFILE/editor.log" 2>&1 &
   HEDIT_PID=$!
   _desktop_pids+=($HEDIT_PID)

@@ -19,6 +19,14 @@ PACKAGES=(
   # desktop test of the input method
   dbus-x11 ibus ibus-anthy python3-gi
 )
+# scripts/setup.sh --packaging: also what scripts/package.sh and package-test.sh
+# need to build and check the Debian package and to try it in a clean Debian 12 root.
+PACKAGING_PACKAGES=(
+  file debootstrap lintian desktop-file-utils appstream
+)
+if [ "${1:-}" = "--packaging" ]; then
+  PACKAGES+=("${PACKAGING_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

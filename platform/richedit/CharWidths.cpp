@@ -131,3 +131,16 @@ double CharWidths::width(QStringView text) const
         x += advance(text, i, x);
     return x;
 }
+
+qsizetype CharWidths::skipTo(QStringView s, qsizetype from, qsizetype stop, double limit, double &x) const
+{
+    qsizetype i = from;
+    for (; i < stop; ++i) {
+        const double w = advance(s, i, x);
+        // A low half weighs nothing, so it follows its high half.
+        if (x + w >= limit)
+            break;
+        x += w;
+    }
+    return i;
+}

@@ -40,6 +40,10 @@ public:
     qsizetype wrap(QStringView line, double width, std::vector<quint32> *starts = nullptr) const;
     // Width of text laid out from x = 0 on one screen line.
     double width(QStringView text) const;
+    // From index `from` (at x) on, the first index before `stop` whose cell
+    // reaches `limit`, or `stop`; x moves past the characters passed over,
+    // summed exactly as the layout sums them. A pair is never split.
+    qsizetype skipTo(QStringView s, qsizetype from, qsizetype stop, double limit, double &x) const;
 
 private:
     double slowAdvance(QStringView s, qsizetype i, double x) const;

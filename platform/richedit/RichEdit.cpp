@@ -7,6 +7,7 @@
 #include "platform/richedit/TextStore.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QBasicTimer>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -140,6 +141,7 @@ struct TRichEdit::Impl
     {
         const qsizetype topPos = rowStartPosition(firstRow);
         maxLineWidth = 0;
+        forgetRowPositions();
         store.recount(counter());
         firstRow = rowOfPosition(topPos);
         refresh();
@@ -187,20 +189,101 @@ struct TRichEdit::Impl
         return row;
     }
 
-    double xOf(QStringView text, qsizetype from, qsizetype col) const
+    // Positions along a long row: x at every xStep-th character from the
+    // row's start, summed exactly as the layout sums them and filled as far
+    // as a query needs. Painting, the caret and hit-testing then cost what
+    // is near them, not the length of the row (a line of millions of
+    // characters with wrapping off). An edit keeps the entries before it.
+    static constexpr qsizetype xStep = 1024;
+    struct RowPositions
     {
+        qsizetype line = -1, from = -1;
+        std::vector<double> x; // x[k]: at index k * xStep of the row
+    };
+    mutable RowPositions rowX;
+    void forgetRowPositions() { rowX = RowPositions(); }
+    // After text [from, to) of the document changed into raw.
+    void keepRowPositionsBefore(qsizetype from, qsizetype to, QStringView raw)
+    {
+        if (rowX.line < 0)
+            return;
+        const qsizetype ls = store.lineStart(rowX.line);
+        const qsizetype end = ls + store.lineLength(rowX.line);
+        const bool breaks = raw.contains(u'\r') || raw.contains(u'\n');
+        if (breaks || from < ls || to > end) {
+            forgetRowPositions();
+            return;
+        }
+        const qsizetype col = from - ls;
+        const qsizetype keep = col < rowX.from ? 0 : (col - rowX.from) / xStep + 1;
+        if (keep == 0)
+            forgetRowPositions();
+        else if (qsizetype(rowX.x.size()) > keep)
+            rowX.x.resize(size_t(keep));
+    }
+    // The entries of the row of `line` from `from`, filled up to index n
+    // (relative to from) or until they pass `limit`.
+    const std::vector<double> &rowPositions(qsizetype line, qsizetype from, qsizetype n, double limit) const
+    {
+        if (rowX.line != line || rowX.from != from) {
+            rowX.line = line;
+            rowX.from = from;
+            rowX.x.assign(1, 0.0);
+        }
+        const QStringView piece = store.lineText(line).mid(from);
+        n = std::min(n, piece.size());
+        while (qsizetype(rowX.x.size()) * xStep <= n && rowX.x.back() < limit) {
+            const qsizetype k = qsizetype(rowX.x.size()) - 1;
+            double x = rowX.x.back();
+            for (qsizetype i = k * xStep; i < (k + 1) * xStep; ++i)
+                x += widths.advance(piece, i, x);
+            rowX.x.push_back(x);
+        }
+        return rowX.x;
+    }
+    // Long rows only: short ones are summed directly.
+    static bool isLongRow(qsizetype n) { return n >= 4 * xStep; }
+
+    double xOf(qsizetype line, qsizetype from, qsizetype col) const
+    {
+        const QStringView piece = store.lineText(line).mid(from);
+        const qsizetype n = std::min(col - from, piece.size());
         double x = 0;
-        const QStringView piece = text.mid(from);
-        for (qsizetype i = 0; i < col - from && i < piece.size(); ++i)
+        qsizetype i = 0;
+        if (isLongRow(n)) {
+            const std::vector<double> &xs = rowPositions(line, from, n, INFINITY);
+            i = std::min<qsizetype>(n / xStep, qsizetype(xs.size()) - 1);
+            x = xs[size_t(i)];
+            i *= xStep;
+        }
+        for (; i < n; ++i)
             x += widths.advance(piece, i, x);
         return x;
     }
-    // Column nearest to x on a row.
-    qsizetype colAt(QStringView text, qsizetype from, qsizetype to, double x) const
+    // Index (relative to from) of the last entry of the row's positions at
+    // or before index stop whose x lies below limit, with that x; 0 for a
+    // short row.
+    qsizetype nearestBefore(qsizetype line, qsizetype from, qsizetype stop, double limit, double *x) const
     {
-        const QStringView piece = text.mid(from, to - from);
+        *x = 0;
+        if (!isLongRow(stop))
+            return 0;
+        const std::vector<double> &xs = rowPositions(line, from, stop, limit);
+        qsizetype k = std::min<qsizetype>(stop / xStep, qsizetype(xs.size()) - 1);
+        while (k > 0 && !(xs[size_t(k)] < limit))
+            --k;
+        *x = xs[size_t(k)];
+        return k * xStep;
+    }
+    // Column nearest to x on a row.
+    qsizetype colAt(qsizetype line, qsizetype from, qsizetype to, double x) const
+    {
+        const QStringView piece = store.lineText(line).mid(from, to - from);
         double cx = 0;
-        for (qsizetype i = 0; i < piece.size(); ++i) {
+        // Every character before the entry ends at or before x: none of
+        // them is nearer.
+        qsizetype i = nearestBefore(line, from, piece.size(), std::nextafter(x, INFINITY), &cx);
+        for (; i < piece.size(); ++i) {
             const double w = widths.advance(piece, i, cx);
             if (piece[i].isLowSurrogate() && i > 0 && piece[i - 1].isHighSurrogate())
                 continue;
@@ -267,7 +350,7 @@ struct TRichEdit::Impl
     {
         qsizetype l, a, b;
         rowSpan(row, &l, &a, &b);
-        const double x = xOf(store.lineText(line), a, std::max(a, std::min(col, b)));
+        const double x = xOf(line, a, std::max(a, std::min(col, b)));
         const QRect r = rect();
         return QPoint(int(std::floor(r.left() + x)) - hOffset, int(r.top() + (row - firstRow) * lineH));
     }
@@ -429,6 +512,7 @@ struct TRichEdit::Impl
                     undo.erase(undo.begin());
             }
         }
+        keepRowPositionsBefore(from, to, raw);
         const qsizetype inserted = store.replace(from, to, raw, counter());
         modified = true;
         anchor = caret = from + inserted;
@@ -618,7 +702,7 @@ struct TRichEdit::Impl
         qsizetype l, a, b, sub;
         rowSpan(row, &l, &a, &b, &sub);
         const double x = pt.x() + hOffset - r.left();
-        const qsizetype col = colAt(store.lineText(l), a, b, x);
+        const qsizetype col = colAt(l, a, b, x);
         *affinity = col == b && !isLastRowOfLine(l, sub);
         return store.lineStart(l) + col;
     }
@@ -630,12 +714,12 @@ struct TRichEdit::Impl
         if (goalX < 0) {
             qsizetype l, a, b;
             rowSpan(row, &l, &a, &b);
-            goalX = xOf(store.lineText(line), a, std::max(a, std::min(col, b)));
+            goalX = xOf(line, a, std::max(a, std::min(col, b)));
         }
         const qsizetype target = std::clamp<qsizetype>(row + rowsDelta, 0, totalRows() - 1);
         qsizetype l, a, b, sub;
         rowSpan(target, &l, &a, &b, &sub);
-        const qsizetype c = colAt(store.lineText(l), a, b, goalX);
+        const qsizetype c = colAt(l, a, b, goalX);
         const bool aff = c == b && !isLastRowOfLine(l, sub);
         const qsizetype p = store.lineStart(l) + c;
         setSelection(extend ? anchor : p, p, true, aff);
@@ -680,6 +764,7 @@ void TRichEdit::setText(QString text)
 {
     d->preedit.clear();
     d->maxLineWidth = 0;
+    d->forgetRowPositions();
     d->store.setText(std::move(text), d->counter());
     d->modified = false;
     d->undo.clear();
@@ -910,6 +995,15 @@ qsizetype TRichEdit::firstVisibleLine() const { return d->firstRow; }
 QPoint TRichEdit::caretPos() const { return d->caretPoint(); }
 int TRichEdit::clientWidth() const { return viewport()->width(); }
 int TRichEdit::clientHeight() const { return viewport()->height(); }
+
+void TRichEdit::layoutAtPresentSize()
+{
+    if (!testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    QResizeEvent resized(size(), QSize());
+    QCoreApplication::sendEvent(this, &resized);
+    setAttribute(Qt::WA_PendingResizeEvent, false);
+}
 TScrollStyle TRichEdit::scrollBars() const { return d->bars; }
 
 void TRichEdit::setScrollBars(TScrollStyle style)
@@ -1131,15 +1225,24 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
     const qsizetype cRow = caretRow(&cLine, &cCol);
     const bool preeditHere = !preedit.isEmpty() && cRow == row;
 
+    // Only the columns in the window get cells: a row may be millions of
+    // characters long, and painting it must cost what shows. The columns
+    // left of the window are passed over with the sums the layout makes, so
+    // the picture, the caret and hit-testing agree; the row ends at the
+    // window's right edge. The slack keeps overhanging glyphs whole.
+    const double slack = 2 * widths.markWidth();
+    const double visLeft = -x0 - slack;
+    const double visRight = q->viewport()->width() - x0 + slack;
+
     struct Cell
     {
         double x, w;
-        QString s;
+        QStringView s; // into the line or the composition
         int kind; // 0 text, 1 mark, 2 tab
         int style; // 0 plain, 1 selected, 10 + k composition clause k
     };
     std::vector<Cell> cells;
-    cells.reserve(size_t(b - a + preedit.size() + 1));
+    cells.reserve(size_t(std::min<qsizetype>(b - a, 512) + preedit.size() + 1));
     double x = 0;
     double caretX = -1, preeditCaretX = -1;
     auto addPreedit = [&]() {
@@ -1149,17 +1252,44 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
             const double w = widths.advance(preedit, i, x);
             const bool mark = CharWidths::isMark(preedit, i);
             if (preedit[i].isLowSurrogate() && !mark && !cells.empty()) {
-                cells.back().s += preedit[i];
+                cells.back().s = QStringView(cells.back().s.data(), cells.back().s.size() + 1);
                 continue;
             }
-            cells.push_back({x, w, preedit.mid(i, 1), mark ? 1 : (preedit[i] == u'\t' ? 2 : 0), 10 + imeKind(int(i))});
+            cells.push_back({x, w, QStringView(preedit).mid(i, 1), mark ? 1 : (preedit[i] == u'\t' ? 2 : 0), 10 + imeKind(int(i))});
             x += w;
         }
         if (preeditCursor >= preedit.size())
             preeditCaretX = x;
     };
     const QStringView piece = text.mid(a, b - a);
+    // The caret's column stops the passing over: the caret and the
+    // composition are placed there.
+    const qsizetype caretIndex = line == cLine && cCol >= a && cCol < b ? cCol - a : -1;
+    bool cut = false; // the row ended at the window's right edge
+    bool lastShown = false; // the character before got a cell
     for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (x < visLeft) {
+            const qsizetype stop = caretIndex >= i ? caretIndex : piece.size();
+            // The entries hold the line's own sums: past a composition they
+            // are off by its width.
+            qsizetype from = i;
+            double entryX = 0;
+            const qsizetype entry = i == 0 || !preeditHere ? nearestBefore(line, a, stop, visLeft, &entryX) : 0;
+            if (entry > i) {
+                from = entry;
+                x = entryX;
+            }
+            const qsizetype skipped = widths.skipTo(piece, from, stop, visLeft, x);
+            if (skipped != i)
+                lastShown = false;
+            i = skipped;
+            if (i >= piece.size())
+                break;
+        }
+        if (x > visRight) {
+            cut = true;
+            break;
+        }
         const qsizetype col = a + i;
         if (preeditHere && col == cCol)
             addPreedit();
@@ -1169,25 +1299,28 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
         const qsizetype pos = lineStartPos + col;
         const bool sel = showSel && pos >= ss && pos < se;
         const bool mark = CharWidths::isMark(piece, i);
-        if (piece[i].isLowSurrogate() && !mark && !cells.empty()) {
-            cells.back().s += piece[i];
+        if (piece[i].isLowSurrogate() && !mark) {
+            if (lastShown && !cells.empty())
+                cells.back().s = QStringView(cells.back().s.data(), cells.back().s.size() + 1);
             continue;
         }
-        const QChar shown = cp932::standardChar(piece[i]);
-        cells.push_back({x, w, QString(shown), mark ? 1 : (piece[i] == u'\t' ? 2 : 0), sel ? 1 : 0});
+        cells.push_back({x, w, piece.mid(i, 1), mark ? 1 : (piece[i] == u'\t' ? 2 : 0), sel ? 1 : 0});
+        lastShown = true;
         x += w;
     }
-    if (preeditHere && cCol >= b)
-        addPreedit();
-    if (caretX < 0 && line == cLine && cCol >= b && cRow == row)
-        caretX = preeditHere ? x - 0 : x;
-    if (preeditHere && caretX >= 0 && cCol >= b)
-        caretX = x;
+    if (!cut) {
+        if (preeditHere && cCol >= b)
+            addPreedit();
+        if (caretX < 0 && line == cLine && cCol >= b && cRow == row)
+            caretX = x;
+        if (preeditHere && caretX >= 0 && cCol >= b)
+            caretX = x;
+    }
 
     // The line break, when selected, shows as a cell of selection colour.
     const bool lastRow = isLastRowOfLine(line, sub);
     const qsizetype breakPos = lineStartPos + text.size();
-    if (showSel && lastRow && breakPos >= ss && breakPos < se && line + 1 < store.lineCount())
+    if (!cut && showSel && lastRow && breakPos >= ss && breakPos < se && line + 1 < store.lineCount())
         p.fillRect(QRectF(x0 + x, y, widths.cell(), lineH), selBg);
 
     const double base = y + ascent;
@@ -1201,6 +1334,7 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
             p.fillRect(QRectF(x0 + c.x, y, c.w, lineH), bg);
     }
     // Text in runs of one style.
+    QString run;
     size_t i = 0;
     while (i < cells.size()) {
         const Cell &c = cells[i];
@@ -1229,10 +1363,17 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
             ++i;
             continue;
         }
-        QString run;
+        run.clear();
         size_t j = i;
         while (j < cells.size() && cells[j].kind == 0 && cells[j].style == c.style) {
-            run += cells[j].s;
+            // The document's duplicate codes show as their standard
+            // characters; the composition shows as it is.
+            if (cells[j].style < 10) {
+                run += cp932::standardChar(cells[j].s[0]);
+                run += cells[j].s.mid(1);
+            } else {
+                run += cells[j].s;
+            }
             ++j;
         }
         QFont f = widths.font();
@@ -1252,6 +1393,8 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
     // Caret.
     if (focused && cRow == row && caretOn) {
         double cx = preeditHere ? preeditCaretX : caretX;
+        if (cx < 0 && cut)
+            return; // right of the window
         if (cx < 0)
             cx = x;
         if (overwrite && preedit.isEmpty()) {

@@ -221,6 +221,10 @@ public:
     QPoint caretPos() const;
     int clientWidth() const;
     int clientHeight() const;
+    // A hidden widget gets its resize event only when it is shown, so until
+    // then its client area keeps an old size. This lays the control out at
+    // its present size at once (nothing when that has happened already).
+    void layoutAtPresentSize();
     TScrollStyle scrollBars() const;
     void setScrollBars(TScrollStyle style);
 

@@ -554,6 +554,7 @@ TEST_F(MainFormTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
     QFile saved;
     ASSERT_TRUE(saved.open(::open(raw.constData(), O_RDONLY), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
     EXPECT_EQ(saved.readAll(), QByteArray("new old"));
+    EXPECT_EQ(form->windowTitle(), dir.path() + QStringLiteral("/caf\uFFFD.txt - ひそりエディタ")) << "the byte shows as the replacement character";
 
     form.reset(); // writes the settings file
     config.History.clear();
@@ -561,12 +562,13 @@ TEST_F(MainFormTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
     EXPECT_EQ(config.History, QStringList{name});
     ASSERT_TRUE(form->OpenDocument(config.History.first()));
     EXPECT_EQ(form->RTMain->Text(), QStringLiteral("new old"));
+    ::unlink(raw.constData()); // Qt could not remove it
 }
 
 TEST_F(MainFormTest, ARelativeNameInAFolderTheSystemCannotNameIsRefused)
 {
-    // The working folder of a path longer than PATH_MAX has no name
-    // (currentDir empty): "g.txt" must not become "/g.txt".
+    // A working folder that was removed has no name (currentDir empty):
+    // "g.txt" must not become "/g.txt".
     write(QStringLiteral("g.txt"), "ggg");
     const int previous = ::open(".", O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::chdir(QFile::encodeName(dir.path()).constData()), 0);
@@ -576,6 +578,19 @@ TEST_F(MainFormTest, ARelativeNameInAFolderTheSystemCannotNameIsRefused)
     form = std::make_unique<TMainForm>(config, setup);
     EXPECT_EQ(::fchdir(previous), 0);
     ::close(previous);
+    EXPECT_TRUE(config.FileName.isEmpty());
+    EXPECT_EQ(form->RTMain->TextLength(), 0);
+}
+
+TEST_F(MainFormTest, ARelativeNameInAFolderLongerThanPathMaxGetsItsReason)
+{
+    QString deep = dir.path();
+    for (int i = 0; i < 25; ++i) // 5,000 bytes and more
+        deep += QLatin1Char('/') + QString(200, u'd');
+    MainFormSetup setup = mainFormSetupIn(dir, {QStringLiteral("g.txt")});
+    setup.currentDir = deep;
+    boxes.expect(QStringLiteral("%1/g.txt を読み込めません。\r\n%2").arg(deep, systemErrorText(ENAMETOOLONG)));
+    form = std::make_unique<TMainForm>(config, setup);
     EXPECT_TRUE(config.FileName.isEmpty());
     EXPECT_EQ(form->RTMain->TextLength(), 0);
 }

@@ -211,6 +211,50 @@ TEST_F(DocumentFileIo, ReadErrorsNameTheFile)
         ASSERT_TRUE(f.resize(qint64(1) << 31)); // sparse: nothing is written
     }
     EXPECT_EQ(errorOf([&] { readDocumentFile(big); }), u"%1 は 2 GB 以上あるため開けません。"_s.arg(big));
+    // Reading and decoding at once fails alike.
+    EXPECT_EQ(errorOf([&] { readDocument(missing); }), u"%1 が見つかりません。"_s.arg(missing));
+    EXPECT_EQ(errorOf([&] { readDocument(dir.path()); }),
+              u"%1 はフォルダーです。ファイルを指定してください。"_s.arg(dir.path()));
+    EXPECT_EQ(errorOf([&] { readDocument(u"/dev/zero"_s); }), u"/dev/zero は通常のファイルではないため開けません。"_s);
+    EXPECT_EQ(errorOf([&] { readDocument(big); }), u"%1 は 2 GB 以上あるため開けません。"_s.arg(big));
+}
+
+TEST_F(DocumentFileIo, ReadingInSlicesGivesWhatDecodingTheWholeGives)
+{
+    // Slices end after a byte below 0x40; around them are characters of
+    // every length, leads without their trail and UTF-8 that fails late.
+    QByteArray cp932Mix;
+    for (int i = 0; i < 40; ++i)
+        cp932Mix += QByteArray("\x95\x5C\x82\xA0" "a\xB1 \x81\x40\x83\x5C\r\n\x82\r\x81\x7F\xFF\x80", 20).left(3 + i % 17);
+    const QByteArray utf8Mix = (utf8(u8"日本語 ok 😀 ﾃｽﾄ\r\n") + "x").repeated(30);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"one byte", "a"},
+        {"ASCII only", QByteArray("plain text\r\nline 2\r\n").repeated(20)},
+        {"Shift-JIS", cp932Mix},
+        {"Shift-JIS without low bytes for long", QByteArray("\x82\xA0\x95\x5C").repeated(50) + " " + QByteArray("\x82\xA0").repeated(30)},
+        {"UTF-8", utf8Mix},
+        {"UTF-8, then an invalid byte near the end", utf8Mix + "\xFF" + "tail"},
+        {"UTF-8 mark, invalid bytes after it", "\xEF\xBB\xBF" + utf8Mix + "\x95\x5C\xE6\x97 \xFF"},
+        {"UTF-8 mark alone", "\xEF\xBB\xBF"},
+        {"the mark's first bytes only", "\xEF\xBB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(u"slices.txt"_s);
+        writeRaw(file, c.bytes);
+        const DecodedDocument whole = decodeDocument(c.bytes);
+        for (const qsizetype slice : {1, 2, 3, 5, 7, 16, 64, 1000, 4 * 1024 * 1024}) {
+            SCOPED_TRACE(slice);
+            const DecodedDocument doc = readDocument(file, slice);
+            EXPECT_EQ(doc.encoding, whole.encoding);
+            EXPECT_EQ(doc.text, whole.text);
+        }
+    }
 }
 
 TEST_F(DocumentFileIo, FailedWriteThrowsAndKeepsTheOldFile)

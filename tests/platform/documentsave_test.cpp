@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -132,6 +134,7 @@ TEST(SaveMethod, RenamesOnlyWhereThatKeepsTheFileWhatItWas)
         {"another hard link", {true, 2, true, true}, SaveMethod::InPlace},
         {"a folder that cannot be written", {true, 1, false, true}, SaveMethod::InPlace},
         {"an owner the new file cannot get", {true, 1, true, false}, SaveMethod::InPlace},
+        {"an access list or a label", {true, 1, true, true, true}, SaveMethod::InPlace},
     };
     for (const auto &c : cases)
         EXPECT_EQ(chooseSaveMethod(c.situation), c.method) << c.what;
@@ -152,6 +155,35 @@ TEST(FileNames, EveryByteStringSurvivesTheRoundTrip)
     EXPECT_EQ(absolutePath(u"a/../g.txt"_s, u"/work"_s), u"/work/g.txt"_s);
 }
 
+TEST_F(DocumentSave, AWorkingFolderLongerThanPathMaxIsNamedInFull)
+{
+    // Qt's own current path is empty there, which made a relative name one
+    // in the root.
+    const int previous = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::chdir(QFile::encodeName(dir.path()).constData()), 0);
+    const QByteArray segment(200, 'd');
+    constexpr int depth = 25; // 5,000 bytes and more
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(::mkdir(segment.constData(), 0700), 0);
+        ASSERT_EQ(::chdir(segment.constData()), 0);
+    }
+    put(u"g.txt"_s, "deep");
+    const QString here = currentDirectory();
+    for (int i = 0; i < depth; ++i) {
+        ::unlink("g.txt");
+        ASSERT_EQ(::chdir(".."), 0);
+        ::rmdir(segment.constData());
+    }
+    ASSERT_EQ(::fchdir(previous), 0);
+    ::close(previous);
+    EXPECT_TRUE(here.startsWith(dir.path() + u'/'));
+    EXPECT_GT(encodeFileName(here).size(), PATH_MAX);
+    // The file cannot be reached by that name: a clear reason, never
+    // another file.
+    EXPECT_EQ(errorOf([&] { readDocumentFile(here + u"/g.txt"_s); }),
+              u"%1/g.txt を読み込めません。\r\n%2"_s.arg(here, systemErrorText(ENAMETOOLONG)).toStdString());
+}
+
 TEST_F(DocumentSave, ANameThatIsNotUtf8IsReadAndWrittenAsItself)
 {
     const QString name = decodeFileName(QFile::encodeName(dir.path()) + "/caf\xE9.txt");
@@ -162,6 +194,7 @@ TEST_F(DocumentSave, ANameThatIsNotUtf8IsReadAndWrittenAsItself)
     EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s})) << "Qt lists only the UTF-8 names";
     struct stat st {};
     EXPECT_EQ(::stat((QFile::encodeName(dir.path()) + "/caf\xE9.txt").constData(), &st), 0);
+    ::unlink(encodeFileName(name).constData()); // Qt could not remove it
 }
 
 TEST_F(DocumentSave, AHardLinkedFileIsWrittenInPlaceAndBothNamesSeeIt)
@@ -178,6 +211,19 @@ TEST_F(DocumentSave, AHardLinkedFileIsWrittenInPlaceAndBothNamesSeeIt)
     EXPECT_EQ(bytesOf(doc), "short") << "a shorter text leaves no old tail";
     EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s, u"doc.txt"_s, u"other.txt"_s}));
     EXPECT_EQ(leftInCache(), QStringList());
+}
+
+TEST_F(DocumentSave, ExtendedAttributesStayWithTheFile)
+{
+    const QString doc = path(u"doc.txt"_s);
+    put(doc, "old");
+    if (::setxattr(QFile::encodeName(doc).constData(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the file system takes no user attributes";
+    writeDocumentFile(doc, "new");
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(QFile::encodeName(doc).constData(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    EXPECT_EQ(bytesOf(doc), "new");
 }
 
 TEST_F(DocumentSave, ALongNameSavesAndLeavesNothingBeside)

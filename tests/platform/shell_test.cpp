@@ -3,6 +3,7 @@
 #include "support/FakeShell.h"
 #include "support/ScriptedMessageBox.h"
 #include "platform/Application.h"
+#include "platform/FileSystem.h"
 #include "platform/HelpWindow.h"
 
 #include <QApplication>
@@ -26,6 +27,16 @@ TEST(DroppedFiles, GivesEveryLocalPathWholeAndInOrder)
     EXPECT_EQ(paths[0], longPath);
     EXPECT_EQ(paths[0].size(), longPath.size());
     EXPECT_EQ(paths[1], QStringLiteral("/home/u/b#1.txt"));
+}
+
+TEST(DroppedFiles, ANameThatIsNotUtf8KeepsItsBytes)
+{
+    // As a file manager sends it: the byte percent-encoded in the URI list.
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "file:///tmp/caf%E9%20x.txt\r\n");
+    const QStringList paths = droppedFiles(&data);
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_EQ(encodeFileName(paths[0]), QByteArray("/tmp/caf\xE9 x.txt"));
 }
 
 TEST(DroppedFiles, NothingWithoutFileUrls)

@@ -122,6 +122,26 @@ TEST(RichEditLines, queriesFollowWrapAndWidthChanges)
     EXPECT_EQ(e.edit.Lines().Count(), 8);
 }
 
+TEST(RichEditLines, aHiddenControlLaidOutAtItsSizeWrapsAsWhenShown)
+{
+    // Wrapping at the client's edge: a hidden control knows its client
+    // area only once it is laid out at its size.
+    const QString text = QString(300, u'a');
+    Edit hidden;
+    hidden.edit.setWordWrap(true);
+    hidden.edit.resize(300, 200);
+    hidden.edit.layoutAtPresentSize();
+    hidden.edit.setText(text);
+    Edit shown;
+    shown.edit.setWordWrap(true);
+    shown.edit.resize(300, 200);
+    shown.edit.show();
+    shown.edit.setText(text);
+    EXPECT_EQ(hidden.edit.clientWidth(), shown.edit.clientWidth());
+    EXPECT_EQ(hidden.edit.Lines().Count(), shown.edit.Lines().Count());
+    EXPECT_GT(hidden.edit.Lines().Count(), 1);
+}
+
 TEST(RichEditLines, logicalLinesAreTheSameWrappedOrNot)
 {
     for (int columns : {0, 4, 2}) {

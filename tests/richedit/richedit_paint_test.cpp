@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -178,6 +180,117 @@ TEST(RichEditPaint, ASelectionChangeRepaintsTheLinesItTouches)
         highlightedRows += lit ? 1 : 0;
     }
     EXPECT_EQ(highlightedRows, 1);
+}
+
+// A row far longer than the window: mixed widths, tabs, a surrogate pair
+// and an escape before the part in view, so the columns passed over sum up
+// as the layout sums them.
+QString longRow(int repeats)
+{
+    QString unit = QStringLiteral("abcあいう\tｶﾀｶﾅ漢字 ");
+    unit += QChar(0xD83D);
+    unit += QChar(0xDE00);
+    unit += QChar(0xDC81);
+    QString row;
+    for (int i = 0; i < repeats; ++i)
+        row += unit;
+    return row;
+}
+
+// The highlighted columns of one pixel row: [first, last + 1), or -1, -1.
+std::pair<int, int> highlightSpan(const QImage &image, int y, QRgb highlight)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == highlight) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last < 0 ? -1 : last + 1};
+}
+
+TEST(RichEditPaint, FarAlongALongRowTheTextTheCaretAndTheMouseAgree)
+{
+    Painted w(80);
+    const QString row = longRow(3000); // about 50,000 characters
+    w.edit.setText(row + QStringLiteral("\r\nnext"));
+    w.edit.setFocus();
+    const QRgb active = w.edit.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    for (const qsizetype col : {qsizetype(30001), qsizetype(row.size() - 4), qsizetype(7)}) {
+        SCOPED_TRACE(col);
+        // Where the caret model puts the column and the one after it.
+        w.edit.setSelStart(col + 1);
+        w.edit.ScrollCaret();
+        const int after = w.edit.caretPos().x();
+        w.edit.setSelStart(col);
+        const int before = w.edit.caretPos().x();
+        ASSERT_GE(before, 0);
+        ASSERT_GT(after, before);
+        ASSERT_LT(after, w.edit.clientWidth());
+        // The one selected character is painted just there.
+        w.edit.select(col, col + 1);
+        const QImage image = renderViewport(w.edit);
+        // The line's top pixel row: the highlight, above the glyphs.
+        const auto [first, end] = highlightSpan(image, 0, active);
+        EXPECT_NEAR(first, before, 1);
+        EXPECT_NEAR(end, after, 1);
+        // Text is painted beside it.
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = (x < first - 2 || x > end + 2) && image.pixel(x, w.lineH / 2) != White;
+        EXPECT_TRUE(ink);
+        // A click in its middle puts the caret before it.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF((first + end) / 2.0 - 1, w.lineH / 2.0),
+                          QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.edit.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF((first + end) / 2.0 - 1, w.lineH / 2.0),
+                            QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.edit.viewport(), &release);
+        EXPECT_EQ(w.edit.caretPosition(), col);
+    }
+}
+
+TEST(RichEditPaint, AfterAnEditFarAlongALongRowTheCaretStandsWhereAFreshLayoutPutsIt)
+{
+    struct Edit
+    {
+        const char *name;
+        qsizetype from, to;
+        QString text;
+    };
+    const QString row = longRow(3000);
+    for (const Edit &e : {Edit{"a character typed", 30000, 30000, QStringLiteral("x")},
+                          Edit{"a tab typed", 20000, 20000, QStringLiteral("\t")},
+                          Edit{"characters deleted", 25000, 25010, QString()},
+                          Edit{"a break typed", 26000, 26000, QStringLiteral("\r\n")},
+                          Edit{"an edit on the next line", qsizetype(row.size()) + 2, qsizetype(row.size()) + 2, QStringLiteral("\t")}}) {
+        SCOPED_TRACE(e.name);
+        Painted w(80);
+        w.edit.setText(row + QStringLiteral("\r\nnext"));
+        // Positions along the row are known far on before the edit.
+        for (const qsizetype p : {qsizetype(40000), qsizetype(10000)}) {
+            w.edit.setSelStart(p);
+            w.edit.ScrollCaret();
+        }
+        w.edit.select(e.from, e.to);
+        w.edit.setSelText(e.text);
+        const QString text = w.edit.Text();
+        Painted fresh(80);
+        fresh.edit.setText(text);
+        for (const qsizetype p : {qsizetype(5000), e.from, e.from + 1, qsizetype(35000), qsizetype(45000)}) {
+            SCOPED_TRACE(p);
+            w.edit.setSelStart(p);
+            w.edit.ScrollCaret();
+            fresh.edit.setSelStart(p);
+            fresh.edit.ScrollCaret();
+            // The scroll offsets differ with the way there; the caret's
+            // place along the row does not.
+            EXPECT_EQ(w.edit.caretPos().x() + w.edit.horizontalScrollBar()->value(),
+                      fresh.edit.caretPos().x() + fresh.edit.horizontalScrollBar()->value());
+            EXPECT_EQ(w.edit.caretPos().y(), fresh.edit.caretPos().y());
+        }
+    }
 }
 
 } // namespace
