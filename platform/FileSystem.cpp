@@ -5,8 +5,10 @@
 
 #include <QDir>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,10 +59,21 @@ QString displayFileName(const QString &path)
 
 QString systemErrorText(int error)
 {
-    char buffer[256];
-    // The GNU strerror_r: the text may or may not be in the buffer.
-    const char *text = strerror_r(error, buffer, sizeof buffer);
-    return QString::fromLocal8Bit(text);
+    // The program speaks Japanese whatever the desktop's language: the C
+    // library's Japanese text where it has one (its catalogue is looked up
+    // by LANGUAGE under any locale but "C"), in UTF-8, else its own text.
+    static const locale_t utf8 = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (!utf8)
+        return QString::fromLocal8Bit(::strerror(error));
+    const QByteArray language = qgetenv("LANGUAGE");
+    const bool hadLanguage = qEnvironmentVariableIsSet("LANGUAGE");
+    qputenv("LANGUAGE", "ja");
+    const QString text = QString::fromUtf8(::strerror_l(error, utf8));
+    if (hadLanguage)
+        qputenv("LANGUAGE", language);
+    else
+        qunsetenv("LANGUAGE");
+    return text;
 }
 
 bool FileStatus::isRegular() const { return exists() && S_ISREG(mode); }

@@ -155,6 +155,15 @@ TEST(FileNames, EveryByteStringSurvivesTheRoundTrip)
     EXPECT_EQ(absolutePath(u"a/../g.txt"_s, u"/work"_s), u"/work/g.txt"_s);
 }
 
+TEST(SystemErrorText, IsTheCLibrarysJapaneseWhereItHasIt)
+{
+    if (!QFile::exists(u"/usr/share/locale/ja/LC_MESSAGES/libc.mo"_s))
+        GTEST_SKIP() << "no Japanese catalogue of the C library";
+    EXPECT_EQ(systemErrorText(ENOSPC), u"デバイスに空き領域がありません"_s);
+    EXPECT_EQ(systemErrorText(EACCES), u"許可がありません"_s);
+    EXPECT_EQ(qgetenv("LANGUAGE"), QByteArray()) << "the environment is left as it was";
+}
+
 TEST_F(DocumentSave, AWorkingFolderLongerThanPathMaxIsNamedInFull)
 {
     // Qt's own current path is empty there, which made a relative name one
@@ -354,8 +363,9 @@ struct KillRun
     int copiesNamed = 0;
 };
 
+// ordinaryChild: when the tests run as root, the child saves as nobody.
 KillRun killSavesAtEveryMoment(const QString &doc, const QStringList &expectedEntries, const QString &folder,
-                               const std::function<QStringList()> &leftInCache)
+                               const std::function<QStringList()> &leftInCache, bool ordinaryChild = false)
 {
     const QByteArray oldBytes(2000000, 'o');
     const QByteArray newBytes = QByteArray(4000000, 'n') + "end";
@@ -366,6 +376,9 @@ KillRun killSavesAtEveryMoment(const QString &doc, const QStringList &expectedEn
         put(doc, oldBytes);
         const pid_t child = ::fork();
         if (child == 0) {
+            if (ordinaryChild && ::geteuid() == 0
+                && (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(nobody) != 0))
+                ::_exit(3);
             killAt = k;
             stepsSeen = 0;
             setSaveStepHook(killAtChosenStep);
@@ -395,6 +408,7 @@ KillRun killSavesAtEveryMoment(const QString &doc, const QStringList &expectedEn
             ++run.copiesNamed;
             EXPECT_EQ(c.file, doc);
             EXPECT_EQ(bytesOf(c.copy), oldBytes);
+            EXPECT_TRUE(c.copy.startsWith(ordinaryChild ? cacheDirectory() : folder)) << c.copy.toStdString();
             ::unlink(encodeFileName(c.copy).constData());
         }
         EXPECT_EQ(recoverInterruptedSaves().size(), 0) << "a copy removed is not named again";
@@ -426,4 +440,22 @@ TEST_F(DocumentSave, AKilledInPlaceSaveLeavesTheOldBytesWhereTheyCanBeFound)
     EXPECT_GE(run.killPoints, 30);
     EXPECT_GE(run.copiesNamed, 15);
     EXPECT_EQ(bytesOf(path(u"link.txt"_s)), bytesOf(doc)) << "the link is kept through it all";
+}
+
+TEST_F(DocumentSave, AKilledSaveInAFolderThatCannotBeWrittenKeepsTheOldBytesInTheCache)
+{
+    const QString folder = path(u"locked"_s);
+    const QString doc = folder + u"/doc.txt"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    put(doc, "x");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(doc).constData(), nobody, nogroup), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const KillRun run = killSavesAtEveryMoment(doc, {u"doc.txt"_s}, folder, [this] { return leftInCache(); }, true);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    std::printf("in-place save, copy in the cache: %d kill points, the old bytes named %d times\n", run.killPoints,
+                run.copiesNamed);
+    EXPECT_GE(run.killPoints, 30);
+    EXPECT_GE(run.copiesNamed, 15);
 }
