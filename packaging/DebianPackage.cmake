@@ -14,6 +14,8 @@ add_custom_command(OUTPUT ${_gz}/changelog.gz ${_gz}/hedit.1.gz
 add_custom_target(hedit_package_docs ALL DEPENDS ${_gz}/changelog.gz ${_gz}/hedit.1.gz)
 install(FILES packaging/copyright ${_gz}/changelog.gz DESTINATION ${_doc})
 install(FILES ${_gz}/hedit.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME hedit)
 
 # The package's version is the changelog's; it must be the program's.
 file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog _first LIMIT_COUNT 1)
