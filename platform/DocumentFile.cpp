@@ -311,7 +311,34 @@ QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeRep
     case DocumentEncoding::Cp932:
         break;
     }
-    return cp932::encode(text, report);
+    QByteArray bytes = cp932::encode(text, report);
+    if (detectEncoding(bytes) == DocumentEncoding::Cp932)
+        return bytes;
+    // Bytes that are valid UTF-8 or start with its mark would open as UTF-8,
+    // as another text (ﾃｽ is C3 BD, which reads as ý): every character that
+    // is not ASCII is reported, and written as '?' if the caller goes on.
+    EncodeReport found;
+    bytes.clear();
+    const char16_t *const first = text.utf16();
+    const char16_t *const end = first + text.size();
+    for (const char16_t *p = first; p < end; ++p) {
+        if (*p < 0x80) {
+            bytes += char(*p);
+            continue;
+        }
+        if (found.unencodable++ == 0) {
+            found.firstPosition = found.firstLossPosition = p - first;
+            found.firstCharacter = QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1])
+                                       ? QChar::surrogateToUcs4(p[0], p[1])
+                                       : char32_t(*p);
+        }
+        if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1]))
+            ++p;
+        bytes += '?';
+    }
+    if (report)
+        *report = found;
+    return bytes;
 }
 
 qint64 documentFileSize(const QString &path)

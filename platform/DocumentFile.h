@@ -41,8 +41,9 @@ DecodedDocument decodeDocument(QByteArrayView bytes);
 // back as their bytes. Also reported, since the file would not read back as
 // the text: for UTF-8 with the mark, escapes whose bytes together form a
 // UTF-8 sequence (the first of them); for UTF-8 without it, a U+FEFF that
-// begins the text (it would read as the mark). Whatever cannot be held is
-// written as '?'.
+// begins the text (it would read as the mark); for CP932, every character
+// that is not ASCII when the bytes would be valid UTF-8 or start with its
+// mark (the file would open as UTF-8). Whatever cannot be held is written as '?'.
 QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeReport *report = nullptr);
 
 // The size of a document file, looked up without opening it. Throws

@@ -278,7 +278,9 @@ void ProfileFile::failWrite() const
 void ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     if (!canStore(section) || section.contains(u']') || section.isEmpty() || trimBlanks(section).size() != section.size()
-        || !canStore(key) || key.contains(u'=') || trimBlanks(key).isEmpty() || !canStore(value))
+        || !canStore(key) || key.contains(u'=') || trimBlanks(key).isEmpty() || !canStore(value)
+        // A line that starts so reads as a comment or a section, not as the key.
+        || trimBlanks(key).front() == u';' || trimBlanks(key).front() == u'[')
         failWrite();
     // A file that exists but cannot be read is never replaced by one key.
     if (!refresh())

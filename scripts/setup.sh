@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs, only those that are missing.
 # Works as root, or as a normal user through sudo. This is the only place
-# where packages are named.
+# where packages are named. --fuzz adds what scripts/fuzz.sh needs.
 set -euo pipefail
 
 PACKAGES=(
@@ -24,8 +24,13 @@ PACKAGES=(
 PACKAGING_PACKAGES=(
   file debootstrap lintian desktop-file-utils appstream
 )
+# scripts/setup.sh --fuzz: also clang with libFuzzer and the symbolizer, for
+# scripts/fuzz.sh.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 if [ "${1:-}" = "--packaging" ]; then
   PACKAGES+=("${PACKAGING_PACKAGES[@]}")
+elif [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=("${FUZZ_PACKAGES[@]}")
 fi
 
 missing=()

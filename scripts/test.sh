@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the CTest suites (offscreen) and the
-# desktop tests (a private Xvfb session with a window manager and a panel).
+# Sets up, builds and runs every test: the CTest suites (offscreen), again
+# built with ASan and UBSan, and the desktop tests (a private Xvfb session
+# with a window manager and a panel).
 # Exits non-zero when anything fails.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +19,17 @@ HEDIT_BUILD_DIR=$makefiles HEDIT_GENERATOR="Unix Makefiles" HEDIT_BUILD_TARGETS=
 status=0
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)") || status=1
 (cd "$makefiles" && ctest --output-on-failure -R '^app$') || status=1
+
+# The same suites, the fuzz corpus replay among them, built with ASan and
+# UBSan in a build folder of their own. Leak reports are off: Qt and the
+# font libraries keep their caches until the process ends.
+asan=${HEDIT_ASAN_BUILD_DIR:-$build-asan}
+if HEDIT_BUILD_DIR=$asan "$root/scripts/build.sh" RelWithDebInfo -DHEDIT_SANITIZE=ON; then
+  (cd "$asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --output-on-failure --parallel "$(nproc)") || status=1
+else
+  status=1
+fi
 
 "$root/tests/desktop/run.sh" "$build/bin/hedit" || status=1
 

@@ -148,6 +148,25 @@ TEST(DocumentFile, ReportsUtf8ThatWouldNotReadBackAsItsText)
     EXPECT_EQ(report.lost(), 1);
 }
 
+TEST(DocumentFile, AShiftJisTextWhoseBytesWouldOpenAsUtf8IsReported)
+{
+    // ﾃｽ is C3 BD in CP932, which is also UTF-8 for ý.
+    EncodeReport report;
+    const QString kana = u"ab ﾃｽ\r\n"_s;
+    EXPECT_EQ(encodeDocument(kana, DocumentEncoding::Cp932, &report), "ab ??\r\n");
+    EXPECT_EQ(report.lost(), 2);
+    EXPECT_EQ(report.firstPosition, 3);
+    EXPECT_EQ(decodeDocument(encodeDocument(kana, DocumentEncoding::Utf8)).text, kana) << "UTF-8 keeps it";
+    // ﾃｽﾄ is not valid UTF-8: it reads back as it is.
+    EXPECT_EQ(decodeDocument(encodeDocument(u"ﾃｽﾄ"_s, DocumentEncoding::Cp932, &report)).text, u"ﾃｽﾄ"_s);
+    EXPECT_TRUE(report.ok());
+    // An escaped EF before ｻｿ (BB BF) would be the mark of a UTF-8 file.
+    const QString mark = QString(cp932::escapeOf('\xEF')) + u"ｻｿx"_s;
+    EXPECT_EQ(encodeDocument(mark, DocumentEncoding::Cp932, &report), "???x");
+    EXPECT_EQ(report.lost(), 3);
+    EXPECT_EQ(report.firstPosition, 0);
+}
+
 TEST(DocumentFile, ReportsWhatUtf8CannotHold)
 {
     EncodeReport report;

@@ -266,6 +266,9 @@ TEST_F(ProfileFileTest, AValueTheFileCannotHoldIsRefusedAndTheFileKept)
     EXPECT_TRUE(ProfileFile::canStore(u"€"));
     EXPECT_THROW(ini.writeString("A", "k", "a\r\n[B]\r\nx=1"), PlatformError);
     EXPECT_THROW(ini.writeString("A", "k", lone), PlatformError);
+    // Keys whose line would read as a section or a comment.
+    EXPECT_THROW(ini.writeString("A", "[k", "1"), PlatformError);
+    EXPECT_THROW(ini.writeString("A", " ;k", "1"), PlatformError);
     EXPECT_EQ(contents(), "[A]\r\nk=1\r\n");
 }
 

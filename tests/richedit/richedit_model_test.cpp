@@ -1,14 +1,9 @@
 // Positions, lines, line sets, undo units, the modified flag and the length
 // limit of the text control, with word wrap off and on.
-#include "FixedCellEdit.h"
+#include "EditModel.h"
 #include "platform/richedit/RichEdit.h"
 
-#include "platform/Clipboard.h"
-
 #include <QFontMetricsF>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -507,7 +502,7 @@ TEST_P(JoinTable, textTablesAndUndoAgreeWithTheText)
         e.edit.setSelText(c.insert);
         ASSERT_EQ(e.edit.Text(), c.expected);
         const qsizetype step = c.text.size() > 1000 ? 7 : 1;
-        ASSERT_TRUE(agreesWithFreshLoad(e, fresh, step));
+        ASSERT_EQ(differenceFromFreshLoad(e, fresh, step), "");
         // The next edit lands where the positions say.
         e.edit.setSelStart(e.edit.TextLength());
         e.edit.setSelText(QStringLiteral("Z"));
@@ -517,7 +512,7 @@ TEST_P(JoinTable, textTablesAndUndoAgreeWithTheText)
         EXPECT_EQ(e.edit.Text(), c.text) << "undo gives back exactly the text before";
         EXPECT_EQ(e.edit.SelStart(), c.from);
         EXPECT_EQ(e.edit.SelLength(), c.to - c.from);
-        EXPECT_TRUE(agreesWithFreshLoad(e, fresh, step));
+        EXPECT_EQ(differenceFromFreshLoad(e, fresh, step), "");
     }
 }
 
@@ -534,237 +529,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinTable, ::testing::ValuesIn(joinCases()),
 
 namespace {
 
-// The model test: random edits of every kind a user or the program makes,
-// on small storage blocks so that edits meet block boundaries everywhere.
-// After each step the control's text must be the plain string's, its tables
-// those of a freshly loaded control, and each undo must give back exactly
-// the text before its step. Seeded; HEDIT_MODEL_SEED=<n> runs one seed.
-class ModelRun
-{
-public:
-    ModelRun(quint32 seed, int columns, qsizetype blockUnits)
-        : e(columns), fresh(columns), rng(seed)
-    {
-        for (FixedCellEdit *c : {&e, &fresh}) {
-            c->edit.setStorageBlockUnits(blockUnits);
-            c->edit.show();
-        }
-        e.edit.setFocus();
-        e.edit.setMaxLength(1 << 20);
-        for (int n = int(rng() % 40); n > 0; --n)
-            model += piece();
-        e.edit.setText(model);
-    }
-
-    void step()
-    {
-        switch (rng() % 9) {
-        case 0:
-        case 1: replaceSelection(); break;
-        case 2: typeRun(); break;
-        case 3: deleteKey(rng() % 2 == 0 ? Qt::Key_Backspace : Qt::Key_Delete); break;
-        case 4: paste(); break;
-        case 5: commitFromInputMethod(); break;
-        case 6: setLine(); break;
-        default: undo(); break;
-        }
-    }
-
-    ::testing::AssertionResult check()
-    {
-        if (e.edit.Text() != model)
-            return ::testing::AssertionFailure() << "text " << printable(e.edit.Text()) << ", plain "
-                                                 << printable(model);
-        if (e.edit.CanUndo() != !undoStack.empty())
-            return ::testing::AssertionFailure() << "CanUndo " << e.edit.CanUndo();
-        return agreesWithFreshLoad(e, fresh);
-    }
-
-    std::string lastStep;
-
-private:
-    FixedCellEdit e, fresh;
-    std::mt19937 rng;
-    QString model;
-    std::vector<QString> undoStack;
-
-    static std::string printable(const QString &s)
-    {
-        QString out;
-        for (QChar c : s)
-            out += c == u'\r' ? QStringLiteral("\\r") : c == u'\n' ? QStringLiteral("\\n")
-                 : c.isSurrogate() ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')) : QString(c);
-        return '"' + out.toStdString() + '"';
-    }
-    QString piece()
-    {
-        static const char16_t *const pieces[] = {u"abc", u"あい", u"\r\n", u"\r", u"\n", u"\t", u"x ",
-                                                 u"\xD83D\xDE00", u"\xD83D", u"\xDC95", u"\r\r", u"\n\n"};
-        return QString::fromUtf16(pieces[rng() % std::size(pieces)]);
-    }
-    QString randomText(int most)
-    {
-        QString s;
-        for (int n = int(rng() % quint32(most + 1)); n > 0; --n)
-            s += piece();
-        return s;
-    }
-    // The break a typed or pasted one takes: the model's first, CR LF without one.
-    QString documentBreak() const
-    {
-        for (qsizetype i = 0; i < model.size(); ++i) {
-            if (model[i] == u'\n')
-                return QStringLiteral("\n");
-            if (model[i] == u'\r')
-                return i + 1 < model.size() && model[i + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
-        }
-        return QStringLiteral("\r\n");
-    }
-    // Index in the plain string of a position.
-    qsizetype indexOf(qsizetype p) const
-    {
-        qsizetype i = 0;
-        for (qsizetype pos = 0; pos < p && i < model.size(); ++pos)
-            i += (model[i] == u'\r' && i + 1 < model.size() && model[i + 1] == u'\n') ? 2 : 1;
-        return i;
-    }
-    qsizetype randomPosition() { return qsizetype(rng() % quint32(e.edit.TextLength() + 1)); }
-    void randomSelection()
-    {
-        const qsizetype a = randomPosition();
-        const qsizetype b = rng() % 3 == 0 ? a : std::min(e.edit.TextLength(), a + qsizetype(rng() % 12));
-        if (rng() % 2)
-            e.edit.select(a, b);
-        else
-            e.edit.select(b, a);
-    }
-    // The plain string's change for replacing the selection; a unit is
-    // recorded when anything is replaced or inserted.
-    void modelReplace(qsizetype from, qsizetype to, const QString &text, bool newUnit = true)
-    {
-        if (from == to && text.isEmpty())
-            return;
-        if (newUnit) {
-            undoStack.push_back(model);
-            if (undoStack.size() > 100)
-                undoStack.erase(undoStack.begin());
-        }
-        const qsizetype a = indexOf(from), b = indexOf(to);
-        model.replace(a, b - a, text);
-    }
-    void replaceSelection()
-    {
-        randomSelection();
-        const QString text = randomText(4);
-        lastStep = "setSelText " + printable(text) + " over " + std::to_string(e.edit.SelStart()) + "+"
-                   + std::to_string(e.edit.SelLength());
-        modelReplace(e.edit.SelStart(), e.edit.SelStart() + e.edit.SelLength(), text);
-        e.edit.setSelText(text);
-    }
-    void typeRun()
-    {
-        randomSelection();
-        lastStep = "typing at " + std::to_string(e.edit.SelStart()) + "+" + std::to_string(e.edit.SelLength());
-        bool first = true;
-        for (int n = 1 + int(rng() % 5); n > 0; --n) {
-            const qsizetype s = e.edit.SelStart(), len = e.edit.SelLength();
-            switch (rng() % 5) {
-            case 0:
-                modelReplace(s, s + len, documentBreak(), first);
-                QTest::keyClick(&e.edit, Qt::Key_Return);
-                break;
-            case 1:
-                QTest::keyClick(&e.edit, Qt::Key_Tab);
-                modelReplace(s, s + len, QStringLiteral("\t"), first);
-                break;
-            default: {
-                const QString c = rng() % 2 ? QStringLiteral("q") : QStringLiteral("あ");
-                QKeyEvent press(QEvent::KeyPress, c == u"q" ? Qt::Key_Q : Qt::Key_unknown, Qt::NoModifier, c);
-                QCoreApplication::sendEvent(&e.edit, &press);
-                modelReplace(s, s + len, c, first);
-                break;
-            }
-            }
-            first = false;
-        }
-    }
-    void deleteKey(Qt::Key key)
-    {
-        randomSelection();
-        const qsizetype s = e.edit.SelStart(), len = e.edit.SelLength();
-        lastStep = std::string(key == Qt::Key_Delete ? "Delete" : "Backspace") + " at " + std::to_string(s) + "+"
-                   + std::to_string(len);
-        if (len > 0) {
-            modelReplace(s, s + len, QString());
-        } else {
-            // One character, a surrogate pair or one break.
-            const qsizetype i = indexOf(s);
-            if (key == Qt::Key_Backspace && i > 0) {
-                const bool two = i >= 2 && ((model[i - 2] == u'\r' && model[i - 1] == u'\n')
-                                            || (model[i - 2].isHighSurrogate() && model[i - 1].isLowSurrogate()));
-                undoStack.push_back(model);
-                model.remove(i - (two ? 2 : 1), two ? 2 : 1);
-            } else if (key == Qt::Key_Delete && i < model.size()) {
-                const bool two = i + 1 < model.size() && ((model[i] == u'\r' && model[i + 1] == u'\n')
-                                                          || (model[i].isHighSurrogate() && model[i + 1].isLowSurrogate()));
-                undoStack.push_back(model);
-                model.remove(i, two ? 2 : 1);
-            }
-            if (undoStack.size() > 100)
-                undoStack.erase(undoStack.begin());
-        }
-        QTest::keyClick(&e.edit, key);
-    }
-    void paste()
-    {
-        randomSelection();
-        QString text = randomText(4);
-        if (text.isEmpty())
-            text = QStringLiteral("p");
-        lastStep = "paste " + printable(text) + " over " + std::to_string(e.edit.SelStart()) + "+"
-                   + std::to_string(e.edit.SelLength());
-        setClipboardText(text);
-        QString pasted = clipboardText();
-        pasted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        pasted.replace(u'\r', u'\n');
-        pasted.replace(QLatin1String("\n"), documentBreak());
-        modelReplace(e.edit.SelStart(), e.edit.SelStart() + e.edit.SelLength(), pasted);
-        e.edit.paste();
-    }
-    void commitFromInputMethod()
-    {
-        randomSelection();
-        QString text = randomText(2);
-        if (text.isEmpty())
-            text = QStringLiteral("漢字");
-        lastStep = "input method commits " + printable(text) + " over " + std::to_string(e.edit.SelStart()) + "+"
-                   + std::to_string(e.edit.SelLength());
-        modelReplace(e.edit.SelStart(), e.edit.SelStart() + e.edit.SelLength(), text);
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QCoreApplication::sendEvent(&e.edit, &commit);
-    }
-    void setLine()
-    {
-        const qsizetype i = qsizetype(rng() % quint32(e.edit.Lines().Count() + 2));
-        const QString text = randomText(2);
-        lastStep = "Lines().setLine(" + std::to_string(i) + ", " + printable(text) + ")";
-        const qsizetype from = e.edit.LineIndex(i);
-        if (from >= 0)
-            modelReplace(from, from + e.edit.lineLength(i), text);
-        e.edit.Lines().setLine(i, text);
-    }
-    void undo()
-    {
-        lastStep = "undo";
-        if (!undoStack.empty()) {
-            model = undoStack.back();
-            undoStack.pop_back();
-        }
-        e.edit.Undo();
-    }
-};
-
+// The model test (see EditModelRun). Seeded; HEDIT_MODEL_SEED=<n> runs one seed.
 TEST(RichEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo)
 {
     std::vector<quint32> seeds;
@@ -780,11 +545,12 @@ TEST(RichEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo
         const qsizetype blockUnits = blocks[(seed / 3) % 3];
         SCOPED_TRACE(testing::Message() << "seed " << seed << " (HEDIT_MODEL_SEED=" << seed << " repeats it), "
                                         << cols << " columns, blocks of " << blockUnits);
-        ModelRun run(seed, cols, blockUnits);
-        ASSERT_TRUE(run.check()) << "after loading";
+        std::mt19937 rng(seed);
+        EditModelRun run([&rng] { return quint32(rng()); }, cols, blockUnits);
+        ASSERT_EQ(run.check(), "") << "after loading";
         for (int i = 0; i < 250; ++i) {
             run.step();
-            ASSERT_TRUE(run.check()) << "step " << i << ": " << run.lastStep;
+            ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
         }
     }
 }
