@@ -1,6 +1,7 @@
 // The text control on a 50 MB CP932 document wrapped at 80 half-width
 // columns, against QPlainTextEdit doing the same work.
 #include "bench/BenchData.h"
+#include "bench/BenchMemory.h"
 #include "editor/DocumentRules.h"
 #include "platform/CodePage.h"
 #include "platform/DocumentFile.h"
@@ -49,28 +50,6 @@ void setupControl(TRichEdit &edit, int columns)
     edit.setRect(3, 0, 3 + wrapWidth(columns), 600);
 }
 
-// Resident-set figures of this process, in MiB (VmRSS, VmHWM).
-double statusMiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-// Starts a new high-water mark of the resident set at what is resident now
-// (Linux: writing 5 to clear_refs), so that VmHWM afterwards is the peak of
-// what follows.
-void resetPeakResident()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 void typeKey(QWidget &w, char c)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
@@ -95,13 +74,13 @@ void BM_Open_Control(benchmark::State &state)
 {
     const QByteArray &bytes = benchdata::cp932Document();
     cp932::decode(QByteArrayView(bytes).first(1)); // code tables built once, not timed
-    const double rssBefore = statusMiB("VmRSS:");
+    const double rssBefore = benchmemory::residentMiB();
     qsizetype rows = 0;
     double rssHeld = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        resetPeakResident();
-        const double rssStart = statusMiB("VmRSS:");
+        benchmemory::resetPeakResident();
+        const double rssStart = benchmemory::residentMiB();
         state.ResumeTiming();
         {
             TRichEdit edit;
@@ -110,11 +89,11 @@ void BM_Open_Control(benchmark::State &state)
             rows = edit.Lines().Count();
             benchmark::DoNotOptimize(rows);
             state.PauseTiming();
-            rssHeld = statusMiB("VmRSS:") - rssBefore;
+            rssHeld = benchmemory::residentMiB() - rssBefore;
             state.ResumeTiming();
         }
         state.PauseTiming();
-        peak = std::max(peak, statusMiB("VmHWM:") - rssStart);
+        peak = std::max(peak, benchmemory::peakResidentMiB() - rssStart);
         state.ResumeTiming();
     }
     state.counters["screen_lines"] = double(rows);

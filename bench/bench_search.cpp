@@ -1,6 +1,7 @@
 // Find, continued find (F3) and replace-all through the dialogs' code paths
 // on the text control, against QString doing the same work on the same text.
 #include "bench/BenchData.h"
+#include "bench/BenchMemory.h"
 #include "editor/MainForm.h"
 #include "platform/MessageBox.h"
 #include "platform/richedit/RichEdit.h"
@@ -196,13 +197,32 @@ void BM_ReplaceAll_Control(benchmark::State &state)
     TExcForm form(host, host.config, &host.main);
     form.CB_FindText->setEditText(Marker);
     form.cb_ExcText->setEditText(Replacement);
+    double docMiB = 0, kept = 0, keptAfterUndo = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        host.RTMain.setText(replaceDocument());
+        // A text of the control's own, as after an open.
+        QString own = replaceDocument();
+        own.detach();
+        docMiB = double(own.size()) * 2 / (1024.0 * 1024.0);
+        host.RTMain.setText(std::move(own));
+        const double before = benchmemory::residentMiB();
+        benchmemory::resetPeakResident();
         state.ResumeTiming();
         form.btn_AllExcClick();
+        state.PauseTiming();
+        kept = benchmemory::residentMiB() - before;
+        peak = benchmemory::peakResidentMiB() - before;
+        host.RTMain.Undo();
+        keptAfterUndo = benchmemory::residentMiB() - before;
+        state.ResumeTiming();
     }
     state.counters["replaced"] = double(form.ReplaceCount);
+    state.counters["document_MiB"] = docMiB;
+    // Memory held beyond the document before the replacement: after it
+    // (its undo included), at its peak, and after undoing it.
+    state.counters["kept_MiB"] = kept;
+    state.counters["peak_MiB"] = peak;
+    state.counters["kept_after_undo_MiB"] = keptAfterUndo;
 }
 BENCHMARK(BM_ReplaceAll_Control)->Unit(benchmark::kMillisecond);
 

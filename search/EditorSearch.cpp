@@ -75,8 +75,13 @@ ReplaceAllOutcome replaceAllOccurrences(TRichEdit &editor, const TSearchOptions 
     const qint64 last = positions.back();
     editor.Lines().BeginUpdate();
     editor.select(first, last + length);
-    const QString stretch = editor.SelText();
-    editor.setSelText(replaceAtPositions(stretch, first, positions, length, replacement));
+    QString replaced;
+    {
+        // The old stretch goes before the control takes the new one.
+        const QString stretch = editor.SelText();
+        replaced = replaceAtPositions(stretch, first, positions, length, replacement);
+    }
+    editor.setSelText(replaced);
     editor.Lines().EndUpdate();
     outcome.count = positions.size();
     outcome.lastPosition = last + (outcome.count - 1) * (replacement.size() - length);

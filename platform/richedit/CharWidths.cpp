@@ -75,22 +75,25 @@ double CharWidths::slowAdvance(QStringView s, qsizetype i, double x) const
     return w;
 }
 
-qsizetype CharWidths::wrap(QStringView line, double width, std::vector<quint32> *starts) const
+// The wrap from screen-line start `from` on. A screen line's start alone
+// decides how the rest of the line wraps (x is 0 there, and what the row
+// before it left over holds no blank), so wrapping may begin at any start
+// and gives the same screen lines as from the line's beginning. After each
+// start it finds, stop(start) may end the wrap.
+template<typename Stop>
+qsizetype CharWidths::wrapLoop(QStringView line, double width, qsizetype from, std::vector<quint32> *starts,
+                               Stop stop) const
 {
-    if (starts) {
-        starts->clear();
-        starts->push_back(0);
-    }
     const qsizetype n = line.size();
     if (width <= 0 || n == 0)
         return 1;
     qsizetype rows = 1;
-    qsizetype rowStart = 0;
+    qsizetype rowStart = from;
     qsizetype blankEnd = -1; // break opportunity after the last blank of the row
     double x = 0;
     const float *adv = table.data();
     const char16_t *s = reinterpret_cast<const char16_t *>(line.data());
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = from; i < n; ++i) {
         const float t = adv[s[i]];
         const double w = t >= 0 ? double(t) : slowAdvance(line, i, x);
         if (x + w > width && i > rowStart) {
@@ -107,6 +110,8 @@ qsizetype CharWidths::wrap(QStringView line, double width, std::vector<quint32> 
             ++rows;
             if (starts)
                 starts->push_back(quint32(brk));
+            if (stop(brk))
+                return rows;
             rowStart = brk;
             blankEnd = -1;
             x = 0;
@@ -122,6 +127,22 @@ qsizetype CharWidths::wrap(QStringView line, double width, std::vector<quint32> 
             blankEnd = i + 1;
     }
     return rows;
+}
+
+qsizetype CharWidths::wrap(QStringView line, double width, std::vector<quint32> *starts) const
+{
+    if (starts) {
+        starts->clear();
+        starts->push_back(0);
+    }
+    return wrapLoop(line, width, 0, starts, [](qsizetype) { return false; });
+}
+
+void CharWidths::wrapFrom(QStringView line, double width, qsizetype from,
+                          const std::function<bool(qsizetype)> &agrees, std::vector<quint32> &starts) const
+{
+    starts.clear();
+    wrapLoop(line, width, from, &starts, [&](qsizetype start) { return agrees(start); });
 }
 
 double CharWidths::width(QStringView text) const

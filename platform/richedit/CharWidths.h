@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 // Character advances of one font, cached in a flat table for the BMP, and the
@@ -38,6 +39,11 @@ public:
     // (width <= 0: no wrapping). When starts is given it receives the first
     // index of every screen line (starting with 0).
     qsizetype wrap(QStringView line, double width, std::vector<quint32> *starts = nullptr) const;
+    // The same wrap from `from` on, a screen-line start of the line: starts
+    // receives the starts after it, up to and including the first one that
+    // agrees(start) accepts (then the wrap stops), or to the line's end.
+    void wrapFrom(QStringView line, double width, qsizetype from, const std::function<bool(qsizetype)> &agrees,
+                  std::vector<quint32> &starts) const;
     // Width of text laid out from x = 0 on one screen line.
     double width(QStringView text) const;
     // From index `from` (at x) on, the first index before `stop` whose cell
@@ -47,6 +53,9 @@ public:
 
 private:
     double slowAdvance(QStringView s, qsizetype i, double x) const;
+    template<typename Stop>
+    qsizetype wrapLoop(QStringView line, double width, qsizetype from, std::vector<quint32> *starts,
+                       Stop stop) const;
 
     QFont layoutFont;
     mutable std::vector<float> table; // -1 not measured yet, -2 measured each time

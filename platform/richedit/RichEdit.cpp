@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/CodePage.h"
+#include "platform/FreedMemory.h"
 #include "platform/MessageBox.h"
 #include "platform/richedit/CharWidths.h"
 #include "platform/richedit/TextStore.h"
@@ -68,11 +69,12 @@ struct TRichEdit::Impl
     double goalX = -1;
 
     bool modified = false;
+    // What undoing an edit needs: the text it removed and how many
+    // positions its new text took (the new text itself is in the document).
     struct UndoUnit
     {
         qsizetype pos;
         QString removed;
-        QString inserted;
         qsizetype anchor, caret;
         UndoKind kind;
         qsizetype insertedPositions;
@@ -135,6 +137,31 @@ struct TRichEdit::Impl
         return [this](QStringView l, std::vector<quint32> &starts) {
             maxLineWidth = std::max(maxLineWidth, widths.width(l));
             starts.assign(1, 0);
+        };
+    }
+    // Wraps a line again from one of its screen-line starts after an edit
+    // inside it (see TextStore::replace). Without wrapping, the line stays
+    // one screen line and only its width is needed: summed from the last
+    // position kept along it before the edit.
+    TextStore::RowResumer resumer(qsizetype editedLine)
+    {
+        const double w = wrapWidth();
+        if (w > 0)
+            return [this, w](QStringView l, qsizetype from, const std::function<bool(qsizetype)> &agrees,
+                             std::vector<quint32> &starts) { widths.wrapFrom(l, w, from, agrees, starts); };
+        return [this, editedLine](QStringView l, qsizetype, const std::function<bool(qsizetype)> &,
+                                  std::vector<quint32> &starts) {
+            starts.clear();
+            double x = 0;
+            qsizetype i = 0;
+            const qsizetype kept = (qsizetype(rowX.x.size()) - 1) * xStep;
+            if (rowX.line == editedLine && rowX.from == 0 && !rowX.x.empty() && kept <= l.size()) {
+                i = kept;
+                x = rowX.x.back();
+            }
+            for (; i < l.size(); ++i)
+                x += widths.advance(l, i, x);
+            maxLineWidth = std::max(maxLineWidth, x);
         };
     }
     void relayout()
@@ -496,24 +523,23 @@ struct TRichEdit::Impl
         // gives back exactly the text before.
         QString raw = given;
         store.widenToBreaks(from, to, raw);
-        const QString removed = store.textRange(from, to);
         if (record) {
+            const QString removed = store.textRange(from, to);
             const qsizetype rawPositions = TextStore::positionsOf(raw);
             const bool merge = kind == UndoTyping && typingOpen && !undo.empty()
                                && undo.back().kind == UndoTyping
                                && undo.back().pos + undo.back().insertedPositions == from;
             if (merge) {
-                undo.back().inserted += raw;
                 undo.back().removed += removed;
                 undo.back().insertedPositions += rawPositions;
             } else {
-                undo.push_back({from, removed, raw, anchor, caret, kind, rawPositions});
+                undo.push_back({from, removed, anchor, caret, kind, rawPositions});
                 if (undo.size() > 100)
                     undo.erase(undo.begin());
             }
         }
         keepRowPositionsBefore(from, to, raw);
-        const qsizetype inserted = store.replace(from, to, raw, counter());
+        const qsizetype inserted = store.replace(from, to, raw, counter(), resumer(store.lineOfPosition(from)));
         modified = true;
         anchor = caret = from + inserted;
         caretAtRowEnd = false;
@@ -523,7 +549,11 @@ struct TRichEdit::Impl
         refresh();
         emit q->changed();
         emit q->selectionChanged();
+        if (to - from + raw.size() >= bigEdit)
+            returnFreedMemory();
     }
+    // An edit this large gives the memory of what it replaced back.
+    static constexpr qsizetype bigEdit = qsizetype(1) << 20;
     qsizetype limit() const { return maxLength > 0 ? maxLength : DefaultMaxLength; }
     // User input: cut to what the length limit leaves room for.
     QString fitToLimit(const QString &raw, qsizetype replacedPositions) const
@@ -765,7 +795,10 @@ void TRichEdit::setText(QString text)
     d->preedit.clear();
     d->maxLineWidth = 0;
     d->forgetRowPositions();
+    const bool bigBefore = d->store.positions() >= Impl::bigEdit;
     d->store.setText(std::move(text), d->counter());
+    if (bigBefore)
+        returnFreedMemory(); // the old document's
     d->modified = false;
     d->undo.clear();
     d->typingOpen = false;
@@ -868,9 +901,13 @@ void TRichEdit::Undo()
 {
     if (d->undo.empty())
         return;
-    const Impl::UndoUnit u = d->undo.back();
+    Impl::UndoUnit u = std::move(d->undo.back());
     d->undo.pop_back();
     d->replace(u.pos, u.pos + u.insertedPositions, u.removed, UndoOther, false);
+    const bool big = u.removed.size() >= Impl::bigEdit;
+    u.removed = QString(); // the store holds its own copy now
+    if (big)
+        returnFreedMemory();
     d->setSelection(u.anchor, u.caret);
     d->scrollToCaret();
 }

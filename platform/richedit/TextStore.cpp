@@ -1,6 +1,11 @@
 #include "platform/richedit/TextStore.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 bool isBreakChar(QChar c) { return c == u'\n' || c == u'\r'; }
@@ -137,11 +142,34 @@ qsizetype TextStore::Fenwick::find(int key, qsizetype v, Sums *before) const
 
 // ---- Blocks -------------------------------------------------------------
 
-void TextStore::Block::detach()
+bool TextStore::Block::detach()
 {
     if (base != 0 || buf.size() != units || !buf.isDetached()) {
         buf = QString(data(), units);
         base = 0;
+        return true;
+    }
+    return false;
+}
+
+void TextStore::releaseSparseBuffers()
+{
+    struct Use
+    {
+        qsizetype used = 0, size = 0;
+    };
+    std::unordered_map<const QChar *, Use> uses;
+    for (const Block &b : blocks) {
+        if (b.base == 0 && b.buf.size() == b.units && b.buf.isDetached())
+            continue; // a buffer of its own
+        Use &u = uses[b.buf.constData()];
+        u.used += b.units;
+        u.size = b.buf.size();
+    }
+    for (Block &b : blocks) {
+        const auto it = uses.find(b.buf.constData());
+        if (it != uses.end() && it->second.used * 2 < it->second.size)
+            b.detach();
     }
 }
 
@@ -150,8 +178,8 @@ TextStore::TextStore(qsizetype blockUnits) : blockSize(std::max<qsizetype>(1, bl
     setText(QString(), [](QStringView, std::vector<quint32> &starts) { starts.assign(1, 0); });
 }
 
-void TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
-                      std::vector<quint32> &pstart)
+qsizetype TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
+                           std::vector<quint32> &pstart)
 {
     ustart.clear();
     pstart.clear();
@@ -161,6 +189,20 @@ void TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
     const qsizetype n = raw.size();
     qsizetype crlf = 0;
     for (qsizetype i = 0; i < n; ++i) {
+#ifdef __SSE2__
+        // Eight units at a time past text with no unit up to CR.
+        if ((i & 7) == 0) {
+            const __m128i cr = _mm_set1_epi16(short(u'\r'));
+            while (i + 8 <= n) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, cr), _mm_setzero_si128())) != 0)
+                    break;
+                i += 8;
+            }
+            if (i >= n)
+                break;
+        }
+#endif
         const char16_t c = s[i];
         if (c > u'\r')
             continue;
@@ -183,6 +225,7 @@ void TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
         ustart.push_back(quint32(next));
         pstart.push_back(quint32(next - crlf));
     }
+    return n - crlf;
 }
 
 qsizetype TextStore::positionsOf(QStringView raw)
@@ -199,8 +242,7 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
 {
     std::vector<quint32> us, ps;
     const QStringView raw = QStringView(buf).mid(from, units);
-    parse(raw, last, us, ps);
-    const qsizetype total = TextStore::positionsOf(raw);
+    const qsizetype total = parse(raw, last, us, ps);
     const qsizetype lines = qsizetype(us.size());
     qsizetype i = 0;
     while (i < lines) {
@@ -652,7 +694,69 @@ void TextStore::widenToBreaks(qsizetype &from, qsizetype &to, QString &raw) cons
     }
 }
 
-qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows)
+void TextStore::rewrapAfterEdit(Block &b, qsizetype k, qsizetype e1, qsizetype e2, qsizetype inserted,
+                                const RowCounter &rows, const RowResumer &resume, std::vector<quint32> &scratch)
+{
+    const qsizetype du = inserted - (e2 - e1);
+    const quint32 base = b.pstart[size_t(k)];
+    const qsizetype rBefore = k > 0 ? b.rowEnd[size_t(k - 1)] : 0;
+    const qsizetype oldRows = b.rowEnd[size_t(k)] - rBefore;
+    const auto oldFirst = b.rowStart.begin() + rBefore;
+    const auto oldLast = oldFirst + oldRows;
+    const QStringView line(b.data() + b.ustart[size_t(k)], b.textLength(k));
+    // A row's wrap depends on nothing past the start of the row after next
+    // (the first character that does not fit it lies before that), so the
+    // rows whose row after next starts before the edit stay; the wrap
+    // resumes at the start of the first other one.
+    qsizetype keep = 1; // row starts [0, keep) stay
+    qsizetype resumeAt = 0;
+    if (resume) {
+        const qsizetype startsBefore = std::lower_bound(oldFirst, oldLast, quint32(base + e1)) - oldFirst;
+        keep = std::max<qsizetype>(1, startsBefore - 1);
+        resumeAt = oldFirst[keep - 1] - base;
+        // An old start past the edit, moved with the text, where the new
+        // wrap finds one too: from there on the rows are the old ones.
+        resume(line, resumeAt, [&](qsizetype start) {
+            if (start < e1 + inserted)
+                return false;
+            const quint32 old = quint32(base + start - du);
+            return old > quint32(base + resumeAt) && qsizetype(old - base) >= e2
+                   && std::binary_search(oldFirst, oldLast, old);
+        }, scratch);
+    } else {
+        rows(line, scratch);
+        scratch.erase(scratch.begin()); // the line's own start, kept
+    }
+    // Old rows [keep, resumeFrom) give way to the new ones; the rows from
+    // resumeFrom on move with the text.
+    qsizetype resumeFrom = oldRows;
+    qsizetype fresh = qsizetype(scratch.size());
+    if (resume && !scratch.empty()) {
+        const quint32 last = quint32(base + scratch.back() - du);
+        const auto match = std::lower_bound(oldFirst, oldLast, last);
+        if (match != oldLast && *match == last && last > quint32(base + resumeAt) && qsizetype(last - base) >= e2) {
+            resumeFrom = match - oldFirst;
+            --fresh; // that start is an old one
+        }
+    }
+    const qsizetype newRows = keep + fresh + (oldRows - resumeFrom);
+    const qsizetype at = rBefore + keep;
+    const qsizetype removed = resumeFrom - keep;
+    if (fresh > removed)
+        b.rowStart.insert(b.rowStart.begin() + at + removed, size_t(fresh - removed), 0u);
+    else if (fresh < removed)
+        b.rowStart.erase(b.rowStart.begin() + at + fresh, b.rowStart.begin() + at + removed);
+    for (qsizetype i = 0; i < fresh; ++i)
+        b.rowStart[size_t(at + i)] = base + scratch[size_t(i)];
+    for (size_t r = size_t(at + fresh); r < b.rowStart.size(); ++r)
+        b.rowStart[r] = quint32(b.rowStart[r] + du);
+    if (newRows != oldRows)
+        for (size_t j = size_t(k); j < b.rowEnd.size(); ++j)
+            b.rowEnd[j] = quint32(b.rowEnd[j] + (newRows - oldRows));
+}
+
+qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows,
+                             const RowResumer &resume)
 {
     const qsizetype total = positions();
     from = std::clamp<qsizetype>(from, 0, total);
@@ -703,13 +807,25 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
                                        - b.pstart[size_t(kp)];
         const bool regionLast = b1 == lastBlock && kq == b.lines() - 1;
 
-        b.detach();
+        // Inside one line's text, the line tables only shift.
+        const bool inLine = widened.isEmpty() && kp == kq && rel2 - b.pstart[size_t(kp)] <= b.textLength(kp)
+                            && !raw.contains(u'\r') && !raw.contains(u'\n');
+        const bool copied = b.detach();
         b.buf.replace(u1, u2 - u1, raw.data(), raw.size());
         const qsizetype du = raw.size() - (u2 - u1);
+        if (inLine) {
+            for (qsizetype k = kq + 1; k < b.lines(); ++k) {
+                b.ustart[size_t(k)] = quint32(b.ustart[size_t(k)] + du);
+                b.pstart[size_t(k)] = quint32(b.pstart[size_t(k)] + du);
+            }
+            b.units += du;
+            b.positions += du;
+            const qsizetype col = rel1 - b.pstart[size_t(kp)];
+            rewrapAfterEdit(b, kp, col, col + (u2 - u1), raw.size(), rows, resume, scratch);
+        } else {
         const QStringView region = QStringView(b.buf).mid(rs, re + du - rs);
         std::vector<quint32> us, ps;
-        parse(region, regionLast, us, ps);
-        const qsizetype dp = positionsOf(region) - oldRegionPos;
+        const qsizetype dp = parse(region, regionLast, us, ps) - oldRegionPos;
         const qsizetype pBase = b.pstart[size_t(kp)];
         const qsizetype n = qsizetype(us.size());
 
@@ -784,6 +900,7 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
             b.rowStart = std::move(nrs);
             b.rowEnd = std::move(nre);
         }
+        }
 
         if (b.units > 2 * blockSize && b.lines() > 1) {
             RowData data;
@@ -800,6 +917,8 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
             tree.add(b1, {b.positions - oldPos, b.lines() - oldLines, b.rows() - oldRows});
             flatValid = std::min(flatValid, b1);
         }
+        if (copied)
+            releaseSparseBuffers();
         return newEnd();
     }
 
@@ -869,5 +988,6 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         applyRows(blocks.begin(), blocks.end(), one);
     }
     rebuildTrees();
+    releaseSparseBuffers();
     return newEnd();
 }

@@ -24,6 +24,13 @@ public:
     // Fills starts with the first index of every screen line of one logical
     // line (at least the 0 of the first).
     using RowCounter = std::function<void(QStringView line, std::vector<quint32> &starts)>;
+    // Wraps one logical line again from `from`, one of its screen-line
+    // starts, on: fills starts with the starts after it, up to and including
+    // the first that agrees(start) accepts, where it may stop (see
+    // CharWidths::wrapFrom).
+    using RowResumer = std::function<void(QStringView line, qsizetype from,
+                                          const std::function<bool(qsizetype)> &agrees,
+                                          std::vector<quint32> &starts)>;
 
     // Blocks of about this many UTF-16 units: large enough that the trees
     // stay small, small enough that an edit inside a block moves little
@@ -73,8 +80,13 @@ public:
     // Replaces positions [from, to) with raw text (any breaks), re-counting the
     // screen lines of the lines it touched only. The edit is first widened as
     // widenToBreaks says. Returns where the new text ends, counted from the
-    // given from.
-    qsizetype replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows);
+    // given from. With resume, an edit inside one line's text (no break in
+    // it or in what it replaces) wraps that line again only from the screen
+    // line before the edit to where the screen lines agree with the old ones
+    // again, and its line tables are shifted, not parsed again: the cost of
+    // a keystroke does not grow with the length of its line.
+    qsizetype replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows,
+                      const RowResumer &resume = {});
     // A CR followed by an LF is one break. Where the new text would bring a
     // lone CR before the edit and an LF at its start together (or a CR at its
     // end and an LF after it), the edit takes that break in: [from - 1, to)
@@ -118,7 +130,8 @@ private:
         {
             return (k + 1 < lines() ? qsizetype(pstart[k + 1]) : positions) - pstart[k];
         }
-        void detach();
+        // Gives the block a buffer of its own; true when it had to copy.
+        bool detach();
     };
 
     // Sums over blocks: positions, logical lines and screen lines together,
@@ -156,12 +169,17 @@ private:
     // at the block's end gives its units, after the last break).
     static qsizetype unitOf(const Block &b, qsizetype k, qsizetype rel);
 
-    static void parse(QStringView raw, bool last, std::vector<quint32> &ustart,
-                      std::vector<quint32> &pstart);
+    // Returns the positions of raw.
+    static qsizetype parse(QStringView raw, bool last, std::vector<quint32> &ustart,
+                           std::vector<quint32> &pstart);
     // Cuts raw text (a slice of buf) into blocks of about the block size.
     void makeBlocks(const QString &buf, qsizetype from, qsizetype units, bool last,
                     std::vector<Block> &out) const;
     void rebuildTrees();
+    // A buffer that the blocks still slicing it use less than half of is
+    // given back: those blocks copy their slices (an edit over most of a
+    // loaded text must not keep all of the old text alive).
+    void releaseSparseBuffers();
     void updateTrees(qsizetype b, const Block &before);
     qsizetype blockOfPosition(qsizetype p, Sums *before = nullptr) const;
     qsizetype blockOfLine(qsizetype line, Sums *before = nullptr) const;
@@ -173,6 +191,12 @@ private:
         std::vector<quint32> rel;
     };
     static void copyRows(const Block &b, qsizetype k, RowData &out);
+    // The screen lines of line k of b after its text [e1, e2) (columns)
+    // became `inserted` units of text without breaks, from the screen line
+    // before the edit on (rows: the whole line when resume is empty).
+    static void rewrapAfterEdit(Block &b, qsizetype k, qsizetype e1, qsizetype e2, qsizetype inserted,
+                                const RowCounter &rows, const RowResumer &resume,
+                                std::vector<quint32> &scratch);
     static void countRows(QStringView line, const RowCounter &rows, std::vector<quint32> &scratch,
                           RowData &out);
     // Gives blocks[from..] their rows from data, in order.

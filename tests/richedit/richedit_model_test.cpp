@@ -529,6 +529,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinTable, ::testing::ValuesIn(joinCases()),
 
 namespace {
 
+TEST(RichEditModel, editsInsideALongWrappedLineWrapItAsAFreshLoadDoes)
+{
+    // Words, runs of blanks that hang past the edge, a tab, full-width
+    // characters and a pair: the wrap resumes before the edit and stops
+    // where the old screen lines come back.
+    QString line;
+    for (int i = 0; i < 60; ++i)
+        line += QStringLiteral("word%1   あいう\tx\U0001F600 longerword ").arg(i);
+    struct Case
+    {
+        const char *name;
+        qsizetype from, to;
+        QString insert;
+    };
+    const Case cases[] = {
+        {"a letter typed mid-word", 300, 300, QStringLiteral("q")},
+        {"a blank typed mid-word", 301, 301, QStringLiteral(" ")},
+        {"a word pasted", 500, 500, QStringLiteral("pasted words here ")},
+        {"a letter deleted", 700, 701, QString()},
+        {"blanks deleted", 5, 8, QString()},
+        {"a character typed at the line's start", 0, 0, QStringLiteral("\t")},
+        {"a word replaced at the end", line.size() - 11, line.size() - 1, QStringLiteral("x")},
+        {"a long stretch deleted", 100, 1500, QString()},
+    };
+    for (const int columns : {5, 13, 40}) {
+        Edit e(columns), fresh(columns);
+        e.edit.setText(line + QStringLiteral("\r\nnext"));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << columns << " columns");
+            // At each row start of the place too: the row before may change.
+            for (const qsizetype at : {c.from, e.edit.LineIndex(e.edit.LineFromChar(c.from))}) {
+                const qsizetype shift = at - c.from;
+                e.edit.select(at, std::max(at, c.to + shift));
+                e.edit.setSelText(c.insert);
+                ASSERT_EQ(differenceFromFreshLoad(e, fresh, 3), "");
+            }
+        }
+        for (int i = 0; i < 2 * int(std::size(cases)); ++i)
+            e.edit.Undo();
+        EXPECT_EQ(e.edit.Text(), line + QStringLiteral("\r\nnext"));
+        ASSERT_EQ(differenceFromFreshLoad(e, fresh, 3), "");
+    }
+}
+
 // The model test (see EditModelRun). Seeded; HEDIT_MODEL_SEED=<n> runs one seed.
 TEST(RichEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo)
 {
