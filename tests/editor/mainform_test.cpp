@@ -228,6 +228,24 @@ TEST_F(MainFormTest, TextTheEncodingCannotHoldIsReportedBeforeWriting)
     EXPECT_EQ(form->documentEncoding(), DocumentEncoding::Utf8);
 }
 
+TEST_F(MainFormTest, AnUndecodableByteThatAnEditWouldPairIsAskedAboutBeforeWriting)
+{
+    // e3 0a 41 0d 0a: the kept byte, a break, A. With the break deleted the
+    // bytes e3 41 would read back as one kanji.
+    const QString file = write(QStringLiteral("a.txt"), "\xe3\x0a\x41\x0d\x0a");
+    create();
+    ASSERT_TRUE(form->OpenDocument(file));
+    form->RTMain->select(1, 2);
+    form->RTMain->setSelText(QString());
+    const QString question = QStringLiteral("この文書には Shift-JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）");
+    boxes.expect(question, MessageAnswer::Cancel);
+    EXPECT_FALSE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(file), QByteArray("\xe3\x0a\x41\x0d\x0a"));
+    boxes.expect(question, MessageAnswer::No);
+    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_EQ(read(file), QByteArray("?A\r\n")) << "what the question said";
+}
+
 TEST_F(MainFormTest, OpenWhileModifiedFollowsTheSavePrompt)
 {
     const QString a = write(QStringLiteral("a.txt"), "aaa");
