@@ -31,3 +31,16 @@ qint64 RichEditSearchLines::textLength() const
 {
     return edit.TextLength();
 }
+
+QStringView RichEditSearchLines::linesView(qint64 line, qint64 *next) const
+{
+    qsizetype after = 0;
+    const QStringView view = edit.logicalLinesView(line, &after);
+    *next = after;
+    return view;
+}
+
+qint64 RichEditSearchLines::positionInLines(qint64 line, qsizetype index) const
+{
+    return edit.positionInLogicalLines(line, index);
+}

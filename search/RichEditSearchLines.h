@@ -18,6 +18,8 @@ public:
     qint64 lineStart(qint64 line) const override;
     qint64 lineOfPosition(qint64 position) const override;
     qint64 textLength() const override;
+    QStringView linesView(qint64 line, qint64 *next) const override;
+    qint64 positionInLines(qint64 line, qsizetype index) const override;
 
 private:
     const TRichEdit &edit;

@@ -189,6 +189,33 @@ qint64 searchForward(const SearchLines &lines, QStringView pattern, bool matchCa
     const bool bounded = end < lines.textLength();
     qint64 line = qMax<qint64>(caret.line, 0);
     qint64 column = qMax<qint64>(caret.column, 0) + qMax<qint64>(stepOver, 0);
+    // Without the word test only the first occurrence counts, wherever its
+    // line begins: the scan can run over many lines at once. A pattern
+    // without a break never matches across one.
+    if (!wholeWord && !pattern.contains(u'\r') && !pattern.contains(u'\n')) {
+        for (;;) {
+            if (line >= count)
+                return -1;
+            if (column > 0 && column >= lines.lineView(line).size()) {
+                ++line;
+                column = 0;
+                continue;
+            }
+            qint64 next = 0;
+            const QStringView view = lines.linesView(line, &next);
+            if (view.isEmpty() && next == line + 1)
+                break; // not offered: line by line below
+            if (bounded && lines.lineStart(line) + column + length > end)
+                return -1;
+            const qsizetype p = column < view.size() ? matcher.find(view.mid(column)) : -1;
+            if (p >= 0) {
+                const qint64 found = lines.positionInLines(line, column + p);
+                return found + length <= end ? found : -1;
+            }
+            line = next;
+            column = 0;
+        }
+    }
     for (;;) {
         const QStringView text = lines.lineView(line);
         // Nothing from here on can end inside a bounded range any more.

@@ -22,4 +22,19 @@ public:
     // The line that holds a position.
     virtual qint64 lineOfPosition(qint64 position) const = 0;
     virtual qint64 textLength() const = 0;
+
+    // Several whole lines from the start of line on as one view, breaks
+    // included, for scans that need no line structure; empty when not
+    // offered (the scans then read line by line). *next receives the first
+    // line after the view.
+    virtual QStringView linesView(qint64 line, qint64 *next) const
+    {
+        *next = line + 1;
+        return QStringView();
+    }
+    // The position of the character `index` units into linesView(line).
+    virtual qint64 positionInLines(qint64 line, qsizetype index) const
+    {
+        return lineStart(line) + index;
+    }
 };

@@ -890,6 +890,8 @@ qsizetype TRichEdit::logicalLineCount() const { return d->store.lineCount(); }
 QStringView TRichEdit::logicalLineView(qsizetype i) const { return d->store.lineText(i); }
 qsizetype TRichEdit::logicalLineStart(qsizetype i) const { return d->store.lineStart(i); }
 qsizetype TRichEdit::logicalLineOfPosition(qsizetype p) const { return d->store.lineOfPosition(p); }
+QStringView TRichEdit::logicalLinesView(qsizetype i, qsizetype *next) const { return d->store.rawLinesFrom(i, next); }
+qsizetype TRichEdit::positionInLogicalLines(qsizetype i, qsizetype index) const { return d->store.positionInRawLines(i, index); }
 
 // ---- modified flag and undo -----------------------------------------------------
 

@@ -123,6 +123,13 @@ public:
     qsizetype logicalLineStart(qsizetype i) const;
     // The logical line holding position p (clamped to the text).
     qsizetype logicalLineOfPosition(qsizetype p) const;
+    // The raw text (line breaks as they are) of the logical lines from line
+    // i on, at least that whole line, as a view valid until the next change;
+    // for scans that need no line structure. *next receives the first line
+    // after the view (logicalLineCount() at the end of the text).
+    QStringView logicalLinesView(qsizetype i, qsizetype *next) const;
+    // The position of the character `index` units into that view.
+    qsizetype positionInLogicalLines(qsizetype i, qsizetype index) const;
 
     // ---- Modified flag and undo ------------------------------------------
     // Set by every change of the text; cleared by setText, Lines().Clear()

@@ -515,6 +515,31 @@ QStringView TextStore::lineText(qsizetype line) const
     return QStringView(blk.data() + blk.ustart[size_t(k)], blk.textLength(k));
 }
 
+QStringView TextStore::rawLinesFrom(qsizetype line, qsizetype *next) const
+{
+    if (line < 0 || line >= lineCount()) {
+        *next = lineCount();
+        return QStringView();
+    }
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    const qsizetype k = line - before.lines;
+    const Block &blk = blocks[size_t(b)];
+    *next = before.lines + blk.lines();
+    return QStringView(blk.data() + blk.ustart[size_t(k)], blk.units - blk.ustart[size_t(k)]);
+}
+
+qsizetype TextStore::positionInRawLines(qsizetype line, qsizetype index) const
+{
+    line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    const Block &blk = blocks[size_t(b)];
+    const qsizetype u = std::clamp<qsizetype>(blk.ustart[size_t(line - before.lines)] + index, 0, blk.units);
+    const qsizetype k = upperBound(blk.ustart, quint32(u), blk.units) - 1;
+    return before.pos + blk.pstart[size_t(k)] + std::min<qsizetype>(u - blk.ustart[size_t(k)], blk.textLength(k));
+}
+
 QStringView TextStore::lineBreak(qsizetype line) const
 {
     if (line < 0 || line >= lineCount())

@@ -59,6 +59,14 @@ public:
     // Characters of the line's break (0, 1 or 2 units; 0 only for the last line).
     QStringView lineBreak(qsizetype line) const;
     qsizetype lineLength(qsizetype line) const { return lineText(line).size(); }
+    // The raw text (breaks as they are) from the start of a line to the end
+    // of the storage block holding it, for scans that need no line structure;
+    // valid until the next change. *next receives the first line after it.
+    // No line is ever cut: an occurrence of a text without breaks lies in one.
+    QStringView rawLinesFrom(qsizetype line, qsizetype *next) const;
+    // The position of the character `index` units after the start of a line,
+    // within what rawLinesFrom(line) gives (never inside a break).
+    qsizetype positionInRawLines(qsizetype line, qsizetype index) const;
 
     qsizetype lineRows(qsizetype line) const;
     qsizetype firstRowOfLine(qsizetype line) const;

@@ -155,6 +155,13 @@ TEST(RichEditLines, logicalLinesAreTheSameWrappedOrNot)
         EXPECT_EQ(e.edit.logicalLineOfPosition(10), 0); // the break belongs to its line
         EXPECT_EQ(e.edit.logicalLineOfPosition(11), 1);
         EXPECT_EQ(e.edit.logicalLineOfPosition(99), 2);
+        qsizetype next = 0;
+        EXPECT_EQ(e.edit.logicalLinesView(0, &next), u"abcdefghij\r\nxy\n"); // breaks as they are
+        EXPECT_EQ(next, 3);
+        EXPECT_EQ(e.edit.logicalLinesView(1, &next), u"xy\n");
+        EXPECT_EQ(e.edit.positionInLogicalLines(0, 12), 11); // the x: CR LF is one position
+        EXPECT_EQ(e.edit.positionInLogicalLines(0, 13), 12);
+        EXPECT_EQ(e.edit.positionInLogicalLines(1, 1), 12);
         e.edit.select(2, 12);
         e.edit.setSelText(QStringLiteral("-"));
         EXPECT_EQ(e.edit.logicalLineCount(), 2);

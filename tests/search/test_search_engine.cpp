@@ -1,9 +1,12 @@
 #include "platform/CodePage.h"
+#include "platform/richedit/RichEdit.h"
 #include "search/PlainTextLines.h"
+#include "search/RichEditSearchLines.h"
 #include "search/SearchEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -14,14 +17,20 @@ namespace {
 // bounded by the selection a search within the selection began with.
 struct Session
 {
-    PlainTextLines lines;
+    std::unique_ptr<SearchLines> own;
+    const SearchLines &lines;
     TSearchOptions options;
     qint64 selStart = 0;
     qint64 selLength = 0;
     CaretPoint caret;
     bool newSearch = true;
 
-    Session(const QString &text, const QString &pattern) : lines(text)
+    Session(const QString &text, const QString &pattern)
+        : own(std::make_unique<PlainTextLines>(text)), lines(*own)
+    {
+        options.FindText = pattern;
+    }
+    Session(const SearchLines &given, const QString &pattern) : lines(given)
     {
         options.FindText = pattern;
     }
@@ -132,17 +141,68 @@ const std::vector<Row> &rows()
 
 } // namespace
 
+std::vector<qint64> runRow(const SearchLines &lines, const Row &row)
+{
+    Session s(lines, row.pattern);
+    s.options.StartPosition = row.startPosition;
+    s.options.Direction = row.direction;
+    s.options.MatchCase = row.matchCase;
+    s.options.WholeWord = row.wholeWord;
+    s.placeCaret(row.caret, row.selection);
+    return s.steps(int(row.expected.size()));
+}
+
 TEST(SearchEngine, ScansStepByStep)
 {
     for (const Row &row : rows()) {
         SCOPED_TRACE(row.name);
-        Session s(row.text, row.pattern);
-        s.options.StartPosition = row.startPosition;
-        s.options.Direction = row.direction;
-        s.options.MatchCase = row.matchCase;
-        s.options.WholeWord = row.wholeWord;
-        s.placeCaret(row.caret, row.selection);
-        EXPECT_EQ(s.steps(int(row.expected.size())), row.expected);
+        EXPECT_EQ(runRow(PlainTextLines(row.text), row), row.expected);
+    }
+}
+
+TEST(SearchEngine, TheTextControlGivesTheSameStepsWrappedOrNot)
+{
+    // Its logical lines, read line by line or many at once, whatever the
+    // wrapping.
+    TRichEdit edit;
+    edit.resize(300, 200);
+    for (int right : {-1, 20, 7}) {
+        SCOPED_TRACE(right);
+        edit.setWordWrap(right > 0);
+        if (right > 0)
+            edit.setRect(1, 0, right, 200);
+        for (const Row &row : rows()) {
+            SCOPED_TRACE(row.name);
+            edit.setText(row.text);
+            EXPECT_EQ(runRow(RichEditSearchLines(edit), row), row.expected);
+        }
+    }
+}
+
+TEST(SearchEngine, ContinuedStepsOverALargeTextAgreeWithThePlainText)
+{
+    // Several storage blocks of the control, lines with every kind of break,
+    // an occurrence at the start and at the end of lines; with and without
+    // the word test (which reads line by line).
+    QString text;
+    const char16_t *breaks[] = {u"\r\n", u"\n", u"\r"};
+    for (int line = 0; line < 6000; ++line) {
+        QString l = QString(line % 50, QChar(u'a' + line % 26));
+        if (line % 7 == 0)
+            l.prepend(QStringLiteral("ab "));
+        if (line % 11 == 0)
+            l.append(QStringLiteral(" ab"));
+        text += l + QString::fromUtf16(breaks[line % 3]);
+    }
+    TRichEdit edit;
+    edit.setText(text);
+    ASSERT_EQ(edit.TextLength(), PlainTextLines(text).textLength());
+    for (bool wholeWord : {false, true}) {
+        SCOPED_TRACE(wholeWord);
+        const Row row{"", text, "ab", 0, 0, 0, 1, false, wholeWord, std::vector<qint64>(2000, 0)};
+        const std::vector<qint64> plain = runRow(PlainTextLines(text), row);
+        ASSERT_EQ(plain.back(), -1);
+        EXPECT_EQ(runRow(RichEditSearchLines(edit), row), plain);
     }
 }
 
