@@ -11,6 +11,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -458,4 +459,48 @@ TEST_F(DocumentSave, AKilledSaveInAFolderThatCannotBeWrittenKeepsTheOldBytesInTh
                 run.copiesNamed);
     EXPECT_GE(run.killPoints, 30);
     EXPECT_GE(run.copiesNamed, 15);
+}
+
+namespace {
+
+int readyPipe = -1;
+
+// Tells the parent the new file exists, then waits to be killed.
+void waitAtTheNewFile(const char *step)
+{
+    if (std::strcmp(step, "temp-created") == 0) {
+        (void)::write(readyPipe, "x", 1);
+        ::pause();
+    }
+}
+
+} // namespace
+
+TEST_F(DocumentSave, ASaveGoingOnInAnotherInstanceIsLeftAlone)
+{
+    const QString doc = path(u"doc.txt"_s);
+    put(doc, "old");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        readyPipe = fds[1];
+        setSaveStepHook(waitAtTheNewFile);
+        writeDocumentFile(doc, "new");
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(fds[0], &c, 1), 1);
+    const QStringList during = entries(dir.path());
+    EXPECT_EQ(recoverInterruptedSaves().size(), 0);
+    const QStringList after = entries(dir.path());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_EQ(during.size(), 3) << "cache, doc.txt and the new file";
+    EXPECT_EQ(after, during) << "the other instance's new file is still there";
+    recoverInterruptedSaves();
+    EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s, u"doc.txt"_s})) << "once it is gone, so is its new file";
+    EXPECT_EQ(bytesOf(doc), "old");
 }
