@@ -334,6 +334,32 @@ QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool
     const qint64 count = lines.lineCount();
     qint64 line = lines.lineOfPosition(from);
     qsizetype column = from - lines.lineStart(line);
+    // Without the word test, many lines at once (see searchForward).
+    if (!wholeWord && !pattern.contains(u'\r') && !pattern.contains(u'\n')) {
+        while (line < count) {
+            if (column > 0 && column >= lines.lineView(line).size()) {
+                ++line;
+                column = 0;
+                continue;
+            }
+            qint64 next = 0;
+            const QStringView view = lines.linesView(line, &next);
+            if (view.isEmpty() && next == line + 1)
+                break; // not offered: line by line below
+            if (lines.lineStart(line) + column + length > to)
+                return found;
+            qsizetype unit = column;
+            for (qsizetype p; unit < view.size() && (p = matcher.find(view.mid(unit))) >= 0;) {
+                const qint64 at = lines.positionInLines(line, unit + p);
+                if (at + length > to)
+                    return found;
+                found.append(at);
+                unit += p + length;
+            }
+            line = next;
+            column = 0;
+        }
+    }
     for (; line < count; ++line, column = 0) {
         const qint64 start = lines.lineStart(line);
         if (start + column + length > to)
@@ -360,14 +386,28 @@ QString replaceAtPositions(QStringView text, qint64 from, const QList<qint64> &p
     out.reserve(text.size() + positions.size() * (replacement.size() - length));
     qsizetype i = 0;
     qint64 position = from;
+    // The next CR LF at or after a unit (the only break of two units), or the end.
+    auto nextPair = [text](qsizetype from) {
+        for (;;) {
+            const qsizetype cr = text.indexOf(u'\r', from);
+            if (cr < 0)
+                return text.size();
+            if (cr + 1 < text.size() && text[cr + 1] == u'\n')
+                return cr;
+            from = cr + 1;
+        }
+    };
+    qsizetype pair = nextPair(0);
     for (qint64 target : positions) {
         const qsizetype copyFrom = i;
-        while (position < target && i < text.size()) {
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            ++i;
-            ++position;
+        // One unit per position, but two for each CR LF on the way.
+        qsizetype unit = i + (target - position);
+        while (pair < unit && pair < text.size()) {
+            ++unit;
+            pair = nextPair(pair + 2);
         }
+        i = qMin<qsizetype>(unit, text.size());
+        position = target;
         out.append(text.mid(copyFrom, i - copyFrom));
         out.append(replacement);
         i = qMin<qsizetype>(i + length, text.size());

@@ -992,11 +992,30 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
     for (qsizetype k = 0; k < keepFirst; ++k)
         copyRows(first, k, data);
     {
+        // When the edit keeps the number of lines (a replace-all over many
+        // lines), a line whose text is the same as before keeps its screen
+        // lines too: only the changed ones are wrapped again.
+        qsizetype oldLines = 0;
+        for (qsizetype b = b1; b <= b2; ++b)
+            oldLines += blocks[size_t(b)].lines();
+        const bool sameLines = oldLines == madeLines;
+        qsizetype ob = b1, ok = 0;
         qsizetype line = 0;
         for (const Block &m : made) {
-            for (qsizetype k = 0; k < m.lines(); ++k, ++line)
-                if (line >= keepFirst && line < madeLines - keepTail)
-                    countRows(QStringView(m.data() + m.ustart[size_t(k)], m.textLength(k)), rows, scratch, data);
+            for (qsizetype k = 0; k < m.lines(); ++k, ++line) {
+                if (line >= keepFirst && line < madeLines - keepTail) {
+                    const QStringView text(m.data() + m.ustart[size_t(k)], m.textLength(k));
+                    const Block &o = blocks[size_t(ob)];
+                    if (sameLines && QStringView(o.data() + o.ustart[size_t(ok)], o.textLength(ok)) == text)
+                        copyRows(o, ok, data);
+                    else
+                        countRows(text, rows, scratch, data);
+                }
+                if (sameLines && ++ok == blocks[size_t(ob)].lines()) {
+                    ++ob;
+                    ok = 0;
+                }
+            }
         }
     }
     for (qsizetype k = last.lines() - keepTail; k < last.lines(); ++k)

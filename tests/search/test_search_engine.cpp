@@ -203,6 +203,9 @@ TEST(SearchEngine, ContinuedStepsOverALargeTextAgreeWithThePlainText)
         const std::vector<qint64> plain = runRow(PlainTextLines(text), row);
         ASSERT_EQ(plain.back(), -1);
         EXPECT_EQ(runRow(RichEditSearchLines(edit), row), plain);
+        // And replace-all's list, from a point inside a line to one before the end.
+        EXPECT_EQ(findAllForward(RichEditSearchLines(edit), u"ab", false, wholeWord, 5, 150000),
+                  findAllForward(PlainTextLines(text), u"ab", false, wholeWord, 5, 150000));
     }
 }
 
