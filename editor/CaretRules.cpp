@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 quint32 nextSelectionDirection(quint32 state, quint16 lastKey, bool hasSelection)
 {
     // The first matching rule wins; without a selection there is no direction.
@@ -84,8 +88,23 @@ qint64 visibleColumn(QStringView lineText, qint64 column)
 {
     qint64 pairs = 0;
     const qint64 end = std::min<qint64>(column, lineText.size());
+    const char16_t *s = lineText.utf16();
     for (qint64 i = 1; i < end; ++i) {
-        if (lineText[i].isLowSurrogate() && lineText[i - 1].isHighSurrogate())
+#ifdef __SSE2__
+        // Eight units at a time past text without low halves: a caret far
+        // along a long line costs a fraction of a millisecond per key.
+        const __m128i halfMask = _mm_set1_epi16(short(0xFC00));
+        const __m128i lowHalf = _mm_set1_epi16(short(0xDC00));
+        while (i + 8 <= end) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, halfMask), lowHalf)) != 0)
+                break;
+            i += 8;
+        }
+        if (i >= end)
+            break;
+#endif
+        if (QChar::isLowSurrogate(s[i]) && QChar::isHighSurrogate(s[i - 1]))
             ++pairs;
     }
     return column - pairs;

@@ -254,4 +254,14 @@ TEST(CaretTexts, TheVisibleColumnCountsACharacterOutsideTheBmpOnce)
     EXPECT_EQ(visibleColumn(QStringView(), 5), 5);
     // An undecodable byte is kept as a lone low surrogate: one column.
     EXPECT_EQ(visibleColumn(QStringView(u"a\xDC81" u"b"), 3), 3);
+    // A long line, pairs and lone halves at every offset within eight units.
+    QString longLine;
+    for (int i = 0; i < 40; ++i)
+        longLine += QString(i % 11, u'a') + QString::fromUtf8("𠮷") + (i % 3 ? QString() : QStringLiteral("\xDC81"));
+    qint64 pairs = 0;
+    for (qint64 column = 0; column <= longLine.size(); ++column) {
+        if (column >= 2 && longLine[column - 1].isLowSurrogate() && longLine[column - 2].isHighSurrogate())
+            ++pairs;
+        ASSERT_EQ(visibleColumn(longLine, column), column - pairs) << column;
+    }
 }
