@@ -47,6 +47,9 @@ inline void fuzzExpect(bool holds, const char *what, const QString &detail = QSt
 {
     if (holds)
         return;
-    std::fprintf(stderr, "fuzz: %s %s\n", what, qPrintable(detail));
+    QString shown;
+    for (const QChar c : detail)
+        shown += c.unicode() < 0x20 || c.isSurrogate() ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')) : QString(c);
+    std::fprintf(stderr, "fuzz: %s %s\n", what, qPrintable(shown));
     std::abort();
 }

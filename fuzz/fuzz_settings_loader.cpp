@@ -13,6 +13,7 @@
 #include "settings/TextConfig.h"
 
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <cstdlib>
 
@@ -47,21 +48,44 @@ void expectUsable(const TTextConfig &c)
     fuzzExpect(wrap.width() > 0, "wrap rectangle");
 }
 
-// The members the settings file holds.
-bool sameStoredSettings(const TTextConfig &a, const TTextConfig &b)
+// The members the settings file holds that differ; empty when none does.
+QString storedSettingsDifference(const TTextConfig &a, const TTextConfig &b)
 {
-    return a.RestorePosition == b.RestorePosition && a.RestoreWindowSize == b.RestoreWindowSize
-           && a.MaxHistory == b.MaxHistory && a.FontName == b.FontName && a.FontSize == b.FontSize
-           && a.WrapColumns == b.WrapColumns && a.UseSystemFont == b.UseSystemFont && a.TextColor == b.TextColor
-           && a.BackColor == b.BackColor && a.UseSystemColor == b.UseSystemColor && a.WordWrap == b.WordWrap
-           && a.CompactWordWrap == b.CompactWordWrap && a.AutoIndent == b.AutoIndent
-           && a.StartCompact == b.StartCompact && a.CompactPosition == b.CompactPosition
-           && a.CompactTop == b.CompactTop && a.CompactLeft == b.CompactLeft && a.CompactWidth == b.CompactWidth
-           && a.CompactFontName == b.CompactFontName && a.CompactFontSize == b.CompactFontSize
-           && a.CompactTextColor == b.CompactTextColor && a.CompactBackColor == b.CompactBackColor
-           && a.CompactUseSystemColor == b.CompactUseSystemColor && a.ShowFullPath == b.ShowFullPath
-           && a.SuppressExitDialog == b.SuppressExitDialog && a.SuppressReloadCheck == b.SuppressReloadCheck
-           && a.HideAppTitle == b.HideAppTitle && a.HideFileTitle == b.HideFileTitle && a.History == b.History;
+    QStringList differ;
+    auto check = [&](const char *name, bool same) {
+        if (!same)
+            differ << QString::fromLatin1(name);
+    };
+    check("RestorePosition", a.RestorePosition == b.RestorePosition);
+    check("RestoreWindowSize", a.RestoreWindowSize == b.RestoreWindowSize);
+    check("MaxHistory", a.MaxHistory == b.MaxHistory);
+    check("FontName", a.FontName == b.FontName);
+    check("FontSize", a.FontSize == b.FontSize);
+    check("WrapColumns", a.WrapColumns == b.WrapColumns);
+    check("UseSystemFont", a.UseSystemFont == b.UseSystemFont);
+    check("TextColor", a.TextColor == b.TextColor);
+    check("BackColor", a.BackColor == b.BackColor);
+    check("UseSystemColor", a.UseSystemColor == b.UseSystemColor);
+    check("WordWrap", a.WordWrap == b.WordWrap);
+    check("CompactWordWrap", a.CompactWordWrap == b.CompactWordWrap);
+    check("AutoIndent", a.AutoIndent == b.AutoIndent);
+    check("StartCompact", a.StartCompact == b.StartCompact);
+    check("CompactPosition", a.CompactPosition == b.CompactPosition);
+    check("CompactTop", a.CompactTop == b.CompactTop);
+    check("CompactLeft", a.CompactLeft == b.CompactLeft);
+    check("CompactWidth", a.CompactWidth == b.CompactWidth);
+    check("CompactFontName", a.CompactFontName == b.CompactFontName);
+    check("CompactFontSize", a.CompactFontSize == b.CompactFontSize);
+    check("CompactTextColor", a.CompactTextColor == b.CompactTextColor);
+    check("CompactBackColor", a.CompactBackColor == b.CompactBackColor);
+    check("CompactUseSystemColor", a.CompactUseSystemColor == b.CompactUseSystemColor);
+    check("ShowFullPath", a.ShowFullPath == b.ShowFullPath);
+    check("SuppressExitDialog", a.SuppressExitDialog == b.SuppressExitDialog);
+    check("SuppressReloadCheck", a.SuppressReloadCheck == b.SuppressReloadCheck);
+    check("HideAppTitle", a.HideAppTitle == b.HideAppTitle);
+    check("HideFileTitle", a.HideFileTitle == b.HideFileTitle);
+    check("History", a.History == b.History);
+    return differ.join(u' ');
 }
 
 } // namespace
@@ -90,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TTextConfig again;
     ProfileFile file(path);
     loadSettings(file, again, environment);
-    fuzzExpect(sameStoredSettings(loaded, again), "what is loaded is saved and loaded back unchanged");
+    const QString difference = storedSettingsDifference(loaded, again);
+    fuzzExpect(difference.isEmpty(), "what is loaded is saved and loaded back unchanged:", difference);
     return 0;
 }

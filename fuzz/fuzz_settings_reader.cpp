@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const auto &[s, k] = names[i];
         if (s.compare(section, Qt::CaseInsensitive) == 0 && k.compare(key, Qt::CaseInsensitive) == 0)
             continue;
-        fuzzExpect(reread.readString(s, k, QStringLiteral("<default>")) == before[qsizetype(i)], "other keys keep their values", k);
+        const QString now = reread.readString(s, k, QStringLiteral("<default>"));
+        fuzzExpect(now == before[qsizetype(i)], "other keys keep their values:",
+                   QStringLiteral("[%1] %2 was \"%3\", is \"%4\"").arg(s, k, before[qsizetype(i)], now));
     }
     return 0;
 }

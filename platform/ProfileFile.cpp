@@ -267,7 +267,8 @@ bool ProfileFile::readBool(const QString &section, const QString &key, bool defa
 
 bool ProfileFile::canStore(QStringView value)
 {
-    return !hasLineBreak(value) && survives(value, true);
+    // Kept bytes that would pair into a UTF-8 character survive only CP932.
+    return !hasLineBreak(value) && (survives(value, true) || survives(value, false));
 }
 
 void ProfileFile::failWrite() const
@@ -296,10 +297,18 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
     bool nextUtf8 = utf8;
     if (!nextUtf8 && !(survives(section, false) && survives(key, false) && survives(quotedForWriting(value), false))) {
         nextUtf8 = true;
-        for (Line &l : next)
-            l = parseLine(encodeText(cp932::decode(l.bytes), true), l.eol, true);
+        for (Line &l : next) {
+            // A line that would read differently in UTF-8 (kept bytes that
+            // pair into a character) is not changed by a write of another key.
+            const QString text = cp932::decode(l.bytes);
+            if (!survives(text, true))
+                failWrite();
+            l = parseLine(encodeText(text, true), l.eol, true);
+        }
     }
     const bool u = nextUtf8;
+    if (!survives(section, u) || !survives(key, u) || !survives(quotedForWriting(value), u))
+        failWrite();
     const QByteArray valueBytes = encodeText(quotedForWriting(value), u);
     qsizetype insertAfter = -1;
     const qsizetype at = findKey(section, key, &insertAfter);

@@ -50,8 +50,10 @@ public:
     void writeBool(const QString &section, const QString &key, bool value);
 
     // Whether a value can be written so that it reads back unchanged: no line
-    // break and nothing even the UTF-8 file cannot hold (an unpaired
-    // surrogate).
+    // break and nothing that neither a CP932 nor a UTF-8 file can hold (an
+    // unpaired surrogate). A write still fails when the file's encoding
+    // cannot hold it, or when turning the file into UTF-8 would change
+    // another line.
     static bool canStore(QStringView value);
     // The number rule of readInteger; nullopt where the default applies.
     static std::optional<int> parseInteger(QStringView text);

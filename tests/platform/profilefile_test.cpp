@@ -298,6 +298,22 @@ TEST_F(ProfileFileTest, ATextCp932CannotHoldTurnsTheFileIntoUtf8WithTheMark)
     EXPECT_EQ(again.readInteger("FONT", "FONTSIZE", 0), 10);
 }
 
+TEST_F(ProfileFileTest, KeptBytesThatWouldPairIntoAUtf8CharacterStayCp932OrTheWriteFails)
+{
+    // EC 80 80 is one character in UTF-8: the kept bytes of a CP932 file.
+    const QString kept = QStringLiteral("/x/") + cp932::escapeOf('\xEC') + cp932::escapeOf('\x80')
+                       + cp932::escapeOf('\x80') + QStringLiteral(".txt");
+    EXPECT_TRUE(ProfileFile::canStore(kept)) << "a CP932 file holds them";
+    ProfileFile ini(path);
+    ini.writeString("HISTORY", "INDEX0", kept);
+    EXPECT_EQ(contents(), "[HISTORY]\r\nINDEX0=/x/\xEC\x80\x80.txt\r\n");
+    EXPECT_EQ(ProfileFile(path).readString("HISTORY", "INDEX0", D), kept);
+    // A text only UTF-8 holds would turn the file into UTF-8 and change that
+    // line: refused, the file kept.
+    EXPECT_THROW(ini.writeString("HISTORY", "INDEX1", QStringLiteral("café")), PlatformError);
+    EXPECT_EQ(contents(), "[HISTORY]\r\nINDEX0=/x/\xEC\x80\x80.txt\r\n");
+}
+
 TEST_F(ProfileFileTest, NoTemporaryFilesAreLeftBeside)
 {
     ProfileFile ini(path);
