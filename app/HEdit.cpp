@@ -10,8 +10,10 @@
 
 int runHEdit(int argc, char **argv)
 {
-    requestX11UnlessChosen(argc, argv);
+    const bool x11Requested = requestX11UnlessChosen(argc, argv);
     Application app(argc, argv);
+    if (x11Requested)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("hedit"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));
     installFontSubstitutions();

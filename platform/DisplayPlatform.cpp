@@ -25,13 +25,15 @@ QByteArray platformToRequest(const QByteArray &chosenPlatform, const QByteArray 
     return QByteArrayLiteral("xcb");
 }
 
-void requestX11UnlessChosen(int argc, char **argv)
+bool requestX11UnlessChosen(int argc, char **argv)
 {
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
     const QByteArray platform =
         platformToRequest(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), arguments);
-    if (!platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform);
+    if (platform.isEmpty())
+        return false;
+    qputenv("QT_QPA_PLATFORM", platform);
+    return true;
 }

@@ -12,5 +12,7 @@ QByteArray platformToRequest(const QByteArray &chosenPlatform, const QByteArray 
                              const QByteArrayList &arguments);
 
 // Puts platformToRequest()'s answer for this process into QT_QPA_PLATFORM;
-// call it before the application object exists.
-void requestX11UnlessChosen(int argc, char **argv);
+// call it before the application object exists. True when it did: the caller
+// takes the variable out again once that object exists, so that programs
+// started from this one (a browser for a link in the help) choose their own.
+bool requestX11UnlessChosen(int argc, char **argv);
