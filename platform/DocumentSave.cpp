@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -240,12 +242,13 @@ bool isMemberOf(gid_t group)
 {
     if (group == ::getegid())
         return true;
-    gid_t groups[NGROUPS_MAX];
-    const int n = ::getgroups(NGROUPS_MAX, groups);
-    for (int i = 0; i < n; ++i)
-        if (groups[i] == group)
-            return true;
-    return false;
+    // NGROUPS_MAX is 65536 here: ask for the count instead of a 256 KiB array.
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    groups.resize(size_t(std::max(::getgroups(count, groups.data()), 0)));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
 mode_t currentUmask()
@@ -291,7 +294,11 @@ Outcome replaceByRename(const QString &target, const FileStatus &old, QByteArray
         record.note(target, "none", QString());
     };
     if (old.exists()) {
-        if ((old.owner != ::geteuid() || old.group != ::getegid()) && ::fchown(fd.fd, old.owner, old.group) != 0) {
+        // Compared with what the new file got, not with our own ids: in a
+        // set-group-ID folder it takes the folder's group.
+        struct stat made {};
+        const bool idsDiffer = ::fstat(fd.fd, &made) != 0 || made.st_uid != old.owner || made.st_gid != old.group;
+        if (idsDiffer && ::fchown(fd.fd, old.owner, old.group) != 0) {
             giveUp();
             return Outcome::UseInPlace;
         }
@@ -352,7 +359,7 @@ int createCopy(const QString &target, bool besideAllowed, QString &copy, SaveRec
     // The name cut to what fits, at a character boundary.
     QString shortName = name;
     while (encodeFileName(shortName).size() > 200)
-        shortName.chop(1);
+        shortName.chop(shortName.size() > 1 && shortName.back().isLowSurrogate() ? 2 : 1);
     return createUnique([&](const QString &s) { return noting(copies + u'/' + s + u'-' + shortName); }, copy, error);
 }
 

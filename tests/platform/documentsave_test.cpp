@@ -316,6 +316,24 @@ TEST_F(DocumentSave, RootKeepsAnotherUsersOwnershipAndAReadOnlyMode)
     EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s, u"readonly.txt"_s, u"theirs.txt"_s}));
 }
 
+TEST_F(DocumentSave, AFileInASetGroupIdFolderKeepsItsOwnGroup)
+{
+    // A new file in such a folder takes the folder's group, though ours is the file's.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the folder another group";
+    const QString folder = path(u"shared"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, nogroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    const QString file = folder + u"/mine.txt"_s;
+    put(file, "old");
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, ::getegid()), 0);
+
+    writeDocumentFile(file, "new");
+    EXPECT_EQ(bytesOf(file), "new");
+    EXPECT_EQ(statOf(file).st_gid, ::getegid());
+}
+
 TEST_F(DocumentSave, AFileWhoseOwnerTheUserCannotGiveIsWrittenInPlace)
 {
     if (::geteuid() != 0)
