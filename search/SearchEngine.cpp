@@ -150,6 +150,48 @@ private:
     bool aliases = false;
 };
 
+// Without the word test only the occurrences themselves count, wherever their
+// lines begin: the scan can run over many lines at once, where the lines
+// offer such a view. A pattern without a break never matches across one.
+bool scansManyLines(QStringView pattern, bool wholeWord)
+{
+    return !wholeWord && !pattern.contains(u'\r') && !pattern.contains(u'\n');
+}
+
+enum class ManyLines { Done, LineByLine };
+
+// Scans from (line, column) for occurrences ending at or before end; each is
+// handed to onFound, which says whether to go on. LineByLine: the lines
+// offered no view at (line, column), where the caller goes on line by line.
+template<typename OnFound>
+ManyLines scanManyLines(const SearchLines &lines, const Matcher &matcher, qint64 length, qint64 end,
+                        qint64 &line, qint64 &column, OnFound onFound)
+{
+    const qint64 count = lines.lineCount();
+    while (line < count) {
+        if (column > 0 && column >= lines.lineView(line).size()) {
+            ++line;
+            column = 0;
+            continue;
+        }
+        qint64 next = 0;
+        const QStringView view = lines.linesView(line, &next);
+        if (view.isEmpty() && next == line + 1)
+            return ManyLines::LineByLine;
+        if (lines.lineStart(line) + column + length > end)
+            return ManyLines::Done;
+        for (qsizetype unit = column, p; unit < view.size() && (p = matcher.find(view.mid(unit))) >= 0;) {
+            const qint64 at = lines.positionInLines(line, unit + p);
+            if (at + length > end || !onFound(at))
+                return ManyLines::Done;
+            unit += p + length;
+        }
+        line = next;
+        column = 0;
+    }
+    return ManyLines::Done;
+}
+
 } // namespace
 
 qsizetype findPattern(QStringView text, QStringView pattern, bool matchCase)
@@ -189,32 +231,14 @@ qint64 searchForward(const SearchLines &lines, QStringView pattern, bool matchCa
     const bool bounded = end < lines.textLength();
     qint64 line = qMax<qint64>(caret.line, 0);
     qint64 column = qMax<qint64>(caret.column, 0) + qMax<qint64>(stepOver, 0);
-    // Without the word test only the first occurrence counts, wherever its
-    // line begins: the scan can run over many lines at once. A pattern
-    // without a break never matches across one.
-    if (!wholeWord && !pattern.contains(u'\r') && !pattern.contains(u'\n')) {
-        for (;;) {
-            if (line >= count)
-                return -1;
-            if (column > 0 && column >= lines.lineView(line).size()) {
-                ++line;
-                column = 0;
-                continue;
-            }
-            qint64 next = 0;
-            const QStringView view = lines.linesView(line, &next);
-            if (view.isEmpty() && next == line + 1)
-                break; // not offered: line by line below
-            if (bounded && lines.lineStart(line) + column + length > end)
-                return -1;
-            const qsizetype p = column < view.size() ? matcher.find(view.mid(column)) : -1;
-            if (p >= 0) {
-                const qint64 found = lines.positionInLines(line, column + p);
-                return found + length <= end ? found : -1;
-            }
-            line = next;
-            column = 0;
-        }
+    if (scansManyLines(pattern, wholeWord)) {
+        qint64 found = -1;
+        const auto first = [&found](qint64 at) {
+            found = at;
+            return false;
+        };
+        if (scanManyLines(lines, matcher, length, end, line, column, first) == ManyLines::Done)
+            return found;
     }
     for (;;) {
         const QStringView text = lines.lineView(line);
@@ -333,32 +357,14 @@ QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool
     const qint64 length = pattern.size();
     const qint64 count = lines.lineCount();
     qint64 line = lines.lineOfPosition(from);
-    qsizetype column = from - lines.lineStart(line);
-    // Without the word test, many lines at once (see searchForward).
-    if (!wholeWord && !pattern.contains(u'\r') && !pattern.contains(u'\n')) {
-        while (line < count) {
-            if (column > 0 && column >= lines.lineView(line).size()) {
-                ++line;
-                column = 0;
-                continue;
-            }
-            qint64 next = 0;
-            const QStringView view = lines.linesView(line, &next);
-            if (view.isEmpty() && next == line + 1)
-                break; // not offered: line by line below
-            if (lines.lineStart(line) + column + length > to)
-                return found;
-            qsizetype unit = column;
-            for (qsizetype p; unit < view.size() && (p = matcher.find(view.mid(unit))) >= 0;) {
-                const qint64 at = lines.positionInLines(line, unit + p);
-                if (at + length > to)
-                    return found;
-                found.append(at);
-                unit += p + length;
-            }
-            line = next;
-            column = 0;
-        }
+    qint64 column = from - lines.lineStart(line);
+    if (scansManyLines(pattern, wholeWord)) {
+        const auto every = [&found](qint64 at) {
+            found.append(at);
+            return true;
+        };
+        if (scanManyLines(lines, matcher, length, to, line, column, every) == ManyLines::Done)
+            return found;
     }
     for (; line < count; ++line, column = 0) {
         const qint64 start = lines.lineStart(line);
