@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "editor/DocumentRules.h"
 #include "platform/Application.h"
 #include "platform/DocumentFile.h"
 #include "platform/FileSystem.h"
@@ -21,7 +22,7 @@ void reportKeptCopies(QWidget *owner)
         showMessage(owner,
                     QStringLiteral("前回の保存は途中で終わりました。\r\n%1 の保存前の内容は %2 に残してあります。")
                         .arg(displayFileName(kept.file), displayFileName(kept.copy)),
-                    QStringLiteral("ひそりエディタ"), MessageIcon::Warning, MessageButtons::Ok);
+                    AppTitle, MessageIcon::Warning, MessageButtons::Ok);
     }
 }
 
@@ -43,7 +44,7 @@ StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup)
 
     Application *app = Application::instance();
     if (app) {
-        app->setTitle(QStringLiteral("ひそりエディタ"));
+        app->setTitle(AppTitle);
         app->setHelpFile(QStringLiteral("Hedit.hlp"));
         app->setShowMainForm(false);
     }
