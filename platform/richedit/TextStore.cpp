@@ -1,5 +1,7 @@
 #include "platform/richedit/TextStore.h"
 
+#include "platform/ParallelWork.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -237,12 +239,63 @@ qsizetype TextStore::positionsOf(QStringView raw)
     return n;
 }
 
+qsizetype TextStore::parseLines(QStringView raw, bool last, std::vector<quint32> &ustart,
+                               std::vector<quint32> &pstart) const
+{
+    const qsizetype n = raw.size();
+    if (n < parallelFrom || parallelThreads() == 1)
+        return parse(raw, last, ustart, pstart);
+    // Pieces end after an LF: a CR LF never straddles two of them, and each
+    // piece's first unit starts a line.
+    const qsizetype pieceUnits = std::max<qsizetype>(1, parallelFrom / 4);
+    std::vector<qsizetype> cuts{0};
+    for (;;) {
+        const qsizetype target = cuts.back() + pieceUnits;
+        const qsizetype lf = target < n ? raw.indexOf(u'\n', target) : -1;
+        if (lf < 0 || lf + 1 >= n)
+            break;
+        cuts.push_back(lf + 1);
+    }
+    cuts.push_back(n);
+    const qsizetype pieces = qsizetype(cuts.size()) - 1;
+    struct Piece
+    {
+        std::vector<quint32> us, ps;
+        qsizetype positions = 0;
+    };
+    std::vector<Piece> parsed(static_cast<size_t>(pieces));
+    runInParallel(pieces, [&](qsizetype k) {
+        Piece &piece = parsed[size_t(k)];
+        const qsizetype begin = cuts[size_t(k)];
+        piece.positions = parse(raw.sliced(begin, cuts[size_t(k + 1)] - begin), last && k + 1 == pieces,
+                                piece.us, piece.ps);
+    });
+    size_t lines = 0;
+    for (const Piece &piece : parsed)
+        lines += piece.us.size();
+    ustart.clear();
+    pstart.clear();
+    ustart.reserve(lines);
+    pstart.reserve(lines);
+    qsizetype positions = 0;
+    for (qsizetype k = 0; k < pieces; ++k) {
+        const Piece &piece = parsed[size_t(k)];
+        const quint32 unitBase = quint32(cuts[size_t(k)]);
+        for (quint32 u : piece.us)
+            ustart.push_back(unitBase + u);
+        for (quint32 p : piece.ps)
+            pstart.push_back(quint32(positions) + p);
+        positions += piece.positions;
+    }
+    return positions;
+}
+
 void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, bool last,
                            std::vector<Block> &out) const
 {
     std::vector<quint32> us, ps;
     const QStringView raw = QStringView(buf).mid(from, units);
-    const qsizetype total = parse(raw, last, us, ps);
+    const qsizetype total = parseLines(raw, last, us, ps);
     const qsizetype lines = qsizetype(us.size());
     qsizetype i = 0;
     while (i < lines) {
@@ -371,7 +424,7 @@ void TextStore::applyRows(std::vector<Block>::iterator first, std::vector<Block>
 
 // ---- Whole text ---------------------------------------------------------
 
-void TextStore::setText(QString text, const RowCounter &rows)
+void TextStore::setText(QString text, const RowCounter &rows, const SharedRowCounter &shared)
 {
     blocks.clear();
     // Spare capacity of a buffer of our own is given back; a shared one (the
@@ -379,7 +432,7 @@ void TextStore::setText(QString text, const RowCounter &rows)
     if (text.isDetached())
         text.squeeze();
     makeBlocks(text, 0, text.size(), true, blocks);
-    recount(rows);
+    recount(rows, shared);
 }
 
 void TextStore::setBlockUnits(qsizetype units, const RowCounter &rows)
@@ -388,21 +441,47 @@ void TextStore::setBlockUnits(qsizetype units, const RowCounter &rows)
     setText(text(), rows);
 }
 
-void TextStore::recount(const RowCounter &rows)
+bool TextStore::countBlockRows(Block &b, const RowCounter &rows, const SharedRowCounter *shared,
+                               std::vector<quint32> &scratch)
+{
+    quint32 acc = 0;
+    const QChar *d = b.data();
+    b.rowStart.clear();
+    b.rowStart.reserve(b.ustart.size() + b.ustart.size() / 2);
+    for (qsizetype k = 0; k < b.lines(); ++k) {
+        const QStringView line(d + b.ustart[size_t(k)], b.textLength(k));
+        if (!shared)
+            rows(line, scratch);
+        else if (!(*shared)(line, scratch))
+            return false;
+        for (quint32 st : scratch)
+            b.rowStart.push_back(b.pstart[size_t(k)] + st);
+        acc += quint32(scratch.size());
+        b.rowEnd[size_t(k)] = acc;
+    }
+    return true;
+}
+
+void TextStore::recount(const RowCounter &rows, const SharedRowCounter &shared)
 {
     std::vector<quint32> scratch;
-    for (Block &b : blocks) {
-        quint32 acc = 0;
-        const QChar *d = b.data();
-        b.rowStart.clear();
-        b.rowStart.reserve(b.ustart.size() + b.ustart.size() / 2);
-        for (qsizetype k = 0; k < b.lines(); ++k) {
-            rows(QStringView(d + b.ustart[size_t(k)], b.textLength(k)), scratch);
-            for (quint32 st : scratch)
-                b.rowStart.push_back(b.pstart[size_t(k)] + st);
-            acc += quint32(scratch.size());
-            b.rowEnd[size_t(k)] = acc;
-        }
+    qsizetype units = 0;
+    for (const Block &b : blocks)
+        units += b.units;
+    if (shared && units >= parallelFrom && blocks.size() > 1 && parallelThreads() > 1) {
+        // Each block on whichever thread takes it; the blocks the shared
+        // counter could not count are counted here afterwards.
+        std::vector<char> counted(blocks.size(), 0);
+        runInParallel(qsizetype(blocks.size()), [&](qsizetype i) {
+            thread_local std::vector<quint32> starts;
+            counted[size_t(i)] = countBlockRows(blocks[size_t(i)], rows, &shared, starts);
+        });
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (!counted[i])
+                countBlockRows(blocks[i], rows, nullptr, scratch);
+    } else {
+        for (Block &b : blocks)
+            countBlockRows(b, rows, nullptr, scratch);
     }
     rebuildTrees();
 }
