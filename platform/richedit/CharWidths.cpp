@@ -12,7 +12,7 @@ constexpr float Unmeasured = -1.0f;
 constexpr float Varies = -2.0f;
 } // namespace
 
-CharWidths::CharWidths() : table(0x10000, Unmeasured)
+CharWidths::CharWidths() : table(0x10000, Unmeasured), whole(0x10000, -1)
 {
     setFont(QFont());
 }
@@ -23,6 +23,7 @@ void CharWidths::setFont(const QFont &font)
     // Advances are summed per character, so the painter must not kern pairs.
     layoutFont.setKerning(false);
     std::fill(table.begin(), table.end(), Unmeasured);
+    std::fill(whole.begin(), whole.end(), qint16(-1));
     // Tabs, line-break characters and surrogates are never cached.
     table[u'\t'] = Varies;
     for (char16_t c = 0xD800; c <= 0xDFFF; ++c)
@@ -32,6 +33,8 @@ void CharWidths::setFont(const QFont &font)
     if (cellWidth <= 0)
         cellWidth = 1;
     markW = std::ceil(cellWidth * 2 + 2);
+    // Tabs stop at multiples of eight cells: whole only if the cell is.
+    allWhole = cellWidth == std::floor(cellWidth);
 }
 
 bool CharWidths::isMark(QStringView s, qsizetype i)
@@ -75,6 +78,11 @@ float CharWidths::measure(char16_t c, const QFontMetricsF &fm) const
             w = 0;
     }
     table[c] = w;
+    if (w == std::floor(w) && w < 32768) {
+        whole[c] = qint16(w);
+    } else {
+        allWhole = false;
+    }
     return w;
 }
 
@@ -189,11 +197,85 @@ qsizetype CharWidths::wrapLoop(QStringView line, double width, qsizetype from, s
     return rows;
 }
 
+// The same wrap in whole pixels. Where every advance of a line is a whole
+// number, the double sums of wrapLoop hold whole numbers exactly, and
+// x + w > width is x + w > floor(width): both find the same rows, and integer
+// sums are quicker. Returns -2 at the first advance that is not a whole
+// number (the line is then wrapped with wrapLoop); Shared as there.
+template<bool Shared>
+qsizetype CharWidths::wrapWhole(QStringView line, double width, std::vector<quint32> *starts) const
+{
+    const qsizetype n = line.size();
+    if (width <= 0 || n == 0)
+        return 1;
+    const qint64 limit = qint64(std::floor(width));
+    const qint16 *adv = whole.data();
+    const float *exact = table.data();
+    const char16_t *s = reinterpret_cast<const char16_t *>(line.data());
+    // An advance the whole-number table does not give: -2 where it is not
+    // a whole number, -1 where a shared wrap would need the font.
+    const auto missing = [&](qsizetype i, qint64 x) -> qint64 {
+        if (exact[s[i]] >= 0)
+            return -2; // in the table, not whole
+        const double w = Shared ? advanceWithoutFont(line, i, double(x)) : slowAdvance(line, i, double(x));
+        if (w < 0)
+            return -1;
+        return w == std::floor(w) && w < 1e9 ? qint64(w) : -2;
+    };
+    qsizetype rows = 1;
+    qsizetype rowStart = 0;
+    qsizetype blankEnd = -1;
+    qint64 x = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        qint64 w = adv[s[i]];
+        if (w < 0 && (w = missing(i, x)) < 0)
+            return w;
+        if (x + w > limit && i > rowStart) {
+            const QChar c(s[i]);
+            if (isBlank(c)) {
+                x += w;
+                blankEnd = i + 1;
+                continue;
+            }
+            if (c.isLowSurrogate() && !isMark(line, i))
+                continue;
+            const qsizetype brk = blankEnd > rowStart ? blankEnd : i;
+            ++rows;
+            if (starts)
+                starts->push_back(quint32(brk));
+            rowStart = brk;
+            blankEnd = -1;
+            x = 0;
+            for (qsizetype j = brk; j < i; ++j) {
+                qint64 wj = adv[s[j]];
+                if (wj < 0 && (wj = missing(j, x)) < 0)
+                    return wj; // a tab at another place may not be whole
+                x += wj;
+            }
+            --i;
+            continue;
+        }
+        x += w;
+        if (s[i] == u' ' || s[i] == u'\t' || s[i] == 0x3000)
+            blankEnd = i + 1;
+    }
+    return rows;
+}
+
 qsizetype CharWidths::wrap(QStringView line, double width, std::vector<quint32> *starts) const
 {
     if (starts) {
         starts->clear();
         starts->push_back(0);
+    }
+    if (allWhole) {
+        const qsizetype rows = wrapWhole<false>(line, width, starts);
+        if (rows >= 0)
+            return rows;
+        if (starts) {
+            starts->clear();
+            starts->push_back(0);
+        }
     }
     return wrapLoop<false>(line, width, 0, starts, [](qsizetype) { return false; });
 }
@@ -202,6 +284,13 @@ bool CharWidths::wrapShared(QStringView line, double width, std::vector<quint32>
 {
     starts.clear();
     starts.push_back(0);
+    if (allWhole) {
+        const qsizetype rows = wrapWhole<true>(line, width, &starts);
+        if (rows != -2)
+            return rows >= 0;
+        starts.clear();
+        starts.push_back(0);
+    }
     return wrapLoop<true>(line, width, 0, &starts, [](qsizetype) { return false; }) >= 0;
 }
 

@@ -71,8 +71,15 @@ private:
     qsizetype wrapLoop(QStringView line, double width, qsizetype from, std::vector<quint32> *starts,
                        Stop stop) const;
 
+    template<bool Shared>
+    qsizetype wrapWhole(QStringView line, double width, std::vector<quint32> *starts) const;
+
     QFont layoutFont;
     mutable std::vector<float> table; // -1 not measured yet, -2 measured each time
+    // The advances of the table that are whole numbers (-1: none there),
+    // and whether every advance measured so far is one.
+    mutable std::vector<qint16> whole;
+    mutable bool allWhole = true;
     double cellWidth = 8;
     double markW = 16;
 };

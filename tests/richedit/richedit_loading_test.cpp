@@ -1,6 +1,7 @@
 // Loading a large text on several threads: the store's lines and screen
 // lines, and the control's rows, are exactly those of a load on one thread.
 #include "FixedCellEdit.h"
+#include "platform/richedit/CharWidths.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/richedit/TextStore.h"
 
@@ -124,6 +125,53 @@ TEST(LoadingOnThreads, countingAgainOnThreadsGivesTheSameScreenLines)
         single.recount(everyFifth);
         shared.recount(everyFifth, everyFifthShared);
         ASSERT_EQ(storeDifference(shared, single), "") << "text of " << text.size() << " units";
+    }
+}
+
+TEST(LoadingOnThreads, wholePixelWrapsFindTheRowsOfTheExactOnes)
+{
+    // wrap() sums whole pixels where every advance is whole; wrapFrom() from
+    // the line's start always sums doubles. Both must break every line
+    // alike, for fonts with whole and with fractional advances, including
+    // the tabs, marks, pairs and hanging blanks where a whole number might
+    // be lost.
+    const QString pieces[] = {u"abc def "_qs, u"かなカナ漢字を"_qs, u"ｶﾀｶﾅ"_qs, u"\t"_qs, u"x\ty"_qs, u"　全角"_qs,
+                              QString(QChar(0xDC95)), QString(QChar(0x01)), QString(QChar(0xD800)) + u'x',
+                              u"𠀋"_qs, u"wwww"_qs, u"ii"_qs, u"  "_qs, u"\t\t"_qs, u"."_qs};
+    struct FontCase
+    {
+        const char *family;
+        double points;
+        int pixels; // used when points is 0
+    };
+    const FontCase fonts[] = {{"IPAGothic", 0, 16}, {"IPAGothic", 0, 13}, {"IPAGothic", 9.7, 0},
+                              {"DejaVu Sans", 0, 15}, {"DejaVu Sans", 10.3, 0}, {"DejaVu Serif", 8.1, 0}};
+    std::mt19937 rng(9);
+    for (const FontCase &f : fonts) {
+        QFont font(QString::fromLatin1(f.family));
+        if (f.points > 0)
+            font.setPointSizeF(f.points);
+        else
+            font.setPixelSize(f.pixels);
+        CharWidths widths;
+        widths.setFont(font);
+        for (int n = 0; n < 300; ++n) {
+            QString line;
+            for (int k = int(rng() % 60); k > 0; --k)
+                line += pieces[rng() % std::size(pieces)];
+            for (const double width : {1.0, 7.0, 33.0, 80.0, 151.0, 400.0, 1000.0}) {
+                std::vector<quint32> wrapped, exact{0}, extra;
+                const qsizetype rows = widths.wrap(line, width, &wrapped);
+                widths.wrapFrom(line, width, 0, [](qsizetype) { return false; }, extra);
+                exact.insert(exact.end(), extra.begin(), extra.end());
+                ASSERT_EQ(wrapped, exact) << f.family << " " << f.points << "/" << f.pixels << ", width " << width
+                                          << ", line " << n;
+                ASSERT_EQ(rows, qsizetype(exact.size()));
+                std::vector<quint32> shared;
+                if (widths.wrapShared(line, width, shared))
+                    ASSERT_EQ(shared, exact) << f.family << ", width " << width << ", line " << n;
+            }
+        }
     }
 }
 
