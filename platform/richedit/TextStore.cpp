@@ -270,24 +270,28 @@ qsizetype TextStore::parseLines(QStringView raw, bool last, std::vector<quint32>
         piece.positions = parse(raw.sliced(begin, cuts[size_t(k + 1)] - begin), last && k + 1 == pieces,
                                 piece.us, piece.ps);
     });
-    size_t lines = 0;
-    for (const Piece &piece : parsed)
-        lines += piece.us.size();
-    ustart.clear();
-    pstart.clear();
-    ustart.reserve(lines);
-    pstart.reserve(lines);
-    qsizetype positions = 0;
+    // Each piece's lines go to their place in the tables, offset by what
+    // the pieces before it hold.
+    std::vector<size_t> lineBase(size_t(pieces + 1), 0);
+    std::vector<qsizetype> positionBase(size_t(pieces + 1), 0);
     for (qsizetype k = 0; k < pieces; ++k) {
+        lineBase[size_t(k + 1)] = lineBase[size_t(k)] + parsed[size_t(k)].us.size();
+        positionBase[size_t(k + 1)] = positionBase[size_t(k)] + parsed[size_t(k)].positions;
+    }
+    ustart.resize(lineBase.back());
+    pstart.resize(lineBase.back());
+    runInParallel(pieces, [&](qsizetype k) {
         const Piece &piece = parsed[size_t(k)];
         const quint32 unitBase = quint32(cuts[size_t(k)]);
-        for (quint32 u : piece.us)
-            ustart.push_back(unitBase + u);
-        for (quint32 p : piece.ps)
-            pstart.push_back(quint32(positions) + p);
-        positions += piece.positions;
-    }
-    return positions;
+        const quint32 posBase = quint32(positionBase[size_t(k)]);
+        quint32 *u = ustart.data() + lineBase[size_t(k)];
+        quint32 *p = pstart.data() + lineBase[size_t(k)];
+        for (size_t i = 0; i < piece.us.size(); ++i) {
+            u[i] = unitBase + piece.us[i];
+            p[i] = posBase + piece.ps[i];
+        }
+    });
+    return positionBase.back();
 }
 
 void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, bool last,
@@ -297,28 +301,42 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
     const QStringView raw = QStringView(buf).mid(from, units);
     const qsizetype total = parseLines(raw, last, us, ps);
     const qsizetype lines = qsizetype(us.size());
-    qsizetype i = 0;
-    while (i < lines) {
+    // The first line of each block: blocks take whole lines while they stay
+    // below the block size (and at least one).
+    std::vector<qsizetype> firstLines;
+    for (qsizetype i = 0; i < lines;) {
+        firstLines.push_back(i);
+        const qsizetype end = qsizetype(us[size_t(i)]) + blockSize;
+        i = std::lower_bound(us.begin() + i + 1, us.end(), end,
+                             [](quint32 start, qsizetype v) { return qsizetype(start) < v; })
+            - us.begin();
+    }
+    firstLines.push_back(lines);
+    const qsizetype count = qsizetype(firstLines.size()) - 1;
+    const size_t first = out.size();
+    out.resize(first + size_t(count));
+    const auto build = [&](qsizetype n) {
+        const qsizetype i = firstLines[size_t(n)], j = firstLines[size_t(n + 1)];
         const qsizetype su = us[size_t(i)];
-        qsizetype j = i + 1;
-        while (j < lines && qsizetype(us[size_t(j)]) - su < blockSize)
-            ++j;
-        Block b;
+        Block &b = out[first + size_t(n)];
         b.buf = buf;
         b.base = from + su;
         b.units = (j < lines ? qsizetype(us[size_t(j)]) : units) - su;
         b.positions = (j < lines ? qsizetype(ps[size_t(j)]) : total) - ps[size_t(i)];
-        b.ustart.reserve(size_t(j - i));
-        b.pstart.reserve(size_t(j - i));
+        b.ustart.resize(size_t(j - i));
+        b.pstart.resize(size_t(j - i));
         for (qsizetype k = i; k < j; ++k) {
-            b.ustart.push_back(quint32(us[size_t(k)] - su));
-            b.pstart.push_back(quint32(ps[size_t(k)] - ps[size_t(i)]));
+            b.ustart[size_t(k - i)] = quint32(us[size_t(k)] - su);
+            b.pstart[size_t(k - i)] = quint32(ps[size_t(k)] - ps[size_t(i)]);
         }
         b.rowEnd.assign(size_t(j - i), 0);
         b.finalLine = last && j == lines;
-        out.push_back(std::move(b));
-        i = j;
-    }
+    };
+    if (units >= parallelFrom)
+        runInParallel(count, build);
+    else
+        for (qsizetype n = 0; n < count; ++n)
+            build(n);
 }
 
 void TextStore::refreshFlat() const
