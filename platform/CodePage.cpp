@@ -369,7 +369,7 @@ char16_t *decodeRun(const Tables &t, QByteArrayView bytes, char16_t *out)
 // piece is decoded twice: first into a small buffer that stays in the
 // cache, for its length, then into its place.
 constexpr qsizetype parallelBytes = 1 << 20;
-constexpr qsizetype pieceBytes = 256 * 1024;
+constexpr qsizetype pieceBytes = 64 * 1024;
 
 char16_t *decodeInParallel(const Tables &t, QByteArrayView bytes, char16_t *out)
 {
