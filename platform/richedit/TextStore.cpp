@@ -332,11 +332,11 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
         b.rowEnd.assign(size_t(j - i), 0);
         b.finalLine = last && j == lines;
     };
-    if (units >= parallelFrom)
-        runInParallel(count, build);
-    else
-        for (qsizetype n = 0; n < count; ++n)
-            build(n);
+    // Built here: memory that other threads allocate stays in their own
+    // pools of the allocator, and blocks that live on there would keep
+    // those pools from being given back.
+    for (qsizetype n = 0; n < count; ++n)
+        build(n);
 }
 
 void TextStore::refreshFlat() const
