@@ -178,8 +178,8 @@ void TMainForm::buildMenus()
         LastKey = 0;
         OpenWithDialog();
     });
-    MSave = MFile->add(QStringLiteral("MSave"), QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), [this](QObject *s) { MSaveClick(s); });
-    MSaveAs = MFile->add(QStringLiteral("MSaveAs"), QStringLiteral("名前を付けて保存(&A)..."), {}, [this](QObject *s) { MSaveClick(s); });
+    MSave = MFile->add(QStringLiteral("MSave"), QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), [this](QObject *) { save(); });
+    MSaveAs = MFile->add(QStringLiteral("MSaveAs"), QStringLiteral("名前を付けて保存(&A)..."), {}, [this](QObject *) { saveAs(); });
     MFile->addSeparator(QStringLiteral("NLine1"));
     MMReload = MFile->add(QStringLiteral("MMReload"), QStringLiteral("復帰(&U)"), QKeySequence(Qt::CTRL | Qt::Key_R), h(&TMainForm::MMReloadClick));
     MMHistory = MFile->add(QStringLiteral("MMHistory"), HistoryMenuCaption);

@@ -53,9 +53,13 @@ public:
     // True when the file was loaded.
     bool OpenDocument(const QString &path);
     void OpenWithDialog() override;
-    // The one save operation; the sender's name tells the variant ("MSave",
-    // "MSaveAs", anything else a plain save). True when the file was written.
-    bool MSaveClick(QObject *sender) override;
+    // The save commands; each is true when the file was written. 上書き保存
+    // first asks when another program changed the file; 名前を付けて保存
+    // always asks for a name; the save prompts and the strip's save do
+    // neither, asking for a name only for an untitled document.
+    bool save();
+    bool saveAs();
+    bool saveWithoutDiskCheck() override;
     void MMNewClick();
     void MMReloadClick();
     void MExitClick() override;
@@ -207,6 +211,9 @@ private:
     bool promptSave();
     // The editor that holds the document has text (a save has something to write).
     bool hasTextToSave() const;
+    // What the save commands share; they differ in what they ask first.
+    enum class SaveAsk { NameIfUntitled, DiskChangeAndNameIfUntitled, Name };
+    bool saveDocument(SaveAsk ask);
     // Asks when the text cannot be held by the encoding; false: do not save.
     bool chooseSaveEncoding(const QString &text, DocumentEncoding &encoding);
     void setTitles(const QString &caption);
