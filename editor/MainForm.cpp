@@ -77,22 +77,22 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     RTMain->setWordWrap(false);
     setCentralWidget(RTMain);
 
-    SBMain = new QStatusBar(this);
-    SBMain->setObjectName(QStringLiteral("SBMain"));
-    SBMain->setSizeGripEnabled(true);
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("SBMain"));
+    bar->setSizeGripEnabled(true);
     const int widths[3] = {75, 75, 50};
     for (int i = 0; i < 3; ++i) {
-        Panels[i] = new QLabel(SBMain);
+        Panels[i] = new QLabel(bar);
         Panels[i]->setObjectName(QStringLiteral("SBMainPanel%1").arg(i));
         Panels[i]->setFixedWidth(widths[i]);
         Panels[i]->setFrameShape(QFrame::StyledPanel);
         Panels[i]->setFrameShadow(QFrame::Sunken);
-        SBMain->addWidget(Panels[i]);
+        bar->addWidget(Panels[i]);
     }
-    setStatusBar(SBMain);
+    setStatusBar(bar);
     buildMenus();
     connectEditor();
-    resize(632, 434 + menuBar()->sizeHint().height() + SBMain->sizeHint().height());
+    resize(632, 434 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     // Owned windows, in their order of creation.
     DataModule = new TDtMMain(this);

@@ -11,7 +11,6 @@
 #include <QStringList>
 
 class QLabel;
-class QStatusBar;
 class TAboutProc;
 class TCommandForm;
 class TDebugForm;
@@ -85,9 +84,10 @@ public:
     bool changedOnDisk(const QString &path) const;
 
     // ---- Caret model -----------------------------------------------------
-    void UpdateCaretStatus(TRichEdit *editor);
-    void MoveCaretToLine(qint64 line);
-    void KeepCaretVisible(TRichEdit *editor);
+    // Also what the dialogs and the strip ask of the main window.
+    void updateCaretStatus(TRichEdit *target) override;
+    void moveCaretToLine(qint64 line) override;
+    void keepCaretVisible(TRichEdit *target) override;
     void MM_FileTopClick();
     void MM_FileBottomClick();
 
@@ -130,10 +130,7 @@ public:
     TRichEdit *mainEditor() override { return RTMain; }
     TRichEdit *compactEditor() override;
     void resetLastKey() override { LastKey = 0; }
-    void updateCaretStatus(TRichEdit *editor) override { UpdateCaretStatus(editor); }
-    void keepCaretVisible(TRichEdit *editor) override { KeepCaretVisible(editor); }
     void markModified() override;
-    void moveCaretToLine(qint64 line) override { MoveCaretToLine(line); }
 
     // ---- Compact mode ----------------------------------------------------------
     // The main menu's ひそりモード: LastKey := 0, then EnterCompactMode.
@@ -158,7 +155,6 @@ public:
 
     // ---- Components ----------------------------------------------------------
     TRichEdit *RTMain = nullptr;
-    QStatusBar *SBMain = nullptr;
     TMainMenu *MainMenu = nullptr;
     TPopupMenu *PMMain = nullptr;
     TDtMMain *DataModule = nullptr;

@@ -41,7 +41,7 @@ void TMainForm::EnterCompactMode()
         RTMain->setWordWrap(false);
     strip->Edt_Comd->setWordWrap(Cfg.CompactWordWrap);
     RTMain->setSelStart(s);
-    UpdateCaretStatus(RTMain);
+    updateCaretStatus(RTMain);
     strip->PlaceWindow(quint32(Cfg.CompactPosition));
 
     // Without a tray the strip still shows the document; only the icon is
