@@ -102,11 +102,11 @@ TCommandForm::TCommandForm(CompactHost &host, QWidget *owner)
 
     buildMenus();
 
-    TrayIcon = new TTrayIcon(this);
-    TrayIcon->setIcon(windowIcon());
-    TrayIcon->setTipHelp(QStringLiteral("ひそりエディタ"));
-    TrayIcon->setRBPopupMenu(TaskMenu);
-    TrayIcon->OnMouseDown = [this](TTrayIcon *, TTrayIcon::Button, unsigned, int, int) {
+    trayIcon = new TTrayIcon(this);
+    trayIcon->setIcon(windowIcon());
+    trayIcon->setTipHelp(QStringLiteral("ひそりエディタ"));
+    trayIcon->setRBPopupMenu(TaskMenu);
+    trayIcon->OnMouseDown = [this](TTrayIcon *, TTrayIcon::Button, unsigned, int, int) {
         Application::runGuarded([this] { TrayIconMouseDown(); });
     };
 
@@ -415,7 +415,7 @@ void TCommandForm::PMMemoPopup()
     PMSelectAll->setEnabled(s.selectAll);
     PMPaste->setEnabled(s.paste);
     // Without an icon nothing could bring a hidden strip back.
-    PMMini->setEnabled(TrayIcon->isRegistered());
+    PMMini->setEnabled(trayIcon->isRegistered());
 }
 
 void TCommandForm::TaskMenuPopup()
@@ -453,7 +453,7 @@ void TCommandForm::openInStrip(const std::function<void()> &open)
 {
     LastKey = 0;
     {
-        FlagScope loading(Loading);
+        FlagScope loadingScope(Loading);
         open();
     }
     Edt_Comd->setSelStart(0);
@@ -591,7 +591,7 @@ void TCommandForm::placeStripAt(quint32 code)
 
 void TCommandForm::PMMiniClick()
 {
-    if (!TrayIcon->isRegistered())
+    if (!trayIcon->isRegistered())
         return;
     hide();
 }

@@ -88,7 +88,7 @@ public:
               *PMBottom = nullptr, *PMLeftTop = nullptr, *PMLeftBottom = nullptr,
               *PMRightTop = nullptr, *PMRightBottom = nullptr, *PMMini = nullptr,
               *PMM_ModeExit = nullptr, *PMM_AppExit = nullptr;
-    TTrayIcon *TrayIcon = nullptr;
+    TTrayIcon *trayIcon = nullptr;
     TPopupMenu *TaskMenu = nullptr;
     TMenuItem *MenuItem19 = nullptr, *PMAbout = nullptr, *MenuItem20 = nullptr,
               *PMRest = nullptr, *MenuItem24 = nullptr, *MenuItem25 = nullptr;

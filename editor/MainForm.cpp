@@ -103,7 +103,7 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     CompactWindow->Edt_Comd->setMaxLength(0);
 
     LoadSettings();
-    DebugWindow = TDebugForm::openIfWanted(this, DebugLevel);
+    debugWindow = TDebugForm::openIfWanted(this, DebugLevel);
     RTMain->setWordWrap(Cfg.WordWrap);
     setStatusPanel(0, QStringLiteral("1行目"));
     setStatusPanel(1, QStringLiteral("1文字目"));
@@ -150,8 +150,8 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
 TMainForm::~TMainForm()
 {
     Application::runGuarded([this] { SaveSettings(); });
-    delete DebugWindow;
-    DebugWindow = nullptr;
+    delete debugWindow;
+    debugWindow = nullptr;
     delete MarkDialog;
     MarkDialog = nullptr;
     delete JumpDialog;
@@ -364,8 +364,8 @@ void TMainForm::LoadSettings()
     const LoadedSettings loaded = loadSettings(file, Cfg, Setup.environment);
     DebugLevel = loaded.debugLevel;
     if (loaded.directoryFound) {
-        DataModule->OpenDialog()->setInitialDir(Cfg.Directory);
-        DataModule->SaveDialog()->setInitialDir(Cfg.Directory);
+        DataModule->openDialog()->setInitialDir(Cfg.Directory);
+        DataModule->saveDialog()->setInitialDir(Cfg.Directory);
     }
     BuildHistoryMenu(Cfg.History);
     BuildCompactHistoryMenu(Cfg.History);
@@ -479,8 +479,8 @@ void TMainForm::showEvent(QShowEvent *event)
             applyPlacement(frame);
             rememberFrame();
             // The debug window lines up with the main window's place, known only now.
-            if (DebugWindow)
-                DebugWindow->placeAt(TDebugForm::placeFor(Placement.position == MainWindowPlacement::Position::SystemDefault
+            if (debugWindow)
+                debugWindow->placeAt(TDebugForm::placeFor(Placement.position == MainWindowPlacement::Position::SystemDefault
                                                               ? frameGeometry().x()
                                                               : outerFrame().x()));
         });

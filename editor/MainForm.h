@@ -159,7 +159,7 @@ public:
     TPopupMenu *PMMain = nullptr;
     TDtMMain *DataModule = nullptr;
     TCommandForm *CompactWindow = nullptr;
-    TDebugForm *DebugWindow = nullptr;
+    TDebugForm *debugWindow = nullptr;
     TJampForm *JumpDialog = nullptr;
     TMarkForm *MarkDialog = nullptr;
 

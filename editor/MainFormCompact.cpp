@@ -48,7 +48,7 @@ void TMainForm::EnterCompactMode()
     // missing, and it stays wanted: it comes once a tray appears.
     QString iconError;
     try {
-        strip->TrayIcon->setVisible(true);
+        strip->trayIcon->setVisible(true);
     } catch (const PlatformError &e) {
         iconError = e.message();
     }
@@ -98,7 +98,7 @@ void TMainForm::LeaveCompactMode()
     // the caret set below is the one that stays.
     if (FirstActivation)
         FormActivate();
-    strip->TrayIcon->setVisible(false);
+    strip->trayIcon->setVisible(false);
     ApplyWrapRect();
     strip->StoreGeometry();
     Cfg.SetCompactActive(false);
@@ -121,7 +121,7 @@ IniProcServices TMainForm::settingsDialogServices()
 {
     IniProcServices services;
     services.chooseFont = [this](QWidget *owner, FontChoice &font) {
-        TFontDialog *d = DataModule->FontDialog();
+        TFontDialog *d = DataModule->fontDialog();
         d->setFont(font);
         if (!d->execute(owner))
             return false;

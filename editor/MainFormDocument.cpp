@@ -166,7 +166,7 @@ bool TMainForm::OpenDocument(const QString &path)
     Cfg.SetModified(false);
     Cfg.AddHistory(Cfg.Directory + Cfg.FileName);
     BuildHistoryMenu(Cfg.History);
-    DataModule->OpenDialog()->setInitialDir(Cfg.Directory);
+    DataModule->openDialog()->setInitialDir(Cfg.Directory);
     UpdateTitle();
     MarkDialog->clearMarks();
     ApplyWrapRect();
@@ -184,8 +184,8 @@ bool TMainForm::OpenDocument(const QString &path)
 
 void TMainForm::OpenWithDialog()
 {
-    if (DataModule->OpenDialog()->execute(this))
-        OpenDocument(DataModule->OpenDialog()->fileName());
+    if (DataModule->openDialog()->execute(this))
+        OpenDocument(DataModule->openDialog()->fileName());
 }
 
 void TMainForm::openDroppedFiles(const QStringList &paths)
@@ -262,7 +262,7 @@ bool TMainForm::saveDocument(SaveAsk ask)
     }
 
     auto runSaveDialog = [this](const QString &initialDir) {
-        TFileDialog *dialog = DataModule->SaveDialog();
+        TFileDialog *dialog = DataModule->saveDialog();
         dialog->setFileName(Cfg.FileName);
         dialog->setInitialDir(initialDir);
         if (!dialog->execute(this))

@@ -652,9 +652,9 @@ TEST_F(MainFormTest, DebugWindowLinesUpWithTheRestoredMainWindow)
 {
     write(QStringLiteral("HEdit.Ini"), "[WINDOW]\r\nPOSITION=1\r\nTOP=200\r\nLEFT=300\r\n[MODE]\r\nDEBUG=2\r\n");
     create();
-    ASSERT_NE(form->DebugWindow, nullptr);
+    ASSERT_NE(form->debugWindow, nullptr);
     form->show();
     EXPECT_EQ(form->frameGeometry().x(), 300);
-    EXPECT_EQ(form->DebugWindow->frameGeometry().x(), 300);
-    EXPECT_EQ(form->DebugWindow->frameGeometry().y(), 0);
+    EXPECT_EQ(form->debugWindow->frameGeometry().x(), 300);
+    EXPECT_EQ(form->debugWindow->frameGeometry().y(), 0);
 }
