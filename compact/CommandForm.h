@@ -77,7 +77,7 @@ public:
     // The caret hint shown as the strip's tool tip, "12行目:5文字目".
     QString caretHint() const { return toolTip(); }
 
-    // ---- Components ----------------------------------------------------------
+    // ---- Widgets --------------------------------------------------------------
     TRichEdit *Edt_Comd = nullptr;
     TPopupMenu *PMMemo = nullptr;
     TMenuItem *PMLineView = nullptr, *PMOpen = nullptr, *PMSave = nullptr, *PMHistory = nullptr,

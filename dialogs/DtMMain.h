@@ -6,9 +6,9 @@ class QWidget;
 class TFileDialog;
 class TFontDialog;
 
-// The data module holding the program's common dialogs: the open and save
-// dialogs of the main window's file commands and the font dialog of the
-// settings dialog. The main window creates it first and frees it last:
+// The program's common dialogs: the open and save dialogs of the main
+// window's file commands and the font dialog of the settings dialog. The
+// main window creates them first and frees them last:
 //     DataModule = new TDtMMain(this);
 //     DataModule->openDialog()->setInitialDir(Directory);
 //     if (DataModule->openDialog()->execute())

@@ -66,7 +66,7 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     setWindowTitle(AppTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    // The form: editor above a status bar of three panels, main and popup menus.
+    // The window: editor above a status bar of three panels, main and popup menus.
     RTMain = new TRichEdit(this);
     RTMain->setObjectName(QStringLiteral("RTMain"));
     RTMain->setFont(QFont(QStringLiteral("ＭＳ 明朝")));

@@ -153,7 +153,7 @@ public:
     QString applicationTitle() const { return AppTitleText; }
     DocumentEncoding documentEncoding() const { return Encoding; }
 
-    // ---- Components ----------------------------------------------------------
+    // ---- Widgets --------------------------------------------------------------
     TRichEdit *RTMain = nullptr;
     TMainMenu *MainMenu = nullptr;
     TPopupMenu *PMMain = nullptr;
