@@ -214,8 +214,6 @@ struct TRichEdit::Impl
             store.positions() >= TextStore::DefaultParallelUnits ? sharedCounter(storedTexts()) : nullptr;
         store.recount(counter(), shared);
         takeSharedWidest();
-        if (shared)
-            returnFreedMemory(); // the old rows, and what the threads needed
         firstRow = rowOfPosition(topPos);
         refresh();
     }
@@ -874,10 +872,8 @@ void TRichEdit::setText(QString text)
     const TextStore::SharedRowCounter shared = d->sharedCounter({QStringView(text)});
     d->store.setText(std::move(text), d->counter(), shared);
     d->takeSharedWidest();
-    // The old document's memory, and what the threads that counted the new
-    // one's rows needed meanwhile.
-    if (bigBefore || shared)
-        returnFreedMemory();
+    if (bigBefore)
+        returnFreedMemory(); // the old document's
     d->modified = false;
     d->undo.clear();
     d->typingOpen = false;

@@ -295,11 +295,11 @@ qsizetype TextStore::parseLines(QStringView raw, bool last, std::vector<quint32>
 }
 
 void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, bool last,
-                           std::vector<Block> &out) const
+                           std::vector<Block> &out, bool onThreads) const
 {
     std::vector<quint32> us, ps;
     const QStringView raw = QStringView(buf).mid(from, units);
-    const qsizetype total = parseLines(raw, last, us, ps);
+    const qsizetype total = onThreads ? parseLines(raw, last, us, ps) : parse(raw, last, us, ps);
     const qsizetype lines = qsizetype(us.size());
     // The first line of each block: blocks take whole lines while they stay
     // below the block size (and at least one).
@@ -333,8 +333,7 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
         b.finalLine = last && j == lines;
     };
     // Built here: memory that other threads allocate stays in their own
-    // pools of the allocator, and blocks that live on there would keep
-    // those pools from being given back.
+    // pools of the allocator, which long-lived blocks there would keep.
     for (qsizetype n = 0; n < count; ++n)
         build(n);
 }
@@ -449,7 +448,7 @@ void TextStore::setText(QString text, const RowCounter &rows, const SharedRowCou
     // text of another control) is kept shared, not copied.
     if (text.isDetached())
         text.squeeze();
-    makeBlocks(text, 0, text.size(), true, blocks);
+    makeBlocks(text, 0, text.size(), true, blocks, bool(shared));
     recount(rows, shared);
 }
 

@@ -199,9 +199,12 @@ private:
     // or rows; false where shared could not.
     static bool countBlockRows(Block &b, const RowCounter &rows, const SharedRowCounter *shared,
                                std::vector<quint32> &scratch);
-    // Cuts raw text (a slice of buf) into blocks of about the block size.
+    // Cuts raw text (a slice of buf) into blocks of about the block size;
+    // onThreads: a large text's lines are found on several threads (a load
+    // only: the memory the threads allocate stays in their own pools of the
+    // allocator, which an edit's is not to do).
     void makeBlocks(const QString &buf, qsizetype from, qsizetype units, bool last,
-                    std::vector<Block> &out) const;
+                    std::vector<Block> &out, bool onThreads = false) const;
     void rebuildTrees();
     // A buffer that the blocks still slicing it use less than half of is
     // given back: those blocks copy their slices (an edit over most of a
