@@ -458,13 +458,15 @@ void TextStore::setBlockUnits(qsizetype units, const RowCounter &rows)
     setText(text(), rows);
 }
 
-bool TextStore::countBlockRows(Block &b, const RowCounter &rows, const SharedRowCounter *shared,
-                               std::vector<quint32> &scratch)
+bool TextStore::countBlockRows(const Block &b, const RowCounter &rows, const SharedRowCounter *shared,
+                               std::vector<quint32> &scratch, std::vector<quint32> &rowStart,
+                               std::vector<quint32> &rowEnd)
 {
     quint32 acc = 0;
     const QChar *d = b.data();
-    b.rowStart.clear();
-    b.rowStart.reserve(b.ustart.size() + b.ustart.size() / 2);
+    rowStart.clear();
+    rowStart.reserve(b.ustart.size() + b.ustart.size() / 2);
+    rowEnd.resize(b.ustart.size());
     for (qsizetype k = 0; k < b.lines(); ++k) {
         const QStringView line(d + b.ustart[size_t(k)], b.textLength(k));
         if (!shared)
@@ -472,9 +474,9 @@ bool TextStore::countBlockRows(Block &b, const RowCounter &rows, const SharedRow
         else if (!(*shared)(line, scratch))
             return false;
         for (quint32 st : scratch)
-            b.rowStart.push_back(b.pstart[size_t(k)] + st);
+            rowStart.push_back(b.pstart[size_t(k)] + st);
         acc += quint32(scratch.size());
-        b.rowEnd[size_t(k)] = acc;
+        rowEnd[size_t(k)] = acc;
     }
     return true;
 }
@@ -488,17 +490,33 @@ void TextStore::recount(const RowCounter &rows, const SharedRowCounter &shared)
     if (shared && units >= parallelFrom && blocks.size() > 1 && parallelThreads() > 1) {
         // Each block on whichever thread takes it; the blocks the shared
         // counter could not count are counted here afterwards.
+        // The rows found on the threads are copied here into each block's
+        // own tables: memory that other threads allocate stays in their own
+        // pools of the allocator, which long-lived tables there would keep.
+        struct Rows
+        {
+            std::vector<quint32> start, end;
+        };
+        std::vector<Rows> found(blocks.size());
         std::vector<char> counted(blocks.size(), 0);
         runInParallel(qsizetype(blocks.size()), [&](qsizetype i) {
             thread_local std::vector<quint32> starts;
-            counted[size_t(i)] = countBlockRows(blocks[size_t(i)], rows, &shared, starts);
+            Rows &r = found[size_t(i)];
+            counted[size_t(i)] = countBlockRows(blocks[size_t(i)], rows, &shared, starts, r.start, r.end);
         });
-        for (size_t i = 0; i < blocks.size(); ++i)
-            if (!counted[i])
-                countBlockRows(blocks[i], rows, nullptr, scratch);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            Block &b = blocks[i];
+            if (counted[i]) {
+                b.rowStart.assign(found[i].start.begin(), found[i].start.end());
+                b.rowEnd.assign(found[i].end.begin(), found[i].end.end());
+            } else {
+                countBlockRows(b, rows, nullptr, scratch, b.rowStart, b.rowEnd);
+            }
+            found[i] = Rows();
+        }
     } else {
         for (Block &b : blocks)
-            countBlockRows(b, rows, nullptr, scratch);
+            countBlockRows(b, rows, nullptr, scratch, b.rowStart, b.rowEnd);
     }
     rebuildTrees();
 }

@@ -196,9 +196,10 @@ private:
     qsizetype parseLines(QStringView raw, bool last, std::vector<quint32> &ustart,
                          std::vector<quint32> &pstart) const;
     // Counts the screen lines of a block's lines with shared (when given)
-    // or rows; false where shared could not.
-    static bool countBlockRows(Block &b, const RowCounter &rows, const SharedRowCounter *shared,
-                               std::vector<quint32> &scratch);
+    // or rows into tables like the block's own; false where shared could not.
+    static bool countBlockRows(const Block &b, const RowCounter &rows, const SharedRowCounter *shared,
+                               std::vector<quint32> &scratch, std::vector<quint32> &rowStart,
+                               std::vector<quint32> &rowEnd);
     // Cuts raw text (a slice of buf) into blocks of about the block size;
     // onThreads: a large text's lines are found on several threads (a load
     // only: the memory the threads allocate stays in their own pools of the
