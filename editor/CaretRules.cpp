@@ -79,8 +79,6 @@ CaretStatus computeCaretStatus(quint32 state, quint16 lastKey, qint64 selStart,
     s.line = line;
     s.column = column;
     s.visibleColumn = visibleColumn(lines.lineTextUpTo(line, column), column);
-    s.lineText = lineStatusText(s.line);
-    s.columnText = columnStatusText(s.visibleColumn);
     return s;
 }
 

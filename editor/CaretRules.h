@@ -75,8 +75,8 @@ struct CaretStatus
     // line); the status shows it, while column stays a position offset,
     // which the search and the line jumps work with.
     qint64 visibleColumn = 0;
-    QString lineText;   // status panel 0
-    QString columnText; // status panel 1, from visibleColumn
+    QString lineText() const { return lineStatusText(line); }            // status panel 0
+    QString columnText() const { return columnStatusText(visibleColumn); } // status panel 1
 };
 
 // The whole caret update for either editor: `state` and `lastKey` are always

@@ -5,6 +5,7 @@
 #include "dialogs/DebugForm.h"
 #include "dialogs/DtMMain.h"
 #include "dialogs/FileDialog.h"
+#include "editor/CaretRules.h"
 #include "editor/DocumentRules.h"
 #include "navigation/JampForm.h"
 #include "navigation/MarkForm.h"
@@ -89,6 +90,8 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
         Panels[i]->setFrameShadow(QFrame::Sunken);
         SBMain->addWidget(Panels[i]);
     }
+    Panels[0]->installEventFilter(this);
+    Panels[1]->installEventFilter(this);
     setStatusBar(SBMain);
     buildMenus();
     connectEditor();
@@ -105,8 +108,7 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     LoadSettings();
     DebugWindow = TDebugForm::openIfWanted(this, DebugLevel);
     RTMain->setWordWrap(Cfg.WordWrap);
-    setStatusPanel(0, QStringLiteral("1行目"));
-    setStatusPanel(1, QStringLiteral("1文字目"));
+    applyCaretStatus();
     setStatusPanel(2, QStringLiteral("挿入"));
     Cfg.SetModified(false);
     UpdateTitle();
@@ -254,12 +256,25 @@ void TMainForm::connectEditor()
 
 QString TMainForm::statusPanel(int index) const
 {
-    return index >= 0 && index < 3 ? Panels[index]->text() : QString();
+    if (index == 0)
+        return lineStatusText(StatusLine);
+    if (index == 1)
+        return columnStatusText(StatusColumn);
+    return index == 2 ? Panels[index]->text() : QString();
 }
 
 void TMainForm::setStatusPanel(int index, const QString &text)
 {
-    Panels[index]->setText(text);
+    if (Panels[index]->text() != text)
+        Panels[index]->setText(text);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // A caret panel about to paint shows the caret's place of this moment.
+    if (event->type() == QEvent::Paint && StatusPending && (watched == Panels[0] || watched == Panels[1]))
+        applyCaretStatus();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TMainForm::findDialogVisible() const

@@ -199,6 +199,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -228,11 +229,20 @@ private:
     void RTMainKeyUp(quint16 &key, unsigned shift);
     void RTMainMouseUp();
     void setStatusPanel(int index, const QString &text);
+    // The caret's line and column (zero-based) in panels 0 and 1. They
+    // change at every caret move; the labels take them once per turn of the
+    // event loop (and before they paint): setting the two labels costs more
+    // than the search step itself, and a run of steps or replacements inside
+    // one turn would set them at every one of them.
+    void showCaretStatus(qint64 line, qint64 column);
+    void applyCaretStatus();
     bool findDialogVisible() const;
 
     TTextConfig &Cfg;
     MainFormSetup Setup;
     QLabel *Panels[3] = {nullptr, nullptr, nullptr};
+    qint64 StatusLine = 0, StatusColumn = 0;
+    bool StatusPending = false;
     QString AppTitleText;
     DocumentEncoding Encoding = DocumentEncoding::Cp932;
     MainWindowPlacement Placement;

@@ -55,8 +55,24 @@ void TMainForm::UpdateCaretStatus(TRichEdit *editor)
     SelectionDirection = s.selectionDirection;
     Cfg.SetCaretColumn(s.column);
     Cfg.SetCaretLine(s.line);
-    setStatusPanel(0, s.lineText);
-    setStatusPanel(1, s.columnText);
+    showCaretStatus(s.line, s.visibleColumn);
+}
+
+void TMainForm::showCaretStatus(qint64 line, qint64 column)
+{
+    StatusLine = line;
+    StatusColumn = column;
+    if (StatusPending)
+        return;
+    StatusPending = true;
+    QMetaObject::invokeMethod(this, [this] { applyCaretStatus(); }, Qt::QueuedConnection);
+}
+
+void TMainForm::applyCaretStatus()
+{
+    StatusPending = false;
+    setStatusPanel(0, lineStatusText(StatusLine));
+    setStatusPanel(1, columnStatusText(StatusColumn));
 }
 
 void TMainForm::MoveCaretToLine(qint64 line)

@@ -21,8 +21,9 @@ CaretPoint logicalCaret(const TRichEdit &editor, qint64 line, qint64 column)
         position = editor.TextLength();
     else if (position != editor.SelStart() || column < 0)
         position = start + qBound<qint64>(0, column, editor.lineLength(line));
-    const qint64 logical = editor.logicalLineOfPosition(position);
-    return CaretPoint{logical, position - editor.logicalLineStart(logical)};
+    qsizetype logicalColumn = 0;
+    const qint64 logical = editor.logicalLineOfPosition(position, &logicalColumn);
+    return CaretPoint{logical, logicalColumn};
 }
 
 qint64 runSearchStep(const TRichEdit &editor, TTextConfig &config,

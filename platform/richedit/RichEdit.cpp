@@ -428,18 +428,47 @@ struct TRichEdit::Impl
         vb->setRange(0, int(std::min<qsizetype>(maxFirst, INT_MAX)));
         vb->setPageStep(vis);
         vb->setSingleStep(1);
-        vb->setValue(int(firstRow));
         hb->setRange(0, hmax);
         hb->setPageStep(std::max(1, q->viewport()->width()));
         hb->setSingleStep(std::max(1, int(widths.cell())));
-        hb->setValue(hOffset);
         inRefresh = false;
+        showViewOnBarsLater();
         if (updateLock == 0)
             updateWholeView();
         if (q->hasFocus())
             q->updateMicroFocus();
     }
     bool inRefresh = false;
+    // The bars' positions follow the view once per turn of the event loop
+    // (and before the view paints): moving a slider costs a good part of a
+    // search step, and a run of steps or edits inside one turn would move
+    // it at every one of them. Their ranges are set at once.
+    bool barsPending = false;
+    static QEvent::Type showViewOnBarsEvent()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    bool barsShowView() const
+    {
+        return q->verticalScrollBar()->value() == int(std::min<qsizetype>(firstRow, INT_MAX))
+               && q->horizontalScrollBar()->value() == hOffset;
+    }
+    void showViewOnBarsLater()
+    {
+        if (barsPending || barsShowView())
+            return;
+        barsPending = true;
+        QCoreApplication::postEvent(q, new QEvent(showViewOnBarsEvent()));
+    }
+    void showViewOnBars()
+    {
+        barsPending = false;
+        inRefresh = true;
+        q->verticalScrollBar()->setValue(int(std::min<qsizetype>(firstRow, INT_MAX)));
+        q->horizontalScrollBar()->setValue(hOffset);
+        inRefresh = false;
+    }
     // A repaint of the whole view is asked for and not done yet: asking for
     // parts of it meanwhile is only work (a search step asks at every step).
     bool wholeViewPending = false;
@@ -475,9 +504,7 @@ struct TRichEdit::Impl
         // A caret already in view moves nothing: the scroll bars, the picture
         // and the input method's caret rectangle are all still right (a
         // search step scrolls to every occurrence it selects).
-        if (firstRow == firstBefore && hOffset == hBefore
-            && q->verticalScrollBar()->value() == int(std::min<qsizetype>(firstRow, INT_MAX))
-            && q->horizontalScrollBar()->value() == hOffset)
+        if (firstRow == firstBefore && hOffset == hBefore && (barsPending || barsShowView()))
             return;
         refresh();
     }
@@ -645,8 +672,10 @@ struct TRichEdit::Impl
     {
         if (p <= 0 || p >= store.positions())
             return p;
-        const qsizetype line = store.lineOfPosition(p);
-        const qsizetype col = p - store.lineStart(line);
+        // The screen-line query, which the caret's place, the caret model
+        // and the scrolling then ask again for the same position.
+        qsizetype line = 0, col = 0;
+        rowOfPosition(p, &line, &col);
         if (col <= 0)
             return p;
         const QStringView t = store.lineSlice(line, col - 1, col + 1);
@@ -917,7 +946,14 @@ qsizetype TRichEdit::lineLength(qsizetype i) const
 qsizetype TRichEdit::logicalLineCount() const { return d->store.lineCount(); }
 QStringView TRichEdit::logicalLineView(qsizetype i) const { return d->store.lineText(i); }
 qsizetype TRichEdit::logicalLineStart(qsizetype i) const { return d->store.lineStart(i); }
-qsizetype TRichEdit::logicalLineOfPosition(qsizetype p) const { return d->store.lineOfPosition(p); }
+qsizetype TRichEdit::logicalLineOfPosition(qsizetype p, qsizetype *column) const
+{
+    if (!column)
+        return d->store.lineOfPosition(p);
+    qsizetype line = 0;
+    d->rowOfPosition(p, &line, column);
+    return line;
+}
 QStringView TRichEdit::logicalLinesView(qsizetype i, qsizetype *next) const { return d->store.rawLinesFrom(i, next); }
 qsizetype TRichEdit::positionInLogicalLines(qsizetype i, qsizetype index) const { return d->store.positionInRawLines(i, index); }
 
@@ -1519,6 +1555,8 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
 void TRichEdit::paintEvent(QPaintEvent *)
 {
     d->wholeViewPending = false;
+    if (d->barsPending)
+        d->showViewOnBars();
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), backgroundColor());
     const QRect r = d->rect();
@@ -1778,12 +1816,16 @@ void TRichEdit::focusOutEvent(QFocusEvent *event)
     viewport()->update();
 }
 
-void TRichEdit::scrollContentsBy(int, int)
+void TRichEdit::scrollContentsBy(int dx, int dy)
 {
     if (d->inRefresh)
         return;
-    d->firstRow = verticalScrollBar()->value();
-    d->hOffset = horizontalScrollBar()->value();
+    // While the bars wait to follow the view, the one that did not move
+    // still shows an old place.
+    if (dy != 0 || !d->barsPending)
+        d->firstRow = verticalScrollBar()->value();
+    if (dx != 0 || !d->barsPending)
+        d->hOffset = horizontalScrollBar()->value();
     viewport()->update();
     updateMicroFocus();
 }
@@ -1826,6 +1868,11 @@ void TRichEdit::timerEvent(QTimerEvent *event)
 
 bool TRichEdit::event(QEvent *event)
 {
+    if (event->type() == Impl::showViewOnBarsEvent()) {
+        if (d->barsPending)
+            d->showViewOnBars();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         // Tab types a tab here; it does not move the focus.
         auto *ke = static_cast<QKeyEvent *>(event);

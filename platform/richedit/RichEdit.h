@@ -46,7 +46,9 @@ enum class TScrollStyle { None, Horizontal, Vertical, Both };
 // the character's start). Lines are the control's lines (see
 // TRichEditLines): with word wrap on, a wrapped screen line is a line of its
 // own. Every query agrees with what the view shows at every moment, also
-// right after a font, rectangle or wrap change.
+// right after a font, rectangle or wrap change. The scroll bars' ranges do
+// too; their positions follow the view at the next turn of the event loop,
+// and before the view paints.
 //
 // Events (Qt signals) fire synchronously, after the control is consistent,
 // also for changes made by the program. A handler may change the text or the
@@ -121,8 +123,11 @@ public:
     QStringView logicalLineView(qsizetype i) const;
     // Position of the first character of logical line i (clamped to the lines).
     qsizetype logicalLineStart(qsizetype i) const;
-    // The logical line holding position p (clamped to the text).
-    qsizetype logicalLineOfPosition(qsizetype p) const;
+    // The logical line holding position p (clamped to the text); *column,
+    // when given, receives p's column in it. With the column the answer
+    // comes from the screen-line queries the control keeps, so asking about
+    // the caret or the selection's start again costs next to nothing.
+    qsizetype logicalLineOfPosition(qsizetype p, qsizetype *column = nullptr) const;
     // The raw text (line breaks as they are) of the logical lines from line
     // i on, at least that whole line, as a view valid until the next change;
     // for scans that need no line structure. *next receives the first line

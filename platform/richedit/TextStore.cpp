@@ -356,7 +356,7 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
     }
 }
 
-void TextStore::ensureFlat() const
+void TextStore::refreshFlat() const
 {
     const qsizetype n = qsizetype(blocks.size());
     if (qsizetype(flat.size()) != n + 1) {

@@ -245,7 +245,13 @@ private:
 
     // The block containing v in the key's sums, and the sums before it.
     qsizetype locate(int key, qsizetype v, Sums *before) const;
-    void ensureFlat() const;
+    // Inline: every query asks, and the running totals are mostly right.
+    void ensureFlat() const
+    {
+        if (flatValid != qsizetype(blocks.size()) || flat.size() != blocks.size() + 1)
+            refreshFlat();
+    }
+    void refreshFlat() const;
 
     qsizetype blockSize;
     std::vector<Block> blocks;

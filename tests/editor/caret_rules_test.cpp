@@ -116,14 +116,14 @@ TEST(CaretStatusUpdate, ShiftRightThriceThenLeftKeepsTheSelectionEnd)
 {
     CaretSession s;
     s.select(vk::Right, 5, 1);
-    EXPECT_EQ(s.last.columnText, QStringLiteral("7文字目"));
+    EXPECT_EQ(s.last.columnText(), QStringLiteral("7文字目"));
     s.select(vk::Right, 5, 2);
     s.select(vk::Right, 5, 3);
     EXPECT_EQ(s.last.column, 8);
     s.select(vk::Left, 5, 2);
     EXPECT_EQ(s.state, seldir::RightThenLeft);
     EXPECT_EQ(s.last.column, 7);
-    EXPECT_EQ(s.last.columnText, QStringLiteral("8文字目"));
+    EXPECT_EQ(s.last.columnText(), QStringLiteral("8文字目"));
 }
 
 TEST(CaretStatusUpdate, ShiftLeftThriceThenRightKeepsTheSelectionStart)
@@ -143,7 +143,7 @@ TEST(CaretStatusUpdate, VerticalSelectionsFollowTheMovingEnd)
     CaretSession s;
     s.select(vk::Down, 2, 11); // from line 0 column 2 down to line 1 column 2
     EXPECT_EQ(s.last.line, 1);
-    EXPECT_EQ(s.last.lineText, QStringLiteral("2行目"));
+    EXPECT_EQ(s.last.lineText(), QStringLiteral("2行目"));
     s.select(vk::Down, 2, 22);
     EXPECT_EQ(s.last.line, 2);
     s.select(vk::Up, 2, 11);
@@ -165,8 +165,8 @@ TEST(CaretStatusUpdate, SelectionWithoutKeyShowsItsStartAndStaleRightShowsItsEnd
     s.select(0, 0, 32); // select all: LastKey was reset
     EXPECT_EQ(s.last.line, 0);
     EXPECT_EQ(s.last.column, 0);
-    EXPECT_EQ(s.last.lineText, QStringLiteral("1行目"));
-    EXPECT_EQ(s.last.columnText, QStringLiteral("1文字目"));
+    EXPECT_EQ(s.last.lineText(), QStringLiteral("1行目"));
+    EXPECT_EQ(s.last.columnText(), QStringLiteral("1文字目"));
 
     CaretSession m;
     m.select(vk::Right, 12, 0); // a caret move with Right, not reset
@@ -181,7 +181,7 @@ TEST(CaretStatusUpdate, CaretAfterLastCharacterHasTheLineLengthAsColumn)
     s.select(vk::End, 21, 0);
     EXPECT_EQ(s.last.line, 1);
     EXPECT_EQ(s.last.column, 10);
-    EXPECT_EQ(s.last.columnText, QStringLiteral("11文字目"));
+    EXPECT_EQ(s.last.columnText(), QStringLiteral("11文字目"));
 }
 
 TEST(CaretTexts, OneBasedLineAndColumn)

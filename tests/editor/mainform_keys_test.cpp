@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QFile>
 #include <QGuiApplication>
@@ -106,6 +107,26 @@ TEST_F(MainFormKeysTest, ColumnsCountTheCharactersTheUserSees)
     key(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(form->RTMain->SelText(), QStringLiteral("𠮷x"));
     EXPECT_EQ(form->statusPanel(1), QStringLiteral("2文字目"));
+}
+
+TEST_F(MainFormKeysTest, TheStatusLabelsShowTheCaretAtTheNextTurnAndBeforeTheyPaint)
+{
+    open("one\r\ntwo lines\r\nthree");
+    auto *line = form->findChild<QLabel *>(QStringLiteral("SBMainPanel0"));
+    auto *column = form->findChild<QLabel *>(QStringLiteral("SBMainPanel1"));
+    ASSERT_TRUE(line && column);
+    // Several caret moves in one turn, as repeated search steps make them.
+    for (const qsizetype p : {13, 2, 9})
+        form->RTMain->setSelStart(p);
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("2行目"));
+    EXPECT_EQ(form->statusPanel(1), QStringLiteral("6文字目"));
+    QApplication::processEvents();
+    EXPECT_EQ(line->text(), QStringLiteral("2行目"));
+    EXPECT_EQ(column->text(), QStringLiteral("6文字目"));
+    form->RTMain->setSelStart(16);
+    column->grab();
+    EXPECT_EQ(line->text(), QStringLiteral("3行目")) << "a panel's paint brings both up to date";
+    EXPECT_EQ(column->text(), QStringLiteral("3文字目"));
 }
 
 TEST_F(MainFormKeysTest, ASearchAndTheStatusAgreeOnColumnsOutsideTheBmp)

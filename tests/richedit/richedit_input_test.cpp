@@ -503,8 +503,53 @@ TEST(RichEditView, aRectangleWiderThanTheControlIsReachedByScrolling)
     w.edit.setSelStart(-1);
     EXPECT_GT(w.edit.caretPos().x(), w.edit.clientWidth());
     w.edit.scrollPageRight();
+    QCoreApplication::processEvents(); // the bars follow the view at the next turn
     EXPECT_EQ(w.edit.horizontalScrollBar()->value(), w.edit.clientWidth());
     EXPECT_EQ(w.edit.caretPos().x(), 3 + int(140 * w.cell) - w.edit.clientWidth());
+}
+
+TEST(RichEditView, theBarsFollowTheViewAtTheNextTurnAndBeforeItPaints)
+{
+    Widget w; // no wrap; some lines are wider than the window
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("line %1 ").arg(i) + QString(i % 7 == 0 ? 200 : 5, u'x') + QStringLiteral("\r\n");
+    w.edit.setText(text);
+    QScrollBar *vertical = w.edit.verticalScrollBar();
+    QScrollBar *horizontal = w.edit.horizontalScrollBar();
+    // Many moves in one turn, as a repeated search makes them: the bars
+    // show the last place once the event loop turns.
+    for (const qsizetype p : {w.edit.LineIndex(200) + 150, w.edit.LineIndex(20), w.edit.TextLength(),
+                              w.edit.LineIndex(140) + 190}) {
+        w.edit.setSelStart(p);
+        w.edit.ScrollCaret();
+    }
+    const qsizetype first = w.edit.firstVisibleLine();
+    const int offset = w.edit.caretPos().x();
+    QCoreApplication::processEvents();
+    EXPECT_GT(first, 100);
+    EXPECT_EQ(vertical->value(), first);
+    EXPECT_GT(horizontal->value(), 0);
+    EXPECT_EQ(w.edit.caretPos().x(), offset) << "the bars' catching up moves nothing";
+    // A paint before the turn shows them right too.
+    w.edit.setSelStart(0);
+    w.edit.ScrollCaret();
+    w.edit.scrollLineDown();
+    w.edit.scrollLineDown();
+    ASSERT_EQ(w.edit.firstVisibleLine(), 2);
+    w.edit.viewport()->grab();
+    EXPECT_EQ(vertical->value(), 2);
+    EXPECT_EQ(horizontal->value(), 0);
+    // Moving one bar while the other waits moves the view only that way.
+    w.edit.setSelStart(w.edit.LineIndex(250));
+    w.edit.ScrollCaret();
+    const qsizetype down = w.edit.firstVisibleLine();
+    ASSERT_GT(down, 200);
+    horizontal->setValue(30);
+    EXPECT_EQ(w.edit.firstVisibleLine(), down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vertical->value(), down);
+    EXPECT_EQ(horizontal->value(), 30);
 }
 
 } // namespace

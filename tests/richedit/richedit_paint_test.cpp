@@ -284,6 +284,7 @@ TEST(RichEditPaint, AfterAnEditFarAlongALongRowTheCaretStandsWhereAFreshLayoutPu
             w.edit.ScrollCaret();
             fresh.edit.setSelStart(p);
             fresh.edit.ScrollCaret();
+            QCoreApplication::processEvents(); // the bars follow the view at the next turn
             // The scroll offsets differ with the way there; the caret's
             // place along the row does not.
             EXPECT_EQ(w.edit.caretPos().x() + w.edit.horizontalScrollBar()->value(),
