@@ -34,7 +34,9 @@ void BM_Decode_Iconv(benchmark::State &state)
     iconv_close(cd);
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_Decode_Iconv)->Unit(benchmark::kMillisecond);
+// Wall clock and the whole process's CPU, as for the control's decode and
+// open, which run on several threads.
+BENCHMARK(BM_Decode_Iconv)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_Decode_Control(benchmark::State &state)
 {
@@ -46,7 +48,7 @@ void BM_Decode_Control(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_Decode_Control)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode_Control)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_Encode_Iconv(benchmark::State &state)
 {

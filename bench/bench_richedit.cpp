@@ -104,7 +104,9 @@ void BM_Open_Control(benchmark::State &state)
     state.counters["peak_MiB"] = peak;
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_Open_Control)->Unit(benchmark::kMillisecond);
+// A large text is decoded, cut into lines and wrapped on several threads:
+// the time is the wall clock (what the user waits), CPU the whole process's.
+BENCHMARK(BM_Open_Control)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // QPlainTextEdit with every block laid out at the control's wrap width.
 std::unique_ptr<QPlainTextEdit> laidOutPlainTextEdit(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "platform/AsciiRun.h"
 #include "platform/HugePages.h"
+#include "platform/ParallelWork.h"
 
 #include <QtGlobal>
 
@@ -349,11 +350,8 @@ const unsigned char *decodeBlocks(const Tables &t, const unsigned char *p, const
 }
 #endif
 
-} // namespace
-
-char16_t *decodeInto(QByteArrayView bytes, char16_t *out)
+char16_t *decodeRun(const Tables &t, QByteArrayView bytes, char16_t *out)
 {
-    const Tables &t = tables();
     // One output unit never takes more than one input byte, so the output
     // never overtakes the input and needs no checks.
     char16_t *o = out;
@@ -364,6 +362,54 @@ char16_t *decodeInto(QByteArrayView bytes, char16_t *out)
 #endif
     decodeScalar(t, p, end, end, o);
     return o;
+}
+
+// Large input is decoded in pieces on several threads. Where a piece's
+// text goes is known only once every piece before it is decoded, so each
+// piece is decoded twice: first into a small buffer that stays in the
+// cache, for its length, then into its place.
+constexpr qsizetype parallelBytes = 1 << 20;
+constexpr qsizetype pieceBytes = 256 * 1024;
+
+char16_t *decodeInParallel(const Tables &t, QByteArrayView bytes, char16_t *out)
+{
+    const unsigned char *const p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    // Pieces end after a byte below 0x40, which no double-byte character
+    // holds: each decodes alone as within the whole.
+    std::vector<qsizetype> cuts{0};
+    for (qsizetype b = pieceBytes; b < n; b += pieceBytes) {
+        qsizetype i = b;
+        while (i > cuts.back() && p[i - 1] >= 0x40)
+            --i;
+        if (i > cuts.back())
+            cuts.push_back(i);
+    }
+    cuts.push_back(n);
+    const qsizetype pieces = qsizetype(cuts.size()) - 1;
+    const auto piece = [&](qsizetype k) { return bytes.sliced(cuts[size_t(k)], cuts[size_t(k + 1)] - cuts[size_t(k)]); };
+    std::vector<qsizetype> starts(size_t(pieces + 1), 0);
+    runInParallel(pieces, [&](qsizetype k) {
+        thread_local std::vector<char16_t> scratch;
+        const QByteArrayView bytesOfPiece = piece(k);
+        if (qsizetype(scratch.size()) < bytesOfPiece.size())
+            scratch.resize(size_t(bytesOfPiece.size()));
+        starts[size_t(k + 1)] = decodeRun(t, bytesOfPiece, scratch.data()) - scratch.data();
+    });
+    for (qsizetype k = 0; k < pieces; ++k)
+        starts[size_t(k + 1)] += starts[size_t(k)];
+    runInParallel(pieces, [&](qsizetype k) { decodeRun(t, piece(k), out + starts[size_t(k)]); });
+    return out + starts[size_t(pieces)];
+}
+
+} // namespace
+
+char16_t *decodeInto(QByteArrayView bytes, char16_t *out)
+{
+    const Tables &t = tables();
+    if (bytes.size() >= parallelBytes && parallelThreads() > 1)
+        return decodeInParallel(t, bytes, out);
+    return decodeRun(t, bytes, out);
 }
 
 QString decode(QByteArrayView bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QStringView>
 
 #include <functional>
@@ -48,8 +49,17 @@ public:
     // at a time, only as far as the wrap goes.
     void wrapFrom(const LineSlice &text, qsizetype length, double width, qsizetype from,
                   const std::function<bool(qsizetype)> &agrees, std::vector<quint32> &starts) const;
+    // The same wrap (starts given), safe on several threads at once: it only
+    // reads the table. False where an advance needs the font (a character
+    // not measured yet, a surrogate pair); starts is then incomplete.
+    bool wrapShared(QStringView line, double width, std::vector<quint32> &starts) const;
+    // Measures the characters of the texts that are not measured yet, so
+    // that shared wraps of them find every advance in the table.
+    void measureUsed(const std::vector<QStringView> &texts);
     // Width of text laid out from x = 0 on one screen line.
     double width(QStringView text) const;
+    // The same width into x, shared as wrapShared is; false where it needs the font.
+    bool widthShared(QStringView text, double &x) const;
     // From index `from` (at x) on, the first index before `stop` whose cell
     // reaches `limit`, or `stop`; x moves past the characters passed over,
     // summed exactly as the layout sums them. A pair is never split.
@@ -57,12 +67,23 @@ public:
 
 private:
     double slowAdvance(QStringView s, qsizetype i, double x) const;
-    template<typename Stop>
+    // The advance of a character the table does not give, where it needs no
+    // font (tab, mark, low half); -1 otherwise.
+    double advanceWithoutFont(QStringView s, qsizetype i, double x) const;
+    float measure(char16_t c, const QFontMetricsF &fm) const;
+    template<bool Shared, typename Stop>
     qsizetype wrapLoop(QStringView line, double width, qsizetype from, std::vector<quint32> *starts,
                        Stop stop) const;
 
+    template<bool Shared>
+    qsizetype wrapWhole(QStringView line, double width, std::vector<quint32> *starts) const;
+
     QFont layoutFont;
     mutable std::vector<float> table; // -1 not measured yet, -2 measured each time
+    // The advances of the table that are whole numbers (-1: none there),
+    // and whether every advance measured so far is one.
+    mutable std::vector<qint16> whole;
+    mutable bool allWhole = true;
     double cellWidth = 8;
     double markW = 16;
 };

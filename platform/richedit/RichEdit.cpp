@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -139,6 +140,46 @@ struct TRichEdit::Impl
             starts.assign(1, 0);
         };
     }
+    // For a large text: the counter that lets loading and re-laying out
+    // count on several threads, once the characters of the texts are
+    // measured here (only this thread may use the font). Empty for small
+    // texts, which gain nothing from it.
+    std::atomic<double> sharedWidest{0};
+    TextStore::SharedRowCounter sharedCounter(const std::vector<QStringView> &texts)
+    {
+        qsizetype units = 0;
+        for (QStringView t : texts)
+            units += t.size();
+        if (units < TextStore::DefaultParallelUnits)
+            return {};
+        widths.measureUsed(texts);
+        const double w = wrapWidth();
+        if (w > 0)
+            return [this, w](QStringView l, std::vector<quint32> &starts) { return widths.wrapShared(l, w, starts); };
+        sharedWidest = 0;
+        return [this](QStringView l, std::vector<quint32> &starts) {
+            double x;
+            if (!widths.widthShared(l, x))
+                return false;
+            starts.assign(1, 0);
+            double widest = sharedWidest.load(std::memory_order_relaxed);
+            while (x > widest && !sharedWidest.compare_exchange_weak(widest, x, std::memory_order_relaxed)) {
+            }
+            return true;
+        };
+    }
+    // Whatever width the shared counter found joins the widest line.
+    void takeSharedWidest()
+    {
+        maxLineWidth = std::max(maxLineWidth, sharedWidest.exchange(0));
+    }
+    std::vector<QStringView> storedTexts() const
+    {
+        std::vector<QStringView> texts;
+        for (qsizetype line = 0, next = 0; line < store.lineCount(); line = next)
+            texts.push_back(store.rawLinesFrom(line, &next));
+        return texts;
+    }
     // Wraps a line again from one of its screen-line starts after an edit
     // inside it (see TextStore::replace). Without wrapping, the line stays
     // one screen line and only its width is needed: summed from the last
@@ -191,7 +232,10 @@ struct TRichEdit::Impl
         const qsizetype topPos = rowStartPosition(firstRow);
         maxLineWidth = 0;
         forgetRowPositions();
-        store.recount(counter());
+        const TextStore::SharedRowCounter shared =
+            store.positions() >= TextStore::DefaultParallelUnits ? sharedCounter(storedTexts()) : nullptr;
+        store.recount(counter(), shared);
+        takeSharedWidest();
         firstRow = rowOfPosition(topPos);
         refresh();
     }
@@ -853,7 +897,9 @@ void TRichEdit::setText(QString text)
     d->maxLineWidth = 0;
     d->forgetRowPositions();
     const bool bigBefore = d->store.positions() >= Impl::bigEdit;
-    d->store.setText(std::move(text), d->counter());
+    const TextStore::SharedRowCounter shared = d->sharedCounter({QStringView(text)});
+    d->store.setText(std::move(text), d->counter(), shared);
+    d->takeSharedWidest();
     if (bigBefore)
         returnFreedMemory(); // the old document's
     d->modified = false;
@@ -986,7 +1032,9 @@ void TRichEdit::ClearUndo()
 
 void TRichEdit::setStorageBlockUnits(qsizetype units)
 {
+    d->maxLineWidth = 0;
     d->store.setBlockUnits(units, d->counter());
+    d->refresh();
 }
 
 qsizetype TRichEdit::MaxLength() const { return d->maxLength; }

@@ -1,5 +1,7 @@
 #include "platform/richedit/TextStore.h"
 
+#include "platform/ParallelWork.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -325,35 +327,104 @@ qsizetype TextStore::positionsOf(QStringView raw)
     return n;
 }
 
+qsizetype TextStore::parseLines(QStringView raw, bool last, std::vector<quint32> &ustart,
+                               std::vector<quint32> &pstart) const
+{
+    const qsizetype n = raw.size();
+    if (n < parallelFrom || parallelThreads() == 1)
+        return parse(raw, last, ustart, pstart);
+    // Pieces end after an LF: a CR LF never straddles two of them, and each
+    // piece's first unit starts a line.
+    const qsizetype pieceUnits = std::max<qsizetype>(1, parallelFrom / 4);
+    std::vector<qsizetype> cuts{0};
+    for (;;) {
+        const qsizetype target = cuts.back() + pieceUnits;
+        const qsizetype lf = target < n ? raw.indexOf(u'\n', target) : -1;
+        if (lf < 0 || lf + 1 >= n)
+            break;
+        cuts.push_back(lf + 1);
+    }
+    cuts.push_back(n);
+    const qsizetype pieces = qsizetype(cuts.size()) - 1;
+    struct Piece
+    {
+        std::vector<quint32> us, ps;
+        qsizetype positions = 0;
+    };
+    std::vector<Piece> parsed(static_cast<size_t>(pieces));
+    runInParallel(pieces, [&](qsizetype k) {
+        Piece &piece = parsed[size_t(k)];
+        const qsizetype begin = cuts[size_t(k)];
+        piece.positions = parse(raw.sliced(begin, cuts[size_t(k + 1)] - begin), last && k + 1 == pieces,
+                                piece.us, piece.ps);
+    });
+    // Each piece's lines go to their place in the tables, offset by what
+    // the pieces before it hold.
+    std::vector<size_t> lineBase(size_t(pieces + 1), 0);
+    std::vector<qsizetype> positionBase(size_t(pieces + 1), 0);
+    for (qsizetype k = 0; k < pieces; ++k) {
+        lineBase[size_t(k + 1)] = lineBase[size_t(k)] + parsed[size_t(k)].us.size();
+        positionBase[size_t(k + 1)] = positionBase[size_t(k)] + parsed[size_t(k)].positions;
+    }
+    ustart.resize(lineBase.back());
+    pstart.resize(lineBase.back());
+    runInParallel(pieces, [&](qsizetype k) {
+        const Piece &piece = parsed[size_t(k)];
+        const quint32 unitBase = quint32(cuts[size_t(k)]);
+        const quint32 posBase = quint32(positionBase[size_t(k)]);
+        quint32 *u = ustart.data() + lineBase[size_t(k)];
+        quint32 *p = pstart.data() + lineBase[size_t(k)];
+        for (size_t i = 0; i < piece.us.size(); ++i) {
+            u[i] = unitBase + piece.us[i];
+            p[i] = posBase + piece.ps[i];
+        }
+    });
+    return positionBase.back();
+}
+
 void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, bool last,
                            std::vector<Block> &out) const
 {
     std::vector<quint32> us, ps;
     const QStringView raw = QStringView(buf).mid(from, units);
-    const qsizetype total = parse(raw, last, us, ps);
+    const qsizetype total = parseLines(raw, last, us, ps);
     const qsizetype lines = qsizetype(us.size());
-    qsizetype i = 0;
-    while (i < lines) {
+    // The first line of each block: blocks take whole lines while they stay
+    // below the block size (and at least one).
+    std::vector<qsizetype> firstLines;
+    for (qsizetype i = 0; i < lines;) {
+        firstLines.push_back(i);
+        const qsizetype end = qsizetype(us[size_t(i)]) + blockSize;
+        i = std::lower_bound(us.begin() + i + 1, us.end(), end,
+                             [](quint32 start, qsizetype v) { return qsizetype(start) < v; })
+            - us.begin();
+    }
+    firstLines.push_back(lines);
+    const qsizetype count = qsizetype(firstLines.size()) - 1;
+    const size_t first = out.size();
+    out.resize(first + size_t(count));
+    const auto build = [&](qsizetype n) {
+        const qsizetype i = firstLines[size_t(n)], j = firstLines[size_t(n + 1)];
         const qsizetype su = us[size_t(i)];
-        qsizetype j = i + 1;
-        while (j < lines && qsizetype(us[size_t(j)]) - su < blockSize)
-            ++j;
-        Block b;
+        Block &b = out[first + size_t(n)];
         b.buf = buf;
         b.base = from + su;
         b.units = (j < lines ? qsizetype(us[size_t(j)]) : units) - su;
         b.positions = (j < lines ? qsizetype(ps[size_t(j)]) : total) - ps[size_t(i)];
-        b.ustart.reserve(size_t(j - i));
-        b.pstart.reserve(size_t(j - i));
+        b.ustart.resize(size_t(j - i));
+        b.pstart.resize(size_t(j - i));
         for (qsizetype k = i; k < j; ++k) {
-            b.ustart.push_back(quint32(us[size_t(k)] - su));
-            b.pstart.push_back(quint32(ps[size_t(k)] - ps[size_t(i)]));
+            b.ustart[size_t(k - i)] = quint32(us[size_t(k)] - su);
+            b.pstart[size_t(k - i)] = quint32(ps[size_t(k)] - ps[size_t(i)]);
         }
         b.rowEnd.assign(size_t(j - i), 0);
         b.finalLine = last && j == lines;
-        out.push_back(std::move(b));
-        i = j;
-    }
+    };
+    if (units >= parallelFrom)
+        runInParallel(count, build);
+    else
+        for (qsizetype n = 0; n < count; ++n)
+            build(n);
 }
 
 void TextStore::refreshFlat() const
@@ -459,7 +530,7 @@ void TextStore::applyRows(std::vector<Block>::iterator first, std::vector<Block>
 
 // ---- Whole text ---------------------------------------------------------
 
-void TextStore::setText(QString text, const RowCounter &rows)
+void TextStore::setText(QString text, const RowCounter &rows, const SharedRowCounter &shared)
 {
     blocks.clear();
     // Spare capacity of a buffer of our own is given back; a shared one (the
@@ -467,7 +538,7 @@ void TextStore::setText(QString text, const RowCounter &rows)
     if (text.isDetached())
         text.squeeze();
     makeBlocks(text, 0, text.size(), true, blocks);
-    recount(rows);
+    recount(rows, shared);
 }
 
 void TextStore::setBlockUnits(qsizetype units, const RowCounter &rows)
@@ -476,20 +547,49 @@ void TextStore::setBlockUnits(qsizetype units, const RowCounter &rows)
     setText(text(), rows);
 }
 
-void TextStore::recount(const RowCounter &rows)
+bool TextStore::countBlockRows(Block &b, const RowCounter &rows, const SharedRowCounter *shared,
+                               std::vector<quint32> &scratch)
+{
+    quint32 acc = 0;
+    // The block's text in one piece (the gap to an end): only this thread
+    // touches this block.
+    const QChar *d = b.view(0, b.units).data();
+    b.rowStart.clear();
+    b.rowStart.reserve(b.ustart.size() + b.ustart.size() / 2);
+    for (qsizetype k = 0; k < b.lines(); ++k) {
+        const QStringView line(d + b.ustart[size_t(k)], b.textLength(k));
+        if (!shared)
+            rows(line, scratch);
+        else if (!(*shared)(line, scratch))
+            return false;
+        for (quint32 st : scratch)
+            b.rowStart.push_back(b.pstart[size_t(k)] + st);
+        acc += quint32(scratch.size());
+        b.rowEnd[size_t(k)] = acc;
+    }
+    return true;
+}
+
+void TextStore::recount(const RowCounter &rows, const SharedRowCounter &shared)
 {
     std::vector<quint32> scratch;
-    for (Block &b : blocks) {
-        quint32 acc = 0;
-        b.rowStart.clear();
-        b.rowStart.reserve(b.ustart.size() + b.ustart.size() / 2);
-        for (qsizetype k = 0; k < b.lines(); ++k) {
-            rows(b.view(b.ustart[size_t(k)], b.ustart[size_t(k)] + b.textLength(k)), scratch);
-            for (quint32 st : scratch)
-                b.rowStart.push_back(b.pstart[size_t(k)] + st);
-            acc += quint32(scratch.size());
-            b.rowEnd[size_t(k)] = acc;
-        }
+    qsizetype units = 0;
+    for (const Block &b : blocks)
+        units += b.units;
+    if (shared && units >= parallelFrom && blocks.size() > 1 && parallelThreads() > 1) {
+        // Each block on whichever thread takes it; the blocks the shared
+        // counter could not count are counted here afterwards.
+        std::vector<char> counted(blocks.size(), 0);
+        runInParallel(qsizetype(blocks.size()), [&](qsizetype i) {
+            thread_local std::vector<quint32> starts;
+            counted[size_t(i)] = countBlockRows(blocks[size_t(i)], rows, &shared, starts);
+        });
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (!counted[i])
+                countBlockRows(blocks[i], rows, nullptr, scratch);
+    } else {
+        for (Block &b : blocks)
+            countBlockRows(b, rows, nullptr, scratch);
     }
     rebuildTrees();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -36,6 +37,11 @@ public:
                                           const std::function<bool(qsizetype)> &agrees,
                                           std::vector<quint32> &starts)>;
 
+    // Counts as a RowCounter does, and may be called from several threads
+    // at once; false where it cannot count a line so (the RowCounter then
+    // counts it on the calling thread).
+    using SharedRowCounter = std::function<bool(QStringView line, std::vector<quint32> &starts)>;
+
     // Blocks of about this many UTF-16 units: large enough that the trees
     // stay small, small enough that an edit inside a block moves little
     // memory.
@@ -48,7 +54,13 @@ public:
     void setBlockUnits(qsizetype units, const RowCounter &rows);
     qsizetype blockUnits() const { return blockSize; }
 
-    void setText(QString text, const RowCounter &rows);
+    // Texts of at least this many units are cut into lines and counted on
+    // several threads (where a shared counter is given); the result is the
+    // same as on one. Tests lower it, so that small texts take that path.
+    static constexpr qsizetype DefaultParallelUnits = 1 << 20;
+    void setParallelUnits(qsizetype units) { parallelFrom = std::max<qsizetype>(1, units); }
+
+    void setText(QString text, const RowCounter &rows, const SharedRowCounter &shared = {});
     QString text() const;
     QString textRange(qsizetype from, qsizetype to) const; // positions, raw breaks
 
@@ -118,7 +130,7 @@ public:
     // from and to must lie in 0..positions(), from <= to.
     void widenToBreaks(qsizetype &from, qsizetype &to, QString &raw) const;
     // Counts the screen lines of every line again.
-    void recount(const RowCounter &rows);
+    void recount(const RowCounter &rows, const SharedRowCounter &shared = {});
 
     static qsizetype positionsOf(QStringView raw);
 
@@ -212,6 +224,13 @@ private:
     // Returns the positions of raw.
     static qsizetype parse(QStringView raw, bool last, std::vector<quint32> &ustart,
                            std::vector<quint32> &pstart);
+    // parse() of a large text in pieces on several threads.
+    qsizetype parseLines(QStringView raw, bool last, std::vector<quint32> &ustart,
+                         std::vector<quint32> &pstart) const;
+    // Counts the screen lines of a block's lines with shared (when given)
+    // or rows; false where shared could not.
+    static bool countBlockRows(Block &b, const RowCounter &rows, const SharedRowCounter *shared,
+                               std::vector<quint32> &scratch);
     // Cuts raw text (a slice of buf) into blocks of about the block size.
     void makeBlocks(const QString &buf, qsizetype from, qsizetype units, bool last,
                     std::vector<Block> &out) const;
@@ -254,6 +273,7 @@ private:
     void refreshFlat() const;
 
     qsizetype blockSize;
+    qsizetype parallelFrom = DefaultParallelUnits;
     std::vector<Block> blocks;
     Fenwick tree;
     // The same sums as running totals (flat[b]: before block b), for

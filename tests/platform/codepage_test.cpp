@@ -206,6 +206,50 @@ TEST(Cp932, LongInputsDecodeAsCharacterByCharacter)
     }
 }
 
+TEST(Cp932, LargeInputsDecodedInPiecesOnThreadsAsWhole)
+{
+    // Past the size decoded on several threads: the same units as decoding
+    // small slices one after the other (each cut after a byte below 0x40).
+    // Bytes below 0x40 are rare, and one stretch longer than a piece has
+    // none, so pieces are cut far from where they were meant to end.
+    std::uint64_t state = 3;
+    auto next = [&](unsigned bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return unsigned(state >> 33) % bound;
+    };
+    QByteArray bytes;
+    while (bytes.size() < 3 * 1024 * 1024) {
+        switch (next(12)) {
+        case 0: bytes += char(next(0x40)); break;                                   // cuts may go here
+        case 1: bytes += char(0x85); bytes += char(0x40 + next(0xBD)); break;      // unassigned pair
+        case 2: bytes += char(0xE0 + next(29)); bytes += char(0x40 + next(0xBD)); break;
+        case 3: bytes += QByteArray(int(next(300)), char(0x88)); break;            // lead-range run
+        case 4:
+            if (next(40) == 0) // no byte below 0x40 for longer than a piece
+                for (int n = 0; n < 300000; ++n)
+                    bytes += char(0x40 + next(0xC0));
+            break;
+        default: bytes += char(0x40 + next(0xC0)); break;
+        }
+    }
+    const auto bySlices = [](QByteArrayView whole) {
+        QString text;
+        for (qsizetype from = 0; from < whole.size();) {
+            qsizetype to = std::min<qsizetype>(whole.size(), from + 100000);
+            while (to < whole.size() && quint8(whole[to - 1]) >= 0x40)
+                ++to;
+            text += cp932::decode(whole.sliced(from, to - from));
+            from = to;
+        }
+        return text;
+    };
+    for (const qsizetype size : {qsizetype(1024 * 1024), bytes.size() - 1, bytes.size()}) {
+        const QByteArrayView whole = QByteArrayView(bytes).first(size);
+        const QString expected = bySlices(whole);
+        ASSERT_EQ(cp932::decode(whole), expected) << size;
+    }
+}
+
 TEST(Cp932, AgreesWithIconvOnEveryCode)
 {
     IconvRef iconv;
