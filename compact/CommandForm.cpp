@@ -102,11 +102,11 @@ TCommandForm::TCommandForm(CompactHost &host, QWidget *owner)
 
     buildMenus();
 
-    TrayIcon = new TTrayIcon(this);
-    TrayIcon->setIcon(windowIcon());
-    TrayIcon->setTipHelp(QStringLiteral("ひそりエディタ"));
-    TrayIcon->setRBPopupMenu(TaskMenu);
-    TrayIcon->OnMouseDown = [this](TTrayIcon *, TTrayIcon::Button, unsigned, int, int) {
+    trayIcon = new TTrayIcon(this);
+    trayIcon->setIcon(windowIcon());
+    trayIcon->setTipHelp(QStringLiteral("ひそりエディタ"));
+    trayIcon->setRBPopupMenu(TaskMenu);
+    trayIcon->OnMouseDown = [this](TTrayIcon *, TTrayIcon::Button, unsigned, int, int) {
         Application::runGuarded([this] { TrayIconMouseDown(); });
     };
 
@@ -151,7 +151,7 @@ void TCommandForm::buildMenus()
     PMLineView = PMMemo->add(QStringLiteral("PMLineView"), QString());
     PMMemo->addSeparator(QStringLiteral("N1"));
     PMOpen = PMMemo->add(QStringLiteral("PMOpen"), QStringLiteral("開く(&O)..."), key(Qt::CTRL | Qt::Key_O),
-                         [this](QObject *s) { PMOpenClick(s); });
+                         h(&TCommandForm::openFile));
     PMSave = PMMemo->add(QStringLiteral("PMSave"), QStringLiteral("上書き保存(&S)"), key(Qt::CTRL | Qt::Key_S), h(&TCommandForm::PMSaveClick));
     PMMemo->addSeparator(QStringLiteral("PNLine1"));
     PMHistory = PMMemo->add(QStringLiteral("PMHistory"), QStringLiteral("開き直す(&R)"));
@@ -173,13 +173,15 @@ void TCommandForm::buildMenus()
     PMIni = PMMemo->add(QStringLiteral("PMIni"), QStringLiteral("環境設定(&O)..."), {}, h(&TCommandForm::PMIniClick));
     PMMemo->addSeparator(QStringLiteral("N3"));
     PMRePaint = PMMemo->add(QStringLiteral("PMRePaint"), QStringLiteral("再配置（&R）"));
-    auto place = [this](QObject *s) { PMBottomClick(s); };
-    PMTop = PMRePaint->add(QStringLiteral("PMTop"), QStringLiteral("上"), key(Qt::SHIFT | Qt::Key_F1), place);
-    PMBottom = PMRePaint->add(QStringLiteral("PMBottom"), QStringLiteral("下"), key(Qt::SHIFT | Qt::Key_F2), place);
-    PMLeftTop = PMRePaint->add(QStringLiteral("PMLeftTop"), QStringLiteral("左上"), key(Qt::SHIFT | Qt::Key_F3), place);
-    PMLeftBottom = PMRePaint->add(QStringLiteral("PMLeftBottom"), QStringLiteral("左下"), key(Qt::SHIFT | Qt::Key_F4), place);
-    PMRightTop = PMRePaint->add(QStringLiteral("PMRightTop"), QStringLiteral("右上"), key(Qt::SHIFT | Qt::Key_F5), place);
-    PMRightBottom = PMRePaint->add(QStringLiteral("PMRightBottom"), QStringLiteral("右下"), key(Qt::SHIFT | Qt::Key_F6), place);
+    auto place = [this](quint32 code) {
+        return [this, code](QObject *) { placeStripAt(code); };
+    };
+    PMTop = PMRePaint->add(QStringLiteral("PMTop"), QStringLiteral("上"), key(Qt::SHIFT | Qt::Key_F1), place(placement::Top));
+    PMBottom = PMRePaint->add(QStringLiteral("PMBottom"), QStringLiteral("下"), key(Qt::SHIFT | Qt::Key_F2), place(placement::Bottom));
+    PMLeftTop = PMRePaint->add(QStringLiteral("PMLeftTop"), QStringLiteral("左上"), key(Qt::SHIFT | Qt::Key_F3), place(placement::LeftTop));
+    PMLeftBottom = PMRePaint->add(QStringLiteral("PMLeftBottom"), QStringLiteral("左下"), key(Qt::SHIFT | Qt::Key_F4), place(placement::LeftBottom));
+    PMRightTop = PMRePaint->add(QStringLiteral("PMRightTop"), QStringLiteral("右上"), key(Qt::SHIFT | Qt::Key_F5), place(placement::RightTop));
+    PMRightBottom = PMRePaint->add(QStringLiteral("PMRightBottom"), QStringLiteral("右下"), key(Qt::SHIFT | Qt::Key_F6), place(placement::RightBottom));
     PMMini = PMMemo->add(QStringLiteral("PMMini"), QStringLiteral("最小化(&N)"), key(Qt::CTRL | Qt::Key_W), h(&TCommandForm::PMMiniClick));
     PMMemo->addSeparator(QStringLiteral("N6"));
     PMM_ModeExit = PMMemo->add(QStringLiteral("PMM_ModeExit"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), key(Qt::CTRL | Qt::Key_M), h(&TCommandForm::PMM_ModeExitClick));
@@ -413,7 +415,7 @@ void TCommandForm::PMMemoPopup()
     PMSelectAll->setEnabled(s.selectAll);
     PMPaste->setEnabled(s.paste);
     // Without an icon nothing could bring a hidden strip back.
-    PMMini->setEnabled(TrayIcon->isRegistered());
+    PMMini->setEnabled(trayIcon->isRegistered());
 }
 
 void TCommandForm::TaskMenuPopup()
@@ -430,22 +432,29 @@ void TCommandForm::BuildCompactHistoryMenu(const QStringList &list, int maxHisto
         item->setEnabled(h.enabled);
         if (!h.placeholder) {
             item->setProperty("path", h.path);
-            item->setOnClick([this](QObject *s) { PMOpenClick(s); });
+            item->setOnClick([this](QObject *chosen) { openHistoryItem(chosen); });
         }
     }
 }
 
 // ---- File commands ---------------------------------------------------------------
 
-void TCommandForm::PMOpenClick(QObject *sender)
+void TCommandForm::openFile()
+{
+    openInStrip([this] { Host.OpenWithDialog(); });
+}
+
+void TCommandForm::openHistoryItem(QObject *item)
+{
+    openInStrip([this, item] { Host.HistoryItemClick(item); });
+}
+
+void TCommandForm::openInStrip(const std::function<void()> &open)
 {
     LastKey = 0;
     {
-        FlagScope loading(Loading);
-        if (sender && sender->objectName() == QLatin1String("PMOpen"))
-            Host.OpenWithDialog();
-        else
-            Host.HistoryItemClick(sender);
+        FlagScope loadingScope(Loading);
+        open();
     }
     Edt_Comd->setSelStart(0);
     Edt_Comd->ScrollCaret();
@@ -454,8 +463,8 @@ void TCommandForm::PMOpenClick(QObject *sender)
 void TCommandForm::PMSaveClick()
 {
     LastKey = 0;
-    // A plain save: the sender is neither the main menu's 上書き保存 nor 名前を付けて保存.
-    Host.MSaveClick(PMSave);
+    // Unlike the main menu's 上書き保存, no check for changes by other programs.
+    Host.saveWithoutDiskCheck();
     Host.BuildCompactHistoryMenu(Cfg.History);
 }
 
@@ -573,9 +582,8 @@ void TCommandForm::PMIniClick()
 
 // ---- Placement, hiding, the mode ---------------------------------------------------
 
-void TCommandForm::PMBottomClick(QObject *sender)
+void TCommandForm::placeStripAt(quint32 code)
 {
-    const quint32 code = placementCodeOfItem(sender ? sender->objectName() : QString());
     PlaceWindow(code);
     Cfg.SetCompactPosition(qint32(code));
     StoreGeometry();
@@ -583,7 +591,7 @@ void TCommandForm::PMBottomClick(QObject *sender)
 
 void TCommandForm::PMMiniClick()
 {
-    if (!TrayIcon->isRegistered())
+    if (!trayIcon->isRegistered())
         return;
     hide();
 }

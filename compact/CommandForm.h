@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class CompactHost;
 class TMenuItem;
 class TPopupMenu;
@@ -47,8 +49,9 @@ public:
     void Edt_ComdSelectionChange();
     void PMMemoPopup();
     void TaskMenuPopup();
-    // The compact popup's open command and every history item.
-    void PMOpenClick(QObject *sender);
+    // The compact popup's open command, and a history item's.
+    void openFile();
+    void openHistoryItem(QObject *item);
     void PMSaveClick();
     void PMUndoClick();
     void PMCopyClick();
@@ -63,8 +66,8 @@ public:
     void Help1Click();
     void PMIniClick();
     void PMAboutClick();
-    // The six items of 再配置; the code comes from the item's name.
-    void PMBottomClick(QObject *sender);
+    // What the six items of 再配置 do, each with its placement code.
+    void placeStripAt(quint32 code);
     void PMMiniClick();
     void PMRestClick();
     void PMM_ModeExitClick();
@@ -74,7 +77,7 @@ public:
     // The caret hint shown as the strip's tool tip, "12行目:5文字目".
     QString caretHint() const { return toolTip(); }
 
-    // ---- Components ----------------------------------------------------------
+    // ---- Widgets --------------------------------------------------------------
     TRichEdit *Edt_Comd = nullptr;
     TPopupMenu *PMMemo = nullptr;
     TMenuItem *PMLineView = nullptr, *PMOpen = nullptr, *PMSave = nullptr, *PMHistory = nullptr,
@@ -85,7 +88,7 @@ public:
               *PMBottom = nullptr, *PMLeftTop = nullptr, *PMLeftBottom = nullptr,
               *PMRightTop = nullptr, *PMRightBottom = nullptr, *PMMini = nullptr,
               *PMM_ModeExit = nullptr, *PMM_AppExit = nullptr;
-    TTrayIcon *TrayIcon = nullptr;
+    TTrayIcon *trayIcon = nullptr;
     TPopupMenu *TaskMenu = nullptr;
     TMenuItem *MenuItem19 = nullptr, *PMAbout = nullptr, *MenuItem20 = nullptr,
               *PMRest = nullptr, *MenuItem24 = nullptr, *MenuItem25 = nullptr;
@@ -106,6 +109,8 @@ protected:
 
 private:
     void buildMenus();
+    // Runs an open that loads into the strip's editor, then shows its start.
+    void openInStrip(const std::function<void()> &open);
     void FormShow();
     void FormResize();
     void markModified();

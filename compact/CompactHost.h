@@ -16,7 +16,8 @@ public:
     virtual ~CompactHost() = default;
     virtual void OpenWithDialog() = 0;
     virtual void HistoryItemClick(QObject *item) = 0;
-    virtual bool MSaveClick(QObject *sender) = 0;
+    // A save that asks for a name only when the document is untitled.
+    virtual bool saveWithoutDiskCheck() = 0;
     virtual void MExitClick() = 0;
     virtual void ShowModifiedTitle() = 0;
 

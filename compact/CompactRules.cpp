@@ -39,21 +39,6 @@ bool listedOnTaskList(ProgramWindow window, bool compactActive, bool mainWindowV
     return true;
 }
 
-quint32 placementCodeOfItem(const QString &name)
-{
-    if (name == QLatin1String("PMTop"))
-        return placement::Top;
-    if (name == QLatin1String("PMLeftBottom"))
-        return placement::LeftBottom;
-    if (name == QLatin1String("PMLeftTop"))
-        return placement::LeftTop;
-    if (name == QLatin1String("PMRightBottom"))
-        return placement::RightBottom;
-    if (name == QLatin1String("PMRightTop"))
-        return placement::RightTop;
-    return placement::Bottom;
-}
-
 int usualHitTest(QPoint pos, QSize size, int border, int corner)
 {
     const int x = pos.x(), y = pos.y(), w = size.width(), h = size.height();

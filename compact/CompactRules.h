@@ -68,10 +68,6 @@ StripPlace stripPlacementAfterChange(quint32 code, const WorkAreaEdges &area, QS
 enum class ProgramWindow { Strip, MainWindow, Other };
 bool listedOnTaskList(ProgramWindow window, bool compactActive, bool mainWindowVisible);
 
-// The 再配置 items by name: "PMTop" 1, "PMLeftBottom" 2, "PMLeftTop" 3,
-// "PMRightBottom" 4, "PMRightTop" 5, any other name 0.
-quint32 placementCodeOfItem(const QString &itemName);
-
 // Hit-test answers of a sizing frame (the Win32 codes).
 namespace hit {
 constexpr int Client = 1;

@@ -15,7 +15,7 @@
 
 namespace {
 
-// The form's design: client 256 x 105, a bordered panel over an Ok button.
+// The box's design: client 256 x 105, a bordered panel over an Ok button.
 constexpr int clientWidth = 256;
 constexpr int clientHeight = 105;
 constexpr int panelHeight = 82;
@@ -25,7 +25,7 @@ constexpr QRect versionRect(94, 32, 84, 16);
 constexpr QRect okRect(90, 86, 75, 19);
 constexpr int iconSize = 64;
 
-// The form's face at a height in pixels (negative: character height).
+// The box's face at a height in pixels (negative: character height).
 QFont formFont(int height, bool bold)
 {
     QFont font = makeFontFromHeight(QStringLiteral("ＭＳ Ｐゴシック"), height, false);

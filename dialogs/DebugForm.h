@@ -9,7 +9,7 @@ class QPlainTextEdit;
 // The debug window "デバック": a plain sizeable window holding one empty
 // multi-line edit. The main window opens it at start when the settings file's
 // debug level asks for it, and frees it when it is destroyed:
-//     DebugWindow = TDebugForm::openIfWanted(this, DebugLevel);   // nullptr when not wanted
+//     debugWindow = TDebugForm::openIfWanted(this, DebugLevel);   // nullptr when not wanted
 class TDebugForm : public QWidget
 {
     Q_OBJECT

@@ -39,9 +39,9 @@ FileDialogOptions saveDesign()
 
 TDtMMain::TDtMMain(QWidget *owner)
     : QObject(owner)
-    , openDialog(new TFileDialog(TFileDialog::Kind::Open, QStringLiteral("OpenDialog"), openDesign(), this))
-    , saveDialog(new TFileDialog(TFileDialog::Kind::Save, QStringLiteral("SaveDialog"), saveDesign(), this))
-    , fontDialog(new TFontDialog({QStringLiteral("ＭＳ Ｐゴシック"), fontSizeFromHeight(-12)}, this))
+    , theOpenDialog(new TFileDialog(TFileDialog::Kind::Open, QStringLiteral("OpenDialog"), openDesign(), this))
+    , theSaveDialog(new TFileDialog(TFileDialog::Kind::Save, QStringLiteral("SaveDialog"), saveDesign(), this))
+    , theFontDialog(new TFontDialog({QStringLiteral("ＭＳ Ｐゴシック"), fontSizeFromHeight(-12)}, this))
 {
     setObjectName(QStringLiteral("DtMMain"));
 }

@@ -6,13 +6,13 @@ class QWidget;
 class TFileDialog;
 class TFontDialog;
 
-// The data module holding the program's common dialogs: the open and save
-// dialogs of the main window's file commands and the font dialog of the
-// settings dialog. The main window creates it first and frees it last:
+// The program's common dialogs: the open and save dialogs of the main
+// window's file commands and the font dialog of the settings dialog. The
+// main window creates them first and frees them last:
 //     DataModule = new TDtMMain(this);
-//     DataModule->OpenDialog()->setInitialDir(Directory);
-//     if (DataModule->OpenDialog()->execute())
-//         OpenDocument(DataModule->OpenDialog()->fileName());
+//     DataModule->openDialog()->setInitialDir(Directory);
+//     if (DataModule->openDialog()->execute())
+//         OpenDocument(DataModule->openDialog()->fileName());
 class TDtMMain : public QObject
 {
     Q_OBJECT
@@ -20,12 +20,12 @@ class TDtMMain : public QObject
 public:
     explicit TDtMMain(QWidget *owner);
 
-    TFileDialog *OpenDialog() const { return openDialog; }
-    TFileDialog *SaveDialog() const { return saveDialog; }
-    TFontDialog *FontDialog() const { return fontDialog; }
+    TFileDialog *openDialog() const { return theOpenDialog; }
+    TFileDialog *saveDialog() const { return theSaveDialog; }
+    TFontDialog *fontDialog() const { return theFontDialog; }
 
 private:
-    TFileDialog *openDialog;
-    TFileDialog *saveDialog;
-    TFontDialog *fontDialog;
+    TFileDialog *theOpenDialog;
+    TFileDialog *theSaveDialog;
+    TFontDialog *theFontDialog;
 };

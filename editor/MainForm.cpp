@@ -67,7 +67,7 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     setWindowTitle(AppTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    // The form: editor above a status bar of three panels, main and popup menus.
+    // The window: editor above a status bar of three panels, main and popup menus.
     RTMain = new TRichEdit(this);
     RTMain->setObjectName(QStringLiteral("RTMain"));
     RTMain->setFont(QFont(QStringLiteral("ＭＳ 明朝")));
@@ -78,24 +78,24 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     RTMain->setWordWrap(false);
     setCentralWidget(RTMain);
 
-    SBMain = new QStatusBar(this);
-    SBMain->setObjectName(QStringLiteral("SBMain"));
-    SBMain->setSizeGripEnabled(true);
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("SBMain"));
+    bar->setSizeGripEnabled(true);
     const int widths[3] = {75, 75, 50};
     for (int i = 0; i < 3; ++i) {
-        Panels[i] = new QLabel(SBMain);
+        Panels[i] = new QLabel(bar);
         Panels[i]->setObjectName(QStringLiteral("SBMainPanel%1").arg(i));
         Panels[i]->setFixedWidth(widths[i]);
         Panels[i]->setFrameShape(QFrame::StyledPanel);
         Panels[i]->setFrameShadow(QFrame::Sunken);
-        SBMain->addWidget(Panels[i]);
+        bar->addWidget(Panels[i]);
     }
     Panels[0]->installEventFilter(this);
     Panels[1]->installEventFilter(this);
-    setStatusBar(SBMain);
+    setStatusBar(bar);
     buildMenus();
     connectEditor();
-    resize(632, 434 + menuBar()->sizeHint().height() + SBMain->sizeHint().height());
+    resize(632, 434 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     // Owned windows, in their order of creation.
     DataModule = new TDtMMain(this);
@@ -106,7 +106,7 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
     CompactWindow->Edt_Comd->setMaxLength(0);
 
     LoadSettings();
-    DebugWindow = TDebugForm::openIfWanted(this, DebugLevel);
+    debugWindow = TDebugForm::openIfWanted(this, DebugLevel);
     RTMain->setWordWrap(Cfg.WordWrap);
     applyCaretStatus();
     setStatusPanel(2, QStringLiteral("挿入"));
@@ -152,8 +152,8 @@ TMainForm::TMainForm(TTextConfig &config, const MainFormSetup &setup, QWidget *p
 TMainForm::~TMainForm()
 {
     Application::runGuarded([this] { SaveSettings(); });
-    delete DebugWindow;
-    DebugWindow = nullptr;
+    delete debugWindow;
+    debugWindow = nullptr;
     delete MarkDialog;
     MarkDialog = nullptr;
     delete JumpDialog;
@@ -180,8 +180,8 @@ void TMainForm::buildMenus()
         LastKey = 0;
         OpenWithDialog();
     });
-    MSave = MFile->add(QStringLiteral("MSave"), QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), [this](QObject *s) { MSaveClick(s); });
-    MSaveAs = MFile->add(QStringLiteral("MSaveAs"), QStringLiteral("名前を付けて保存(&A)..."), {}, [this](QObject *s) { MSaveClick(s); });
+    MSave = MFile->add(QStringLiteral("MSave"), QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), [this](QObject *) { save(); });
+    MSaveAs = MFile->add(QStringLiteral("MSaveAs"), QStringLiteral("名前を付けて保存(&A)..."), {}, [this](QObject *) { saveAs(); });
     MFile->addSeparator(QStringLiteral("NLine1"));
     MMReload = MFile->add(QStringLiteral("MMReload"), QStringLiteral("復帰(&U)"), QKeySequence(Qt::CTRL | Qt::Key_R), h(&TMainForm::MMReloadClick));
     MMHistory = MFile->add(QStringLiteral("MMHistory"), HistoryMenuCaption);
@@ -379,8 +379,8 @@ void TMainForm::LoadSettings()
     const LoadedSettings loaded = loadSettings(file, Cfg, Setup.environment);
     DebugLevel = loaded.debugLevel;
     if (loaded.directoryFound) {
-        DataModule->OpenDialog()->setInitialDir(Cfg.Directory);
-        DataModule->SaveDialog()->setInitialDir(Cfg.Directory);
+        DataModule->openDialog()->setInitialDir(Cfg.Directory);
+        DataModule->saveDialog()->setInitialDir(Cfg.Directory);
     }
     BuildHistoryMenu(Cfg.History);
     BuildCompactHistoryMenu(Cfg.History);
@@ -494,8 +494,8 @@ void TMainForm::showEvent(QShowEvent *event)
             applyPlacement(frame);
             rememberFrame();
             // The debug window lines up with the main window's place, known only now.
-            if (DebugWindow)
-                DebugWindow->placeAt(TDebugForm::placeFor(Placement.position == MainWindowPlacement::Position::SystemDefault
+            if (debugWindow)
+                debugWindow->placeAt(TDebugForm::placeFor(Placement.position == MainWindowPlacement::Position::SystemDefault
                                                               ? frameGeometry().x()
                                                               : outerFrame().x()));
         });

@@ -11,7 +11,6 @@
 #include <QStringList>
 
 class QLabel;
-class QStatusBar;
 class TAboutProc;
 class TCommandForm;
 class TDebugForm;
@@ -53,9 +52,13 @@ public:
     // True when the file was loaded.
     bool OpenDocument(const QString &path);
     void OpenWithDialog() override;
-    // The one save operation; the sender's name tells the variant ("MSave",
-    // "MSaveAs", anything else a plain save). True when the file was written.
-    bool MSaveClick(QObject *sender) override;
+    // The save commands; each is true when the file was written. 上書き保存
+    // first asks when another program changed the file; 名前を付けて保存
+    // always asks for a name; the save prompts and the strip's save do
+    // neither, asking for a name only for an untitled document.
+    bool save();
+    bool saveAs();
+    bool saveWithoutDiskCheck() override;
     void MMNewClick();
     void MMReloadClick();
     void MExitClick() override;
@@ -81,9 +84,10 @@ public:
     bool changedOnDisk(const QString &path) const;
 
     // ---- Caret model -----------------------------------------------------
-    void UpdateCaretStatus(TRichEdit *editor);
-    void MoveCaretToLine(qint64 line);
-    void KeepCaretVisible(TRichEdit *editor);
+    // Also what the dialogs and the strip ask of the main window.
+    void updateCaretStatus(TRichEdit *target) override;
+    void moveCaretToLine(qint64 line) override;
+    void keepCaretVisible(TRichEdit *target) override;
     void MM_FileTopClick();
     void MM_FileBottomClick();
 
@@ -126,10 +130,7 @@ public:
     TRichEdit *mainEditor() override { return RTMain; }
     TRichEdit *compactEditor() override;
     void resetLastKey() override { LastKey = 0; }
-    void updateCaretStatus(TRichEdit *editor) override { UpdateCaretStatus(editor); }
-    void keepCaretVisible(TRichEdit *editor) override { KeepCaretVisible(editor); }
     void markModified() override;
-    void moveCaretToLine(qint64 line) override { MoveCaretToLine(line); }
 
     // ---- Compact mode ----------------------------------------------------------
     // The main menu's ひそりモード: LastKey := 0, then EnterCompactMode.
@@ -152,14 +153,13 @@ public:
     QString applicationTitle() const { return AppTitleText; }
     DocumentEncoding documentEncoding() const { return Encoding; }
 
-    // ---- Components ----------------------------------------------------------
+    // ---- Widgets --------------------------------------------------------------
     TRichEdit *RTMain = nullptr;
-    QStatusBar *SBMain = nullptr;
     TMainMenu *MainMenu = nullptr;
     TPopupMenu *PMMain = nullptr;
     TDtMMain *DataModule = nullptr;
     TCommandForm *CompactWindow = nullptr;
-    TDebugForm *DebugWindow = nullptr;
+    TDebugForm *debugWindow = nullptr;
     TJampForm *JumpDialog = nullptr;
     TMarkForm *MarkDialog = nullptr;
 
@@ -208,6 +208,9 @@ private:
     bool promptSave();
     // The editor that holds the document has text (a save has something to write).
     bool hasTextToSave() const;
+    // What the save commands share; they differ in what they ask first.
+    enum class SaveAsk { NameIfUntitled, DiskChangeAndNameIfUntitled, Name };
+    bool saveDocument(SaveAsk ask);
     // Asks when the text cannot be held by the encoding; false: do not save.
     bool chooseSaveEncoding(const QString &text, DocumentEncoding &encoding);
     void setTitles(const QString &caption);

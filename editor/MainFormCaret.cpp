@@ -48,10 +48,10 @@ private:
 
 // ---- Caret and status bar ----------------------------------------------------
 
-void TMainForm::UpdateCaretStatus(TRichEdit *editor)
+void TMainForm::updateCaretStatus(TRichEdit *target)
 {
-    const CaretStatus s = computeCaretStatus(SelectionDirection, LastKey, editor->SelStart(),
-                                             editor->SelLength(), RichEditLines(*editor));
+    const CaretStatus s = computeCaretStatus(SelectionDirection, LastKey, target->SelStart(),
+                                             target->SelLength(), RichEditLines(*target));
     SelectionDirection = s.selectionDirection;
     Cfg.SetCaretColumn(s.column);
     Cfg.SetCaretLine(s.line);
@@ -75,41 +75,41 @@ void TMainForm::applyCaretStatus()
     setStatusPanel(1, columnStatusText(StatusColumn));
 }
 
-void TMainForm::MoveCaretToLine(qint64 line)
+void TMainForm::moveCaretToLine(qint64 line)
 {
     RTMain->setSelStart(moveCaretTarget(line, RTMain->SelStart(), RichEditLines(*RTMain)));
 }
 
-void TMainForm::KeepCaretVisible(TRichEdit *editor)
+void TMainForm::keepCaretVisible(TRichEdit *target)
 {
-    const QPoint caret = editor->caretPos();
-    const KeepVisibleAction a = keepCaretVisibleAction(caret.x(), caret.y(), editor->clientWidth(),
-                                                       editor->clientHeight(), RTMain->fontHeight());
+    const QPoint caret = target->caretPos();
+    const KeepVisibleAction a = keepCaretVisibleAction(caret.x(), caret.y(), target->clientWidth(),
+                                                       target->clientHeight(), RTMain->fontHeight());
     if (a.reselectAndScroll) {
-        editor->setSelStart(editor->SelStart());
-        editor->ScrollCaret();
+        target->setSelStart(target->SelStart());
+        target->ScrollCaret();
         return;
     }
     if (a.pageRight)
-        editor->scrollPageRight();
+        target->scrollPageRight();
     if (a.lineDown)
-        editor->scrollLineDown();
+        target->scrollLineDown();
 }
 
 void TMainForm::RTMainSelectionChange()
 {
     if (!Cfg.CompactActive) {
-        UpdateCaretStatus(RTMain);
+        updateCaretStatus(RTMain);
         RichEditIndent target(*RTMain);
         runAutoIndentStep(target, IndentArmed, IndentInProgress, LastKey, Cfg.AutoIndent,
                           Cfg.IndentWidth, Cfg.CaretLine);
     }
-    KeepCaretVisible(RTMain);
+    keepCaretVisible(RTMain);
 }
 
 void TMainForm::RTMainMouseUp()
 {
-    UpdateCaretStatus(RTMain);
+    updateCaretStatus(RTMain);
     // A click in the text makes the next search or replacement start afresh.
     if (FindForm && FindForm->ShownFromMenu)
         FindForm->setNewSearchState();
@@ -132,15 +132,15 @@ void TMainForm::MM_FileBottomClick()
 void TMainForm::FormShow()
 {
     RTMain->setSelStart(qint32(Cfg.CaretColumn));
-    UpdateCaretStatus(RTMain);
+    updateCaretStatus(RTMain);
 }
 
 void TMainForm::FormResize()
 {
     if (!Closing)
-        UpdateCaretStatus(RTMain);
+        updateCaretStatus(RTMain);
     ApplyWrapRect();
-    KeepCaretVisible(RTMain);
+    keepCaretVisible(RTMain);
 }
 
 void TMainForm::FormActivate()
@@ -149,7 +149,7 @@ void TMainForm::FormActivate()
     ApplyWrapRect();
     TitleLocked = false;
     if (FirstActivation) {
-        MoveCaretToLine(JumpLine);
+        moveCaretToLine(JumpLine);
         // The line asked for on the command line is the one to show.
         RTMain->ScrollCaret();
         FirstActivation = false;

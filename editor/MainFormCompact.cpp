@@ -28,7 +28,6 @@ void TMainForm::EnterCompactMode()
     // Entering again would put the main editor's older text over the strip's.
     if (Cfg.CompactActive || !CompactWindow)
         return;
-    TCommandForm *strip = CompactWindow;
     if (FindForm && FindForm->isVisible())
         FindForm->close();
     if (ExcForm && ExcForm->isVisible())
@@ -39,52 +38,51 @@ void TMainForm::EnterCompactMode()
     Cfg.SetCompactActive(true);
     if (Cfg.WordWrap)
         RTMain->setWordWrap(false);
-    strip->Edt_Comd->setWordWrap(Cfg.CompactWordWrap);
+    CompactWindow->Edt_Comd->setWordWrap(Cfg.CompactWordWrap);
     RTMain->setSelStart(s);
-    UpdateCaretStatus(RTMain);
-    strip->PlaceWindow(quint32(Cfg.CompactPosition));
+    updateCaretStatus(RTMain);
+    CompactWindow->PlaceWindow(quint32(Cfg.CompactPosition));
 
     // Without a tray the strip still shows the document; only the icon is
     // missing, and it stays wanted: it comes once a tray appears.
     QString iconError;
     try {
-        strip->TrayIcon->setVisible(true);
+        CompactWindow->trayIcon->setVisible(true);
     } catch (const PlatformError &e) {
         iconError = e.message();
     }
 
     // Shown without taking the keyboard focus; a click on it gives it the focus.
-    strip->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    strip->show();
-    strip->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    CompactWindow->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    CompactWindow->show();
+    CompactWindow->setAttribute(Qt::WA_ShowWithoutActivating, false);
     // The document may be longer than the control's default limit for typing.
-    strip->Edt_Comd->setMaxLength(RTMain->MaxLength());
-    strip->Loading = true;
-    strip->Edt_Comd->Lines().Assign(RTMain->Lines());
-    strip->Loading = false;
-    strip->Edt_Comd->setSelStart(s);
-    strip->Edt_Comd->ScrollCaret();
+    CompactWindow->Edt_Comd->setMaxLength(RTMain->MaxLength());
+    CompactWindow->Loading = true;
+    CompactWindow->Edt_Comd->Lines().Assign(RTMain->Lines());
+    CompactWindow->Loading = false;
+    CompactWindow->Edt_Comd->setSelStart(s);
+    CompactWindow->Edt_Comd->ScrollCaret();
     // Some window managers take a frameless window's first place wrongly.
-    strip->PlaceWindow(quint32(Cfg.CompactPosition));
+    CompactWindow->PlaceWindow(quint32(Cfg.CompactPosition));
 
     if (!iconError.isEmpty())
-        showMessage(strip, iconError, AppTitle, MessageIcon::Error, MessageButtons::Ok);
+        showMessage(CompactWindow, iconError, AppTitle, MessageIcon::Error, MessageButtons::Ok);
 }
 
 void TMainForm::LeaveCompactMode()
 {
     if (!Cfg.CompactActive || !CompactWindow)
         return;
-    TCommandForm *strip = CompactWindow;
-    strip->LastKey = 0;
-    const qsizetype s = strip->Edt_Comd->SelStart();
-    strip->StoreGeometry();
+    CompactWindow->LastKey = 0;
+    const qsizetype s = CompactWindow->Edt_Comd->SelStart();
+    CompactWindow->StoreGeometry();
     if (FindForm && FindForm->isVisible())
         FindForm->close();
-    strip->hide();
+    CompactWindow->hide();
     if (auto *app = Application::instance(); app && app->isMinimized())
         app->restore();
-    RTMain->Lines().Assign(strip->Edt_Comd->Lines());
+    RTMain->Lines().Assign(CompactWindow->Edt_Comd->Lines());
     const bool modified = Cfg.Modified;
     if (Cfg.WordWrap)
         RTMain->setWordWrap(true);
@@ -98,14 +96,14 @@ void TMainForm::LeaveCompactMode()
     // the caret set below is the one that stays.
     if (FirstActivation)
         FormActivate();
-    strip->TrayIcon->setVisible(false);
+    CompactWindow->trayIcon->setVisible(false);
     ApplyWrapRect();
-    strip->StoreGeometry();
+    CompactWindow->StoreGeometry();
     Cfg.SetCompactActive(false);
     RTMain->setSelStart(s);
-    strip->Loading = true;
-    strip->Edt_Comd->Lines().Clear();
-    strip->Loading = false;
+    CompactWindow->Loading = true;
+    CompactWindow->Edt_Comd->Lines().Clear();
+    CompactWindow->Loading = false;
     // The caret may lie anywhere in a long document: the view goes to it.
     RTMain->ScrollCaret();
     activateWindow();
@@ -121,7 +119,7 @@ IniProcServices TMainForm::settingsDialogServices()
 {
     IniProcServices services;
     services.chooseFont = [this](QWidget *owner, FontChoice &font) {
-        TFontDialog *d = DataModule->FontDialog();
+        TFontDialog *d = DataModule->fontDialog();
         d->setFont(font);
         if (!d->execute(owner))
             return false;

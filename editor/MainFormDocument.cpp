@@ -73,7 +73,7 @@ bool TMainForm::promptSave()
     case MessageAnswer::Yes:
         // Going on is safe only when the text really reached the file; an
         // empty text has nothing to lose.
-        return MSaveClick(this) || !hasTextToSave();
+        return saveWithoutDiskCheck() || !hasTextToSave();
     case MessageAnswer::No:
         return true;
     default:
@@ -166,7 +166,7 @@ bool TMainForm::OpenDocument(const QString &path)
     Cfg.SetModified(false);
     Cfg.AddHistory(Cfg.Directory + Cfg.FileName);
     BuildHistoryMenu(Cfg.History);
-    DataModule->OpenDialog()->setInitialDir(Cfg.Directory);
+    DataModule->openDialog()->setInitialDir(Cfg.Directory);
     UpdateTitle();
     MarkDialog->clearMarks();
     ApplyWrapRect();
@@ -184,8 +184,8 @@ bool TMainForm::OpenDocument(const QString &path)
 
 void TMainForm::OpenWithDialog()
 {
-    if (DataModule->OpenDialog()->execute(this))
-        OpenDocument(DataModule->OpenDialog()->fileName());
+    if (DataModule->openDialog()->execute(this))
+        OpenDocument(DataModule->openDialog()->fileName());
 }
 
 void TMainForm::openDroppedFiles(const QStringList &paths)
@@ -208,10 +208,24 @@ bool TMainForm::hasTextToSave() const
     return RTMain->TextLength() > 0 || (Cfg.CompactActive && CompactWindow && CompactWindow->Edt_Comd->TextLength() > 0);
 }
 
-bool TMainForm::MSaveClick(QObject *sender)
+bool TMainForm::save()
+{
+    return saveDocument(SaveAsk::DiskChangeAndNameIfUntitled);
+}
+
+bool TMainForm::saveAs()
+{
+    return saveDocument(SaveAsk::Name);
+}
+
+bool TMainForm::saveWithoutDiskCheck()
+{
+    return saveDocument(SaveAsk::NameIfUntitled);
+}
+
+bool TMainForm::saveDocument(SaveAsk ask)
 {
     LastKey = 0;
-    const QString senderName = sender ? sender->objectName() : QString();
     if (!hasTextToSave())
         return false;
 
@@ -235,7 +249,7 @@ bool TMainForm::MSaveClick(QObject *sender)
     // A file another program removed is written again (or, where its folder
     // has gone too, the save dialog asks for a place): there is no size on
     // disk to compare.
-    if (senderName == QLatin1String("MSave") && !Cfg.FileName.isEmpty()
+    if (ask == SaveAsk::DiskChangeAndNameIfUntitled && !Cfg.FileName.isEmpty()
         && fileStatus(Cfg.Directory + Cfg.FileName).error != ENOENT) {
         if (changedOnDisk(Cfg.Directory + Cfg.FileName)) {
             if (showMessage(this, ChangedOnDisk + QStringLiteral("セーブを実行しますか？"), QStringLiteral("セーブをしますか？"),
@@ -248,7 +262,7 @@ bool TMainForm::MSaveClick(QObject *sender)
     }
 
     auto runSaveDialog = [this](const QString &initialDir) {
-        TFileDialog *dialog = DataModule->SaveDialog();
+        TFileDialog *dialog = DataModule->saveDialog();
         dialog->setFileName(Cfg.FileName);
         dialog->setInitialDir(initialDir);
         if (!dialog->execute(this))
@@ -256,7 +270,7 @@ bool TMainForm::MSaveClick(QObject *sender)
         SplitFilePath(dialog->fileName());
         return true;
     };
-    if (senderName == QLatin1String("MSaveAs") || Cfg.FileName.isEmpty()) {
+    if (ask == SaveAsk::Name || Cfg.FileName.isEmpty()) {
         if (!runSaveDialog(Cfg.Directory))
             return false;
     }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// A form font by its Windows face name (mapped to an IPA face by the font
+// A dialog font by its Windows face name (mapped to an IPA face by the font
 // substitutions), with Japanese-capable faces after it. pixelHeight is the
 // character height in pixels.
 inline QFont formFont(const QString &face, int pixelHeight, bool fixedPitch = false)

@@ -59,12 +59,24 @@ TSearchDialog::TSearchDialog(SearchHost &host, TTextConfig &config, QWidget *own
     Btn_Cansel = new QPushButton(QStringLiteral("終了"), this);
     Btn_Cansel->setObjectName(QStringLiteral("Btn_Cansel"));
 
-    connect(CB_bsString, &QCheckBox::clicked, this, [this] { CB_FindTextChange(CB_bsString); });
-    connect(CB_StringMach, &QCheckBox::clicked, this,
-            [this] { CB_FindTextChange(CB_StringMach); });
-    connect(RG_FindStartPosition, &TRadioGroup::itemClicked, this,
-            [this] { CB_FindTextChange(RG_FindStartPosition); });
-    connect(RG_Find, &TRadioGroup::itemClicked, this, [this] { CB_FindTextChange(RG_Find); });
+    // A click that leaves an option as the search in progress used it
+    // changes nothing: that search goes on.
+    connect(CB_bsString, &QCheckBox::clicked, this, [this] {
+        if (CB_bsString->isChecked() != MatchCase)
+            searchChanged();
+    });
+    connect(CB_StringMach, &QCheckBox::clicked, this, [this] {
+        if (CB_StringMach->isChecked() != WholeWord)
+            searchChanged();
+    });
+    connect(RG_FindStartPosition, &TRadioGroup::itemClicked, this, [this] {
+        if (RG_FindStartPosition->itemIndex() != StartPosition)
+            searchChanged();
+    });
+    connect(RG_Find, &TRadioGroup::itemClicked, this, [this] {
+        if (RG_Find->itemIndex() != Direction)
+            searchChanged();
+    });
     connect(Btn_Cansel, &QPushButton::clicked, this, &TSearchDialog::Btn_CanselClick);
 }
 
@@ -89,10 +101,10 @@ QComboBox *TSearchDialog::createTextBox(const QString &name, const QRect &geomet
     // activation also when the focus leaves the field or Enter is pressed
     // on a text equal to an entry: the text stays, so that is no change,
     // and a continued search goes on.
-    connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box] { CB_FindTextChange(box); });
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, &TSearchDialog::searchChanged);
     connect(box, &QComboBox::activated, this, [this, box, &savedText] {
         if (box->currentText() != savedText)
-            CB_FindTextChange(box);
+            searchChanged();
     });
     return box;
 }
@@ -141,16 +153,8 @@ void TSearchDialog::AddFindHistory(const QString &text)
     addToHistory(CB_FindText, text);
 }
 
-void TSearchDialog::CB_FindTextChange(QObject *sender)
+void TSearchDialog::searchChanged()
 {
-    const QString name = sender ? sender->objectName() : QString();
-    if ((name == QLatin1String("RG_FindStartPosition")
-         && RG_FindStartPosition->itemIndex() == StartPosition)
-        || (name == QLatin1String("RG_Find") && RG_Find->itemIndex() == Direction)
-        || (name == QLatin1String("CB_bsString") && CB_bsString->isChecked() == MatchCase)
-        || (name == QLatin1String("CB_StringMach") && CB_StringMach->isChecked() == WholeWord))
-        return;
-
     // An upward search always starts at the caret.
     if (RG_Find->itemIndex() == 0 && RG_FindStartPosition->isEnabled()) {
         RG_FindStartPosition->setItemIndex(1);
@@ -301,7 +305,7 @@ bool TSearchDialog::CB_FindTextKeyUp(QComboBox *box, int key, Qt::KeyboardModifi
         if (!clipboardHasText())
             return false;
         field->insert(clipboardText());
-        CB_FindTextChange(box);
+        searchChanged();
         return true;
     }
     return false;

@@ -40,8 +40,9 @@ public:
     // Moves text to the top of the search-text history.
     void AddFindHistory(const QString &text);
 
-    // Any edit of a text field, a click on a check box or a radio group.
-    void CB_FindTextChange(QObject *sender);
+    // A change of what to search for: an edit of a text field, or a click
+    // that leaves an option other than the search in progress used it.
+    void searchChanged();
     void Btn_CanselClick();
 
     // New-search state: the primary button enabled and default, the next

@@ -396,8 +396,10 @@ void TIniProc::buildFontPage()
 
     for (QObject *o : FontClickers)
         o->installEventFilter(this);
-    for (QComboBox *list : {cb_SColor, cb_BColor})
-        connect(list, &QComboBox::activated, this, [this, list] { cb_SColorChange(list); });
+    connect(cb_SColor, &QComboBox::activated, this,
+            [this](int index) { ApplyTextColor(TTextConfig::ColorFromIndex(index)); });
+    connect(cb_BColor, &QComboBox::activated, this,
+            [this](int index) { ApplyBackColor(TTextConfig::ColorFromIndex(index)); });
 }
 
 void TIniProc::buildCompactPage()
@@ -503,8 +505,10 @@ void TIniProc::buildCompactFontPage()
 
     for (QObject *o : HFontClickers)
         o->installEventFilter(this);
-    for (QComboBox *list : {cb_HSColor, cb_HBColor})
-        connect(list, &QComboBox::activated, this, [this, list] { cb_SColorChange(list); });
+    connect(cb_HSColor, &QComboBox::activated, this,
+            [this](int index) { ApplyCompactTextColor(TTextConfig::ColorFromIndex(index)); });
+    connect(cb_HBColor, &QComboBox::activated, this,
+            [this](int index) { ApplyCompactBackColor(TTextConfig::ColorFromIndex(index)); });
 }
 
 // ---- Filling and storing -------------------------------------------------------
@@ -644,19 +648,6 @@ void TIniProc::FormActivate()
     default: b = rb_Bottom; break;
     }
     b->setChecked(true);
-}
-
-void TIniProc::cb_SColorChange(QComboBox *list)
-{
-    const TColor c = TTextConfig::ColorFromIndex(list->currentIndex());
-    if (list == cb_SColor)
-        ApplyTextColor(c);
-    else if (list == cb_BColor)
-        ApplyBackColor(c);
-    else if (list == cb_HSColor)
-        ApplyCompactTextColor(c);
-    else if (list == cb_HBColor)
-        ApplyCompactBackColor(c);
 }
 
 namespace {

@@ -57,7 +57,6 @@ private:
     void fill();
 
     void FormActivate();
-    void cb_SColorChange(QComboBox *list);
     void gb_FontClick();
     void gb_HFontClick();
     void rb_LeftTopClick(QRadioButton *button);

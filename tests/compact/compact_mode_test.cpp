@@ -119,7 +119,7 @@ TEST_F(CompactModeTest, EnteringMovesTextCaretAndWrapIntoTheStrip)
     EXPECT_EQ(config.CaretColumn, 4);
     EXPECT_EQ(strip()->caretHint(), QStringLiteral("2行目:5文字目"));
     EXPECT_TRUE(config.Modified);
-    EXPECT_TRUE(strip()->TrayIcon->isRegistered());
+    EXPECT_TRUE(strip()->trayIcon->isRegistered());
     EXPECT_EQ(tray.icons.first().tip, QStringLiteral("ひそりエディタ"));
     // Full width against the bottom of the work area.
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 770 - strip()->height(), 1280, strip()->height()));
@@ -239,11 +239,11 @@ TEST_F(CompactModeTest, MinimiseHidesTheStripAndTheIconBringsItBack)
     EXPECT_FALSE(strip()->PMRest->isEnabled());
     strip()->PMMiniClick();
     EXPECT_FALSE(strip()->isVisible());
-    EXPECT_TRUE(strip()->TrayIcon->isRegistered());
+    EXPECT_TRUE(strip()->trayIcon->isRegistered());
     strip()->TaskMenuPopup();
     EXPECT_TRUE(strip()->PMRest->isEnabled());
     // A left press on the icon shows the strip again.
-    tray.send(strip()->TrayIcon->iconId(), NotifyMessage::LButtonDown);
+    tray.send(strip()->trayIcon->iconId(), NotifyMessage::LButtonDown);
     EXPECT_TRUE(strip()->isVisible());
     // Leaving from the icon's menu while hidden works as from the strip.
     strip()->PMMiniClick();
@@ -688,13 +688,13 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     create();
     form->show();
     form->EnterCompactMode();
-    ASSERT_FALSE(strip()->TrayIcon->isRegistered());
+    ASSERT_FALSE(strip()->trayIcon->isRegistered());
     strip()->PMMemoPopup();
     EXPECT_FALSE(strip()->PMMini->isEnabled());
     EXPECT_EQ(tray.waitingForTray(), 1);
 
     tray.startTray();
-    EXPECT_TRUE(strip()->TrayIcon->isRegistered());
+    EXPECT_TRUE(strip()->trayIcon->isRegistered());
     ASSERT_EQ(tray.icons.size(), 1);
     EXPECT_EQ(tray.icons.first().tip, QStringLiteral("ひそりエディタ"));
     // 最小化 works now, also by its shortcut, and the icon brings the strip back.
@@ -702,7 +702,7 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     EXPECT_TRUE(strip()->PMMini->isEnabled());
     EXPECT_TRUE(TMenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_W)));
     EXPECT_FALSE(strip()->isVisible());
-    tray.send(strip()->TrayIcon->iconId(), NotifyMessage::LButtonDown);
+    tray.send(strip()->trayIcon->iconId(), NotifyMessage::LButtonDown);
     EXPECT_TRUE(strip()->isVisible());
     strip()->PMM_ModeExitClick();
     EXPECT_TRUE(tray.icons.isEmpty());
@@ -713,7 +713,7 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     form->EnterCompactMode();
     strip()->PMM_ModeExitClick();
     tray.startTray();
-    EXPECT_FALSE(strip()->TrayIcon->isRegistered());
+    EXPECT_FALSE(strip()->trayIcon->isRegistered());
     EXPECT_TRUE(tray.icons.isEmpty());
 }
 

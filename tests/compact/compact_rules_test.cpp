@@ -114,17 +114,6 @@ TEST(TaskList, OnlyTheMainWindowStandsForTheProgramWhileTheStripHoldsTheDocument
             << int(row.window) << row.compactActive << row.mainVisible;
 }
 
-TEST(PlacementItems, NamesGiveTheirCodes)
-{
-    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMTop")), 1u);
-    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMBottom")), 0u);
-    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMLeftTop")), 3u);
-    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMLeftBottom")), 2u);
-    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMRightTop")), 5u);
-    EXPECT_EQ(placementCodeOfItem(QStringLiteral("PMRightBottom")), 4u);
-    EXPECT_EQ(placementCodeOfItem(QStringLiteral("Other")), 0u);
-}
-
 TEST(StripHitTest, TopAndBottomMoveCornersAndSidesSizeTheWidth)
 {
     const struct

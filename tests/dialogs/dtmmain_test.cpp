@@ -25,16 +25,16 @@ protected:
 TEST_F(DtMMainTest, HoldsTheThreeDialogsUnderTheirNames)
 {
     EXPECT_EQ(module.parent(), &mainWindow);
-    EXPECT_EQ(module.OpenDialog()->objectName(), QStringLiteral("OpenDialog"));
-    EXPECT_EQ(module.SaveDialog()->objectName(), QStringLiteral("SaveDialog"));
-    EXPECT_EQ(module.FontDialog()->objectName(), QStringLiteral("FontDialog"));
-    EXPECT_EQ(module.OpenDialog()->kind(), TFileDialog::Kind::Open);
-    EXPECT_EQ(module.SaveDialog()->kind(), TFileDialog::Kind::Save);
+    EXPECT_EQ(module.openDialog()->objectName(), QStringLiteral("OpenDialog"));
+    EXPECT_EQ(module.saveDialog()->objectName(), QStringLiteral("SaveDialog"));
+    EXPECT_EQ(module.fontDialog()->objectName(), QStringLiteral("FontDialog"));
+    EXPECT_EQ(module.openDialog()->kind(), TFileDialog::Kind::Open);
+    EXPECT_EQ(module.saveDialog()->kind(), TFileDialog::Kind::Save);
 }
 
 TEST_F(DtMMainTest, OpenDialogOffersTextHtmlAndAllFilesTextFirst)
 {
-    const O &open = module.OpenDialog()->options();
+    const O &open = module.openDialog()->options();
     EXPECT_EQ(open.filter, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|HTML文章(*.html,*.htm)|*.html;*.htm|"
                                           "すべてのﾌｧｲﾙ(*.*)|*.*"));
     EXPECT_EQ(open.filterIndex, 1);
@@ -50,7 +50,7 @@ TEST_F(DtMMainTest, OpenDialogOffersTextHtmlAndAllFilesTextFirst)
 
 TEST_F(DtMMainTest, SaveDialogOffersNoHtmlEntryAndAsksBeforeReplacingAFile)
 {
-    const O &save = module.SaveDialog()->options();
+    const O &save = module.saveDialog()->options();
     EXPECT_EQ(save.filter, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのﾌｧｲﾙ(*.*)|*.*"));
     EXPECT_FALSE(save.filter.contains(QStringLiteral("html")));
     EXPECT_EQ(save.filterIndex, 1);
@@ -63,7 +63,7 @@ TEST_F(DtMMainTest, SaveDialogOffersNoHtmlEntryAndAsksBeforeReplacingAFile)
 // back; the dialog keeps the chosen name and filter entry for the next use.
 TEST_F(DtMMainTest, OpenDialogRunsWithItsDirectoryAndKeepsTheLastChoice)
 {
-    TFileDialog *open = module.OpenDialog();
+    TFileDialog *open = module.openDialog();
     open->setInitialDir(QStringLiteral("/data/docs/"));
     dialogs.chooseOpen(QStringLiteral("/data/docs/page.html"), 2);
     ASSERT_TRUE(open->execute());
@@ -87,7 +87,7 @@ TEST_F(DtMMainTest, OpenDialogRunsWithItsDirectoryAndKeepsTheLastChoice)
 
 TEST_F(DtMMainTest, SaveDialogProposesTheDocumentNameAndReturnsTheChosenPath)
 {
-    TFileDialog *save = module.SaveDialog();
+    TFileDialog *save = module.saveDialog();
     save->setFileName(QStringLiteral("memo.txt"));
     save->setInitialDir(QStringLiteral("/home/u/"));
     QWidget settingsOwner;
@@ -111,7 +111,7 @@ TEST_F(DtMMainTest, SaveDialogProposesTheDocumentNameAndReturnsTheChosenPath)
 
 TEST_F(DtMMainTest, FontDialogStartsAtTheFormFontAndRoundTripsAChoice)
 {
-    TFontDialog *font = module.FontDialog();
+    TFontDialog *font = module.fontDialog();
     EXPECT_EQ(font->font(), (FontChoice{QStringLiteral("ＭＳ Ｐゴシック"), 9}));
 
     font->setFont({QStringLiteral("ＭＳ 明朝"), 12});

@@ -139,7 +139,7 @@ TEST_F(MainFormTest, SaveWritesTheUntouchedBytesBackAndTheEditExactly)
     ASSERT_TRUE(form->OpenDocument(file));
     form->RTMain->setSelStart(0);
     type(QStringLiteral("新"));
-    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    ASSERT_TRUE(form->save());
     EXPECT_EQ(read(file), QByteArray("\x90\x56") + odd);
     EXPECT_FALSE(config.Modified);
     EXPECT_EQ(config.FileSize, odd.size() + 2);
@@ -150,13 +150,13 @@ TEST_F(MainFormTest, SaveOfAnUntitledDocumentAsksForANameOnceAndNotAgain)
     create();
     type(QStringLiteral("abc"));
     dialogs.chooseSave(path(QStringLiteral("new.txt")));
-    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    ASSERT_TRUE(form->save());
     EXPECT_EQ(read(path(QStringLiteral("new.txt"))), QByteArray("abc"));
     ASSERT_EQ(dialogs.saveRequests.size(), 1);
     EXPECT_EQ(dialogs.saveRequests[0].defaultExt, QStringLiteral("txt"));
     EXPECT_EQ(dialogs.saveRequests[0].initialDir, dir.path() + QLatin1Char('/'));
     type(QStringLiteral("d"));
-    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    ASSERT_TRUE(form->save());
     EXPECT_EQ(read(path(QStringLiteral("new.txt"))), QByteArray("abcd"));
     EXPECT_EQ(dialogs.saveRequests.size(), 1);
     EXPECT_EQ(config.History.value(0), path(QStringLiteral("new.txt")));
@@ -168,14 +168,14 @@ TEST_F(MainFormTest, ALookAlikeTypedByAnInputMethodSavesWithoutAQuestion)
     create();
     ASSERT_TRUE(form->OpenDocument(file));
     type(QStringLiteral("\u301c")); // WAVE DASH, which CP932 holds as ～ 0x8160
-    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_TRUE(form->save());
     EXPECT_EQ(read(file), QByteArray("\x81\x60" "abc"));
 }
 
 TEST_F(MainFormTest, SaveWithAnEmptyEditorDoesNothing)
 {
     create();
-    EXPECT_FALSE(form->MSaveClick(form->MSaveAs));
+    EXPECT_FALSE(form->saveAs());
     EXPECT_TRUE(dialogs.saveRequests.isEmpty());
 }
 
@@ -188,12 +188,12 @@ TEST_F(MainFormTest, SaveAsksWhenTheFileChangedOnDisk)
     write(QStringLiteral("a.txt"), "changed by another program");
     boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nセーブを実行しますか？"), MessageAnswer::No)
         .expect(QStringLiteral("セーブを中断しました。"));
-    EXPECT_FALSE(form->MSaveClick(form->MSave));
+    EXPECT_FALSE(form->save());
     EXPECT_EQ(read(file), QByteArray("changed by another program"));
     EXPECT_TRUE(config.Modified);
 
     boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nセーブを実行しますか？"), MessageAnswer::Yes);
-    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_TRUE(form->save());
     EXPECT_EQ(read(file), QByteArray("xone"));
 }
 
@@ -204,7 +204,7 @@ TEST_F(MainFormTest, SaveIntoAMissingDirectoryAsksOnceMore)
     dialogs.chooseSave(path(QStringLiteral("gone/a.txt")));
     dialogs.chooseSave(path(QStringLiteral("b.txt")));
     boxes.expect(QStringLiteral("ディレクトリが存在しませんので、\r\n指定してください。"));
-    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    ASSERT_TRUE(form->save());
     EXPECT_EQ(read(path(QStringLiteral("b.txt"))), QByteArray("abc"));
     ASSERT_EQ(dialogs.saveRequests.size(), 2);
     EXPECT_TRUE(dialogs.saveRequests[1].initialDir.isEmpty());
@@ -218,12 +218,12 @@ TEST_F(MainFormTest, TextTheEncodingCannotHoldIsReportedBeforeWriting)
     type(QStringLiteral("€"));
     const QString question = QStringLiteral("この文書には Shift-JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）");
     boxes.expect(question, MessageAnswer::Cancel);
-    EXPECT_FALSE(form->MSaveClick(form->MSave));
+    EXPECT_FALSE(form->save());
     EXPECT_EQ(read(file), QByteArray("abc"));
     EXPECT_TRUE(config.Modified);
 
     boxes.expect(question, MessageAnswer::Yes);
-    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_TRUE(form->save());
     EXPECT_EQ(read(file), QByteArray("\xe2\x82\xac" "abc"));
     EXPECT_EQ(form->documentEncoding(), DocumentEncoding::Utf8);
 }
@@ -239,10 +239,10 @@ TEST_F(MainFormTest, AnUndecodableByteThatAnEditWouldPairIsAskedAboutBeforeWriti
     form->RTMain->setSelText(QString());
     const QString question = QStringLiteral("この文書には Shift-JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）");
     boxes.expect(question, MessageAnswer::Cancel);
-    EXPECT_FALSE(form->MSaveClick(form->MSave));
+    EXPECT_FALSE(form->save());
     EXPECT_EQ(read(file), QByteArray("\xe3\x0a\x41\x0d\x0a"));
     boxes.expect(question, MessageAnswer::No);
-    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_TRUE(form->save());
     EXPECT_EQ(read(file), QByteArray("?A\r\n")) << "what the question said";
 }
 
@@ -350,7 +350,7 @@ TEST_F(MainFormTest, AChangeOnDiskOfTheSameSizeIsNoticedByItsTime)
     rewrite("ccc");
     boxes.expect(changed + QStringLiteral("セーブを実行しますか？"), MessageAnswer::No)
         .expect(QStringLiteral("セーブを中断しました。"));
-    EXPECT_FALSE(form->MSaveClick(form->MSave));
+    EXPECT_FALSE(form->save());
     EXPECT_EQ(read(a), QByteArray("ccc")) << "the other program's work stays";
 
     boxes.expect(changed + QStringLiteral("復帰を実行しますか？"), MessageAnswer::No)
@@ -358,10 +358,10 @@ TEST_F(MainFormTest, AChangeOnDiskOfTheSameSizeIsNoticedByItsTime)
     form->MMReloadClick();
 
     boxes.expect(changed + QStringLiteral("セーブを実行しますか？"), MessageAnswer::Yes);
-    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_TRUE(form->save());
     form->CheckExternalChange(); // its own save: no question
     type(QStringLiteral("y"));
-    EXPECT_TRUE(form->MSaveClick(form->MSave)) << "nor before the next save";
+    EXPECT_TRUE(form->save()) << "nor before the next save";
     EXPECT_EQ(read(a), QByteArray("xybbb"));
 }
 
@@ -501,7 +501,7 @@ TEST_F(MainFormTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFolde
     ASSERT_TRUE(form->OpenDocument(a));
     type(QStringLiteral("x"));
     QFile::remove(a);
-    EXPECT_TRUE(form->MSaveClick(form->MSave)) << "no size on disk to compare, nothing to ask";
+    EXPECT_TRUE(form->save()) << "no size on disk to compare, nothing to ask";
     EXPECT_EQ(read(a), QByteArray("xaaa"));
     EXPECT_FALSE(config.Modified);
     EXPECT_EQ(config.FileSize, 4);
@@ -514,7 +514,7 @@ TEST_F(MainFormTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFolde
     ASSERT_TRUE(QDir(path(QStringLiteral("sub"))).removeRecursively());
     boxes.expect(QStringLiteral("ディレクトリが存在しませんので、\r\n指定してください。"));
     dialogs.chooseSave(path(QStringLiteral("c.txt")));
-    EXPECT_TRUE(form->MSaveClick(form->MSave));
+    EXPECT_TRUE(form->save());
     EXPECT_EQ(read(path(QStringLiteral("c.txt"))), QByteArray("ybbb"));
     EXPECT_EQ(config.FileName, QStringLiteral("c.txt"));
 }
@@ -568,7 +568,7 @@ TEST_F(MainFormTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
     EXPECT_EQ(form->RTMain->Text(), QStringLiteral("old"));
     EXPECT_EQ(config.Directory + config.FileName, name);
     type(QStringLiteral("new "));
-    ASSERT_TRUE(form->MSaveClick(form->MSave));
+    ASSERT_TRUE(form->save());
     QFile saved;
     ASSERT_TRUE(saved.open(::open(raw.constData(), O_RDONLY), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
     EXPECT_EQ(saved.readAll(), QByteArray("new old"));
@@ -630,7 +630,7 @@ TEST_F(MainFormTest, ASaveGivenUpAfterTheDialogKeepsTheDocumentsName)
     dialogs.chooseSave(path(QStringLiteral("b.txt")));
     boxes.expect(QStringLiteral("この文書には Shift-JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）"),
                  MessageAnswer::Cancel);
-    EXPECT_FALSE(form->MSaveClick(form->MSaveAs));
+    EXPECT_FALSE(form->saveAs());
     EXPECT_EQ(config.Directory + config.FileName, a);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.txt"))));
 }
@@ -652,9 +652,9 @@ TEST_F(MainFormTest, DebugWindowLinesUpWithTheRestoredMainWindow)
 {
     write(QStringLiteral("HEdit.Ini"), "[WINDOW]\r\nPOSITION=1\r\nTOP=200\r\nLEFT=300\r\n[MODE]\r\nDEBUG=2\r\n");
     create();
-    ASSERT_NE(form->DebugWindow, nullptr);
+    ASSERT_NE(form->debugWindow, nullptr);
     form->show();
     EXPECT_EQ(form->frameGeometry().x(), 300);
-    EXPECT_EQ(form->DebugWindow->frameGeometry().x(), 300);
-    EXPECT_EQ(form->DebugWindow->frameGeometry().y(), 0);
+    EXPECT_EQ(form->debugWindow->frameGeometry().x(), 300);
+    EXPECT_EQ(form->debugWindow->frameGeometry().y(), 0);
 }

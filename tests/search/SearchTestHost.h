@@ -51,9 +51,9 @@ public:
     void markModified() override { config.SetModified(true); }
 
     // The document's text with the caret at position (the selection empty).
-    void load(const QString &text, qint64 caret = 0, TRichEdit *editor = nullptr)
+    void load(const QString &text, qint64 caret = 0, TRichEdit *target = nullptr)
     {
-        TRichEdit *e = editor ? editor : &RTMain;
+        TRichEdit *e = target ? target : &RTMain;
         e->setText(text);
         e->setSelStart(caret);
         track(e);
