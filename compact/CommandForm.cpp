@@ -48,7 +48,7 @@ private:
 // counting one) on the strip's line that holds it.
 qint64 visibleCaretColumn(const TRichEdit &edit, const TTextConfig &config)
 {
-    return visibleColumn(edit.Lines().lineView(config.CaretLine), config.CaretColumn);
+    return visibleColumn(edit.Lines().lineView(config.CaretLine, 0, config.CaretColumn), config.CaretColumn);
 }
 
 // The program's icon for the notification area; a plain mark where the

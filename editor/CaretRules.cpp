@@ -78,7 +78,7 @@ CaretStatus computeCaretStatus(quint32 state, quint16 lastKey, qint64 selStart,
     const auto column = static_cast<qint32>(p - lines.lineIndex(line));
     s.line = line;
     s.column = column;
-    s.visibleColumn = visibleColumn(lines.lineText(line), column);
+    s.visibleColumn = visibleColumn(lines.lineTextUpTo(line, column), column);
     return s;
 }
 

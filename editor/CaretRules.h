@@ -24,6 +24,9 @@ public:
     // The text of `line` (without its break), for the column the user sees;
     // valid until the next change. Empty: every position counts one.
     virtual QStringView lineText(qint64) const { return {}; }
+    // The first `units` units of that text: all the column needs, and cheap
+    // on a line of megabytes.
+    virtual QStringView lineTextUpTo(qint64 line, qint64 units) const { return lineText(line).left(units); }
 };
 
 // The column the user sees for `column` positions into a line: characters,

@@ -22,6 +22,10 @@ public:
     qint64 lineFromChar(qint64 position) const override { return edit.LineFromChar(position); }
     qint64 lineIndex(qint64 line) const override { return edit.LineIndex(line); }
     QStringView lineText(qint64 line) const override { return edit.Lines().lineView(line); }
+    QStringView lineTextUpTo(qint64 line, qint64 units) const override
+    {
+        return edit.Lines().lineView(line, 0, units);
+    }
 
 private:
     const TRichEdit &edit;

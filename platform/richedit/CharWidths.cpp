@@ -294,11 +294,36 @@ bool CharWidths::wrapShared(QStringView line, double width, std::vector<quint32>
     return wrapLoop<true>(line, width, 0, &starts, [](qsizetype) { return false; }) >= 0;
 }
 
-void CharWidths::wrapFrom(QStringView line, double width, qsizetype from,
+void CharWidths::wrapFrom(const LineSlice &text, qsizetype length, double width, qsizetype from,
                           const std::function<bool(qsizetype)> &agrees, std::vector<quint32> &starts) const
 {
     starts.clear();
-    wrapLoop<false>(line, width, from, &starts, [&](qsizetype start) { return agrees(start); });
+    // A window holds one unit before its first row start and never ends
+    // between the halves of a pair, so every width and break found in it is
+    // the one the whole line gives; a row the window cuts is wrapped again
+    // from its start in a window twice as long.
+    qsizetype window = 4096;
+    for (;;) {
+        const qsizetype lo = from > 0 ? from - 1 : 0;
+        qsizetype hi = std::min(length, from + window);
+        QStringView view = text(lo, std::min(length, hi + 1));
+        if (hi < length && !view[hi - lo - 1].isHighSurrogate())
+            view = view.first(hi - lo);
+        else
+            hi = lo + view.size();
+        bool agreed = false;
+        qsizetype last = from;
+        wrapLoop<false>(view, width, from - lo, &starts, [&](qsizetype start) {
+            starts.back() = quint32(start + lo);
+            last = start + lo;
+            agreed = agrees(last);
+            return agreed;
+        });
+        if (agreed || hi >= length || width <= 0)
+            return;
+        from = last; // the row from the last start found may go on past the window
+        window *= 2;
+    }
 }
 
 double CharWidths::width(QStringView text) const

@@ -40,11 +40,15 @@ public:
     // (width <= 0: no wrapping). When starts is given it receives the first
     // index of every screen line (starting with 0).
     qsizetype wrap(QStringView line, double width, std::vector<quint32> *starts = nullptr) const;
-    // The same wrap from `from` on, a screen-line start of the line: starts
-    // receives the starts after it, up to and including the first one that
-    // agrees(start) accepts (then the wrap stops), or to the line's end.
-    void wrapFrom(QStringView line, double width, qsizetype from, const std::function<bool(qsizetype)> &agrees,
-                  std::vector<quint32> &starts) const;
+    // Units [from, to) of a line as one view, valid until the next call.
+    using LineSlice = std::function<QStringView(qsizetype from, qsizetype to)>;
+    // The same wrap from `from` on, a screen-line start of a line of
+    // `length` units: starts receives the starts after it, up to and
+    // including the first one that agrees(start) accepts (then the wrap
+    // stops), or to the line's end. The line is read through text a window
+    // at a time, only as far as the wrap goes.
+    void wrapFrom(const LineSlice &text, qsizetype length, double width, qsizetype from,
+                  const std::function<bool(qsizetype)> &agrees, std::vector<quint32> &starts) const;
     // The same wrap (starts given), safe on several threads at once: it only
     // reads the table. False where an advance needs the font (a character
     // not measured yet, a surrogate pair); starts is then incomplete.

@@ -188,22 +188,44 @@ struct TRichEdit::Impl
     {
         const double w = wrapWidth();
         if (w > 0)
-            return [this, w](QStringView l, qsizetype from, const std::function<bool(qsizetype)> &agrees,
-                             std::vector<quint32> &starts) { widths.wrapFrom(l, w, from, agrees, starts); };
-        return [this, editedLine](QStringView l, qsizetype, const std::function<bool(qsizetype)> &,
-                                  std::vector<quint32> &starts) {
+            return [this, w](const TextStore::LineSlice &text, qsizetype length, qsizetype from,
+                             const std::function<bool(qsizetype)> &agrees, std::vector<quint32> &starts) {
+                widths.wrapFrom(text, length, w, from, agrees, starts);
+            };
+        return [this, editedLine](const TextStore::LineSlice &text, qsizetype length, qsizetype,
+                                  const std::function<bool(qsizetype)> &, std::vector<quint32> &starts) {
             starts.clear();
             double x = 0;
             qsizetype i = 0;
             const qsizetype kept = (qsizetype(rowX.x.size()) - 1) * xStep;
-            if (rowX.line == editedLine && rowX.from == 0 && !rowX.x.empty() && kept <= l.size()) {
+            if (rowX.line == editedLine && rowX.from == 0 && !rowX.x.empty() && kept <= length) {
                 i = kept;
                 x = rowX.x.back();
             }
-            for (; i < l.size(); ++i)
-                x += widths.advance(l, i, x);
+            x = sumAdvances(text, 0, length, i, length, x);
             maxLineWidth = std::max(maxLineWidth, x);
         };
+    }
+    // x after the characters [i, end) of a row [rowFrom, rowTo) of a line,
+    // from x at i: read a window at a time, each with the unit before it
+    // and after it, so that a pair's halves and tabs count as in one view
+    // of the whole row.
+    double sumAdvances(const TextStore::LineSlice &text, qsizetype rowFrom, qsizetype rowTo, qsizetype i,
+                       qsizetype end, double x) const
+    {
+        constexpr qsizetype window = 65536;
+        while (i < end) {
+            const qsizetype stop = std::min(end, i + window);
+            const qsizetype lo = i > rowFrom ? i - 1 : rowFrom;
+            const QStringView piece = text(lo, std::min(rowTo, stop + 1));
+            for (; i < stop; ++i)
+                x += widths.advance(piece, i - lo, x);
+        }
+        return x;
+    }
+    TextStore::LineSlice sliceOf(qsizetype line) const
+    {
+        return [this, line](qsizetype from, qsizetype to) { return store.lineSlice(line, from, to); };
     }
     void relayout()
     {
@@ -301,14 +323,13 @@ struct TRichEdit::Impl
             rowX.from = from;
             rowX.x.assign(1, 0.0);
         }
-        const QStringView piece = store.lineText(line).mid(from);
-        n = std::min(n, piece.size());
+        const qsizetype length = store.lineLength(line);
+        n = std::min(n, length - from);
+        const TextStore::LineSlice text = sliceOf(line);
         while (qsizetype(rowX.x.size()) * xStep <= n && rowX.x.back() < limit) {
             const qsizetype k = qsizetype(rowX.x.size()) - 1;
-            double x = rowX.x.back();
-            for (qsizetype i = k * xStep; i < (k + 1) * xStep; ++i)
-                x += widths.advance(piece, i, x);
-            rowX.x.push_back(x);
+            rowX.x.push_back(sumAdvances(text, from, length, from + k * xStep, from + (k + 1) * xStep,
+                                         rowX.x.back()));
         }
         return rowX.x;
     }
@@ -317,8 +338,8 @@ struct TRichEdit::Impl
 
     double xOf(qsizetype line, qsizetype from, qsizetype col) const
     {
-        const QStringView piece = store.lineText(line).mid(from);
-        const qsizetype n = std::min(col - from, piece.size());
+        const qsizetype length = store.lineLength(line);
+        const qsizetype n = std::min(col - from, length - from);
         double x = 0;
         qsizetype i = 0;
         if (isLongRow(n)) {
@@ -327,9 +348,7 @@ struct TRichEdit::Impl
             x = xs[size_t(i)];
             i *= xStep;
         }
-        for (; i < n; ++i)
-            x += widths.advance(piece, i, x);
-        return x;
+        return sumAdvances(sliceOf(line), from, length, from + i, from + n, x);
     }
     // Index (relative to from) of the last entry of the row's positions at
     // or before index stop whose x lies below limit, with that x; 0 for a
@@ -349,18 +368,26 @@ struct TRichEdit::Impl
     // Column nearest to x on a row.
     qsizetype colAt(qsizetype line, qsizetype from, qsizetype to, double x) const
     {
-        const QStringView piece = store.lineText(line).mid(from, to - from);
+        const qsizetype n = to - from;
         double cx = 0;
         // Every character before the entry ends at or before x: none of
         // them is nearer.
-        qsizetype i = nearestBefore(line, from, piece.size(), std::nextafter(x, INFINITY), &cx);
-        for (; i < piece.size(); ++i) {
-            const double w = widths.advance(piece, i, cx);
-            if (piece[i].isLowSurrogate() && i > 0 && piece[i - 1].isHighSurrogate())
-                continue;
-            if (x < cx + w / 2)
-                return from + i;
-            cx += w;
+        qsizetype i = nearestBefore(line, from, n, std::nextafter(x, INFINITY), &cx);
+        // The row is read a window at a time (with the unit before and
+        // after each), as far as the column lies.
+        constexpr qsizetype window = 4096;
+        while (i < n) {
+            const qsizetype stop = std::min(n, i + window);
+            const qsizetype lo = i > 0 ? i - 1 : 0;
+            const QStringView piece = store.lineSlice(line, from + lo, from + std::min(n, stop + 1));
+            for (; i < stop; ++i) {
+                const double w = widths.advance(piece, i - lo, cx);
+                if (piece[i - lo].isLowSurrogate() && i > 0 && piece[i - lo - 1].isHighSurrogate())
+                    continue;
+                if (x < cx + w / 2)
+                    return from + i;
+                cx += w;
+            }
         }
         return to;
     }
@@ -673,9 +700,9 @@ struct TRichEdit::Impl
         if (overwrite && anchor == caret) {
             const qsizetype line = store.lineOfPosition(caret);
             const qsizetype col = caret - store.lineStart(line);
-            const QStringView t = store.lineText(line);
-            if (col < t.size()) {
-                const qsizetype w = (t[col].isHighSurrogate() && col + 1 < t.size()) ? 2 : 1;
+            const QStringView t = store.lineSlice(line, col, col + 2);
+            if (!t.isEmpty()) {
+                const qsizetype w = (t[0].isHighSurrogate() && t.size() > 1) ? 2 : 1;
                 replace(caret, caret + w, QString(ch), UndoTyping);
                 scrollToCaret();
                 return;
@@ -693,8 +720,10 @@ struct TRichEdit::Impl
         // and the scrolling then ask again for the same position.
         qsizetype line = 0, col = 0;
         rowOfPosition(p, &line, &col);
-        const QStringView t = store.lineText(line);
-        if (col > 0 && col < t.size() && t[col].isLowSurrogate() && t[col - 1].isHighSurrogate())
+        if (col <= 0)
+            return p;
+        const QStringView t = store.lineSlice(line, col - 1, col + 1);
+        if (t.size() == 2 && t[1].isLowSurrogate() && t[0].isHighSurrogate())
             return p - 1;
         return p;
     }
@@ -720,8 +749,8 @@ struct TRichEdit::Impl
         const qsizetype col = p - store.lineStart(line);
         if (col == 0)
             return p - 1;
-        const QStringView t = store.lineText(line);
-        if (col >= 2 && t[col - 1].isLowSurrogate() && t[col - 2].isHighSurrogate())
+        const QStringView t = store.lineSlice(line, col - 2, col);
+        if (col >= 2 && t.size() == 2 && t[1].isLowSurrogate() && t[0].isHighSurrogate())
             return p - 2;
         return p - 1;
     }
@@ -731,17 +760,16 @@ struct TRichEdit::Impl
             return store.positions();
         const qsizetype line = store.lineOfPosition(p);
         const qsizetype col = p - store.lineStart(line);
-        const QStringView t = store.lineText(line);
-        if (col + 1 < t.size() && t[col].isHighSurrogate() && t[col + 1].isLowSurrogate())
+        const QStringView t = store.lineSlice(line, col, col + 2);
+        if (t.size() == 2 && t[0].isHighSurrogate() && t[1].isLowSurrogate())
             return p + 2;
         return p + 1;
     }
     QChar charAt(qsizetype p) const
     {
-        const qsizetype line = store.lineOfPosition(p);
-        const qsizetype col = p - store.lineStart(line);
-        const QStringView t = store.lineText(line);
-        return col < t.size() ? t[col] : QChar(u'\n');
+        // A break (or the end) reads as one LF.
+        const QChar c = store.unitAt(p);
+        return c.isNull() || c == u'\r' ? QChar(u'\n') : c;
     }
     qsizetype wordRight(qsizetype p) const
     {
@@ -1331,7 +1359,6 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
 {
     qsizetype line, a, b, sub;
     rowSpan(row, &line, &a, &b, &sub);
-    const QStringView text = store.lineText(line);
     const qsizetype lineStartPos = store.lineStart(line);
     const qsizetype ss = selStart(), se = selEnd();
     const bool showSel = ss != se && (focused || !hideSel);
@@ -1382,52 +1409,93 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
         if (preeditCursor >= preedit.size())
             preeditCaretX = x;
     };
-    const QStringView piece = text.mid(a, b - a);
+    const qsizetype n = b - a;
     // The caret's column stops the passing over: the caret and the
     // composition are placed there.
     const qsizetype caretIndex = line == cLine && cCol >= a && cCol < b ? cCol - a : -1;
+    // Where the passing over may start, before the caret and after it: the
+    // row's positions are filled before the row's text is read, since
+    // filling them reads it too.
+    double entryRestX = 0, entryFirstX = 0;
+    const qsizetype entryRest = visLeft > 0 ? nearestBefore(line, a, n, visLeft, &entryRestX) : 0;
+    const qsizetype stopFirst = caretIndex >= 0 ? caretIndex : n;
+    const qsizetype entryFirst = visLeft > 0 ? nearestBefore(line, a, stopFirst, visLeft, &entryFirstX) : 0;
+    // The row's text from the first entry, about as far as the window
+    // reaches (the view holds the unit before it and the one after it); a
+    // row that goes on past it is laid out again with twice as much.
+    const qsizetype viewFrom = entryFirst;
+    const qsizetype before = viewFrom > 0 ? 1 : 0;
+    const qsizetype off = viewFrom - before; // row index of piece[0]
+    qsizetype viewTo = std::min(n, viewFrom + 2 * xStep
+                                       + 4 * qsizetype(std::ceil((visRight - std::max(0.0, visLeft)) / widths.cell())));
+    QStringView piece;
     bool cut = false; // the row ended at the window's right edge
-    bool lastShown = false; // the character before got a cell
-    for (qsizetype i = 0; i < piece.size(); ++i) {
-        if (x < visLeft) {
-            const qsizetype stop = caretIndex >= i ? caretIndex : piece.size();
-            // The entries hold the line's own sums: past a composition they
-            // are off by its width.
-            qsizetype from = i;
-            double entryX = 0;
-            const qsizetype entry = i == 0 || !preeditHere ? nearestBefore(line, a, stop, visLeft, &entryX) : 0;
-            if (entry > i) {
-                from = entry;
-                x = entryX;
+    for (;;) {
+        piece = store.lineSlice(line, a + off, a + std::min(n, viewTo + 1));
+        // Past viewTo the text is not in the view: lay out again.
+        auto beyond = [&](qsizetype i) { return i >= viewTo && viewTo < n; };
+        cells.clear();
+        x = 0;
+        caretX = -1;
+        preeditCaretX = -1;
+        cut = false;
+        bool overflow = false;
+        bool lastShown = false; // the character before got a cell
+        for (qsizetype i = 0; i < n; ++i) {
+            if (x < visLeft) {
+                const qsizetype stop = caretIndex >= i ? caretIndex : n;
+                // The entries hold the line's own sums: past a composition they
+                // are off by its width.
+                qsizetype from = i;
+                double entryX = 0;
+                const qsizetype entry = i == 0 ? entryFirst : !preeditHere ? entryRest : 0;
+                entryX = i == 0 ? entryFirstX : entryRestX;
+                if (entry > i) {
+                    from = entry;
+                    x = entryX;
+                }
+                if (beyond(from)) {
+                    overflow = true;
+                    break;
+                }
+                const qsizetype limit = viewTo < n ? std::min(stop, viewTo) : stop;
+                const qsizetype skipped = widths.skipTo(piece, from - off, limit - off, visLeft, x) + off;
+                if (skipped != i)
+                    lastShown = false;
+                i = skipped;
+                if (i >= n)
+                    break;
             }
-            const qsizetype skipped = widths.skipTo(piece, from, stop, visLeft, x);
-            if (skipped != i)
-                lastShown = false;
-            i = skipped;
-            if (i >= piece.size())
+            if (beyond(i)) {
+                overflow = true;
                 break;
+            }
+            if (x > visRight) {
+                cut = true;
+                break;
+            }
+            const qsizetype col = a + i;
+            if (preeditHere && col == cCol)
+                addPreedit();
+            if (col == cCol && line == cLine)
+                caretX = x;
+            const qsizetype j = i - off;
+            const double w = widths.advance(piece, j, x);
+            const qsizetype pos = lineStartPos + col;
+            const bool sel = showSel && pos >= ss && pos < se;
+            const bool mark = CharWidths::isMark(piece, j);
+            if (piece[j].isLowSurrogate() && !mark) {
+                if (lastShown && !cells.empty())
+                    cells.back().s = QStringView(cells.back().s.data(), cells.back().s.size() + 1);
+                continue;
+            }
+            cells.push_back({x, w, piece.mid(j, 1), mark ? 1 : (piece[j] == u'\t' ? 2 : 0), sel ? 1 : 0});
+            lastShown = true;
+            x += w;
         }
-        if (x > visRight) {
-            cut = true;
+        if (!overflow)
             break;
-        }
-        const qsizetype col = a + i;
-        if (preeditHere && col == cCol)
-            addPreedit();
-        if (col == cCol && line == cLine)
-            caretX = x;
-        const double w = widths.advance(piece, i, x);
-        const qsizetype pos = lineStartPos + col;
-        const bool sel = showSel && pos >= ss && pos < se;
-        const bool mark = CharWidths::isMark(piece, i);
-        if (piece[i].isLowSurrogate() && !mark) {
-            if (lastShown && !cells.empty())
-                cells.back().s = QStringView(cells.back().s.data(), cells.back().s.size() + 1);
-            continue;
-        }
-        cells.push_back({x, w, piece.mid(i, 1), mark ? 1 : (piece[i] == u'\t' ? 2 : 0), sel ? 1 : 0});
-        lastShown = true;
-        x += w;
+        viewTo = std::min(n, viewFrom + 2 * (viewTo - viewFrom));
     }
     if (!cut) {
         if (preeditHere && cCol >= b)
@@ -1440,7 +1508,7 @@ void TRichEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
 
     // The line break, when selected, shows as a cell of selection colour.
     const bool lastRow = isLastRowOfLine(line, sub);
-    const qsizetype breakPos = lineStartPos + text.size();
+    const qsizetype breakPos = lineStartPos + store.lineLength(line);
     if (!cut && showSel && lastRow && breakPos >= ss && breakPos < se && line + 1 < store.lineCount())
         p.fillRect(QRectF(x0 + x, y, widths.cell(), lineH), selBg);
 
@@ -1759,12 +1827,11 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
         constexpr qsizetype window = 512;
         const qsizetype line = d->store.lineOfPosition(d->caret);
         const qsizetype start = d->store.lineStart(line);
-        const QStringView text = d->store.lineText(line);
         const qsizetype col = d->caret - start;
         const qsizetype from = std::max<qsizetype>(0, col - window);
-        const qsizetype to = std::min<qsizetype>(text.size(), col + window);
+        const qsizetype to = std::min<qsizetype>(d->store.lineLength(line), col + window);
         if (query == Qt::ImSurroundingText)
-            return text.mid(from, to - from).toString();
+            return d->store.lineSlice(line, from, to).toString();
         if (query == Qt::ImCursorPosition)
             return int(col - from);
         return int(std::clamp<qsizetype>(d->anchor - start, from, to) - from);
@@ -1899,9 +1966,26 @@ QStringView TRichEditLines::lineView(qsizetype i) const
             return QStringView();
         qsizetype l, a, b;
         d->rowSpan(i, &l, &a, &b);
-        return d->store.lineText(l).mid(a, b - a);
+        return d->store.lineSlice(l, a, b);
     }
     return d->store.lineText(i);
+}
+
+QStringView TRichEditLines::lineView(qsizetype i, qsizetype from, qsizetype to) const
+{
+    const auto &d = edit.d;
+    if (i < 0)
+        return QStringView();
+    if (d->wrap) {
+        if (i >= d->totalRows())
+            return QStringView();
+        qsizetype l, a, b;
+        d->rowSpan(i, &l, &a, &b);
+        from = std::clamp<qsizetype>(from, 0, b - a);
+        to = std::clamp<qsizetype>(to, from, b - a);
+        return d->store.lineSlice(l, a + from, a + to);
+    }
+    return d->store.lineSlice(i, from, to);
 }
 
 void TRichEditLines::setLine(qsizetype i, const QString &text)

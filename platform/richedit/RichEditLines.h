@@ -26,6 +26,9 @@ public:
     // The same text as a view into the control's own storage, without a
     // copy; valid until the next change of the text (for scans).
     QStringView lineView(qsizetype i) const;
+    // Columns [from, to) of that text (clamped to it), as a view; costs what
+    // it covers, not the line's length.
+    QStringView lineView(qsizetype i, qsizetype from, qsizetype to) const;
     // Replaces the text of line i and keeps its break (for a screen line:
     // replaces exactly that piece of its logical line). Breaks inside text
     // become line breaks of their own. One undo unit; fires change and

@@ -3,6 +3,7 @@
 #include "platform/ParallelWork.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #ifdef __SSE2__
@@ -144,13 +145,100 @@ qsizetype TextStore::Fenwick::find(int key, qsizetype v, Sums *before) const
 
 // ---- Blocks -------------------------------------------------------------
 
-bool TextStore::Block::detach()
+namespace {
+// Free units a block's own buffer keeps for the edits to come: a few per
+// cent of the block, so that typing reallocates it rarely, and never much
+// memory.
+qsizetype gapFor(qsizetype units) { return std::clamp<qsizetype>(units / 16, 256, qsizetype(1) << 20); }
+} // namespace
+
+void TextStore::Block::moveGap(qsizetype to) const
 {
-    if (base != 0 || buf.size() != units || !buf.isDetached()) {
-        buf = QString(data(), units);
-        base = 0;
-        return true;
+    if (gapLen == 0 || to == gapAt) {
+        gapAt = to;
+        return;
     }
+    QChar *d = buf.data() + base;
+    if (to < gapAt)
+        std::memmove(d + to + gapLen, d + to, size_t(gapAt - to) * sizeof(QChar));
+    else
+        std::memmove(d + gapAt, d + gapAt + gapLen, size_t(to - gapAt) * sizeof(QChar));
+    gapAt = to;
+}
+
+QStringView TextStore::Block::view(qsizetype u1, qsizetype u2) const
+{
+    if (gapLen > 0 && gapAt > u1 && gapAt < u2)
+        moveGap(gapAt - u1 <= u2 - gapAt ? u1 : u2);
+    return QStringView(buf.constData() + base + u1 + (u1 >= gapAt ? gapLen : 0), u2 - u1);
+}
+
+void TextStore::Block::appendTo(QString &out, qsizetype u1, qsizetype u2) const
+{
+    const QChar *d = buf.constData() + base;
+    if (u1 < gapAt) {
+        const qsizetype end = std::min(u2, gapAt);
+        out.append(d + u1, end - u1);
+        u1 = end;
+    }
+    if (u1 < u2)
+        out.append(d + u1 + gapLen, u2 - u1);
+}
+
+void TextStore::Block::reallocate(qsizetype at, qsizetype skip, QStringView raw, qsizetype gap)
+{
+    const qsizetype newUnits = units - (skip - at) + raw.size();
+    QString fresh(newUnits + gap, Qt::Uninitialized);
+    QChar *out = fresh.data();
+    auto copy = [&](qsizetype u1, qsizetype u2) {
+        const QChar *d = buf.constData() + base;
+        if (u1 < gapAt) {
+            const qsizetype end = std::min(u2, gapAt);
+            std::memcpy(out, d + u1, size_t(end - u1) * sizeof(QChar));
+            out += end - u1;
+            u1 = end;
+        }
+        if (u1 < u2) {
+            std::memcpy(out, d + u1 + gapLen, size_t(u2 - u1) * sizeof(QChar));
+            out += u2 - u1;
+        }
+    };
+    copy(0, at);
+    if (!raw.isEmpty())
+        std::memcpy(out, raw.data(), size_t(raw.size()) * sizeof(QChar));
+    out += raw.size() + gap;
+    copy(skip, units);
+    buf = std::move(fresh);
+    base = 0;
+    units = newUnits;
+    gapAt = at + raw.size();
+    gapLen = gap;
+}
+
+bool TextStore::Block::splice(qsizetype u1, qsizetype u2, QStringView raw)
+{
+    const qsizetype removed = u2 - u1;
+    if (!ownsBuffer() || gapLen + removed < raw.size()) {
+        const bool shared = !ownsBuffer();
+        reallocate(u1, u2, raw, gapFor(units - removed + raw.size()));
+        return shared;
+    }
+    // The gap moves to the nearer end of the replaced units and takes them in.
+    if (std::abs(gapAt - u1) <= std::abs(gapAt - u2)) {
+        moveGap(u1);
+    } else {
+        moveGap(u2);
+        gapAt = u1;
+    }
+    gapLen += removed;
+    if (!raw.isEmpty())
+        std::memcpy(buf.data() + base + gapAt, raw.data(), size_t(raw.size()) * sizeof(QChar));
+    gapAt += raw.size();
+    gapLen -= raw.size();
+    units += raw.size() - removed;
+    // A large deletion gives its memory back.
+    if (gapLen > std::max<qsizetype>(4 * gapFor(units), qsizetype(1) << 16))
+        reallocate(gapAt, gapAt, QStringView(), gapFor(units));
     return false;
 }
 
@@ -162,8 +250,8 @@ void TextStore::releaseSparseBuffers()
     };
     std::unordered_map<const QChar *, Use> uses;
     for (const Block &b : blocks) {
-        if (b.base == 0 && b.buf.size() == b.units && b.buf.isDetached())
-            continue; // a buffer of its own
+        if (b.ownsBuffer())
+            continue;
         Use &u = uses[b.buf.constData()];
         u.used += b.units;
         u.size = b.buf.size();
@@ -171,7 +259,7 @@ void TextStore::releaseSparseBuffers()
     for (Block &b : blocks) {
         const auto it = uses.find(b.buf.constData());
         if (it != uses.end() && it->second.used * 2 < it->second.size)
-            b.detach();
+            b.reallocate(0, 0, QStringView(), 0);
     }
 }
 
@@ -463,7 +551,9 @@ bool TextStore::countBlockRows(const Block &b, const RowCounter &rows, const Sha
                                std::vector<quint32> &rowEnd)
 {
     quint32 acc = 0;
-    const QChar *d = b.data();
+    // The block's text in one piece (the gap to an end): only this thread
+    // touches this block.
+    const QChar *d = b.view(0, b.units).data();
     rowStart.clear();
     rowStart.reserve(b.ustart.size() + b.ustart.size() / 2);
     rowEnd.resize(b.ustart.size());
@@ -523,14 +613,15 @@ void TextStore::recount(const RowCounter &rows, const SharedRowCounter &shared)
 
 QString TextStore::text() const
 {
-    if (blocks.size() == 1 && blocks[0].base == 0 && blocks[0].buf.size() == blocks[0].units)
+    if (blocks.size() == 1 && blocks[0].base == 0 && blocks[0].buf.size() == blocks[0].units
+        && blocks[0].gapLen == 0)
         return blocks[0].buf;
     // Untouched since setText: every block is still a slice of one buffer.
     const QString &first = blocks[0].buf;
     bool oneBuffer = blocks[0].base == 0;
     qsizetype units = 0;
     for (const Block &b : blocks) {
-        if (!oneBuffer || b.buf.constData() != first.constData() || b.base != units) {
+        if (!oneBuffer || b.gapLen > 0 || b.buf.constData() != first.constData() || b.base != units) {
             oneBuffer = false;
         }
         units += b.units;
@@ -540,7 +631,7 @@ QString TextStore::text() const
     QString out;
     out.reserve(units);
     for (const Block &b : blocks)
-        out.append(b.data(), b.units);
+        b.appendTo(out, 0, b.units);
     return out;
 }
 
@@ -564,7 +655,7 @@ QString TextStore::textRange(qsizetype from, qsizetype to) const
             const qsizetype textEnd = blk.ustart[size_t(k)] + blk.textLength(k);
             const qsizetype take = std::min(remaining, textEnd - u);
             if (take > 0) {
-                out.append(blk.data() + u, take);
+                blk.appendTo(out, u, u + take);
                 remaining -= take;
                 u += take;
             }
@@ -572,7 +663,7 @@ QString TextStore::textRange(qsizetype from, qsizetype to) const
                 break;
             const int bu = blk.breakUnits(k);
             if (bu > 0) {
-                out.append(blk.data() + textEnd, bu);
+                blk.appendTo(out, textEnd, textEnd + bu);
                 --remaining;
             }
             ++k;
@@ -626,7 +717,30 @@ QStringView TextStore::lineText(qsizetype line) const
     const qsizetype b = blockOfLine(line, &before);
     const qsizetype k = line - before.lines;
     const Block &blk = blocks[size_t(b)];
-    return QStringView(blk.data() + blk.ustart[size_t(k)], blk.textLength(k));
+    return blk.view(blk.ustart[size_t(k)], blk.ustart[size_t(k)] + blk.textLength(k));
+}
+
+QStringView TextStore::lineSlice(qsizetype line, qsizetype from, qsizetype to) const
+{
+    if (line < 0 || line >= lineCount())
+        return QStringView();
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    const qsizetype k = line - before.lines;
+    const Block &blk = blocks[size_t(b)];
+    const qsizetype n = blk.textLength(k);
+    from = std::clamp<qsizetype>(from, 0, n);
+    to = std::clamp<qsizetype>(to, from, n);
+    return blk.view(blk.ustart[size_t(k)] + from, blk.ustart[size_t(k)] + to);
+}
+
+qsizetype TextStore::lineLength(qsizetype line) const
+{
+    if (line < 0 || line >= lineCount())
+        return 0;
+    Sums before;
+    const qsizetype b = blockOfLine(line, &before);
+    return blocks[size_t(b)].textLength(line - before.lines);
 }
 
 QStringView TextStore::rawLinesFrom(qsizetype line, qsizetype *next) const
@@ -640,7 +754,7 @@ QStringView TextStore::rawLinesFrom(qsizetype line, qsizetype *next) const
     const qsizetype k = line - before.lines;
     const Block &blk = blocks[size_t(b)];
     *next = before.lines + blk.lines();
-    return QStringView(blk.data() + blk.ustart[size_t(k)], blk.units - blk.ustart[size_t(k)]);
+    return blk.view(blk.ustart[size_t(k)], blk.units);
 }
 
 qsizetype TextStore::positionInRawLines(qsizetype line, qsizetype index) const
@@ -663,7 +777,7 @@ QStringView TextStore::lineBreak(qsizetype line) const
     const qsizetype k = line - before.lines;
     const Block &blk = blocks[size_t(b)];
     const int bu = blk.breakUnits(k);
-    return QStringView(blk.data() + blk.lineEndUnit(k) - bu, bu);
+    return blk.view(blk.lineEndUnit(k) - bu, blk.lineEndUnit(k));
 }
 
 qsizetype TextStore::lineRows(qsizetype line) const
@@ -797,13 +911,15 @@ QChar TextStore::unitAt(qsizetype p) const
 {
     if (p < 0 || p >= positions())
         return QChar();
-    const qsizetype line = lineOfPosition(p);
-    const QStringView t = lineText(line);
-    const qsizetype col = p - lineStart(line);
-    if (col < t.size())
-        return t[col];
-    const QStringView br = lineBreak(line);
-    return br.isEmpty() ? QChar() : br.front();
+    Sums before;
+    const qsizetype b = locate(ByPosition, p, &before);
+    const Block &blk = blocks[size_t(b)];
+    const qsizetype rel = p - before.pos;
+    const qsizetype k = upperBound(blk.pstart, quint32(rel), blk.positions) - 1;
+    const qsizetype col = rel - blk.pstart[size_t(k)];
+    if (col < blk.textLength(k))
+        return blk.unit(blk.ustart[size_t(k)] + col);
+    return blk.breakUnits(k) > 0 ? blk.unit(blk.ustart[size_t(k)] + col) : QChar();
 }
 
 void TextStore::breaksJoined(qsizetype from, qsizetype to, QStringView raw, bool *before, bool *after) const
@@ -842,7 +958,8 @@ void TextStore::rewrapAfterEdit(Block &b, qsizetype k, qsizetype e1, qsizetype e
     const qsizetype oldRows = b.rowEnd[size_t(k)] - rBefore;
     const auto oldFirst = b.rowStart.begin() + rBefore;
     const auto oldLast = oldFirst + oldRows;
-    const QStringView line(b.data() + b.ustart[size_t(k)], b.textLength(k));
+    const qsizetype lineUnit = b.ustart[size_t(k)];
+    const qsizetype length = b.textLength(k);
     // A row's wrap depends on nothing past the start of the row after next
     // (the first character that does not fit it lies before that), so the
     // rows whose row after next starts before the edit stay; the wrap
@@ -855,7 +972,12 @@ void TextStore::rewrapAfterEdit(Block &b, qsizetype k, qsizetype e1, qsizetype e
         resumeAt = oldFirst[keep - 1] - base;
         // An old start past the edit, moved with the text, where the new
         // wrap finds one too: from there on the rows are the old ones.
-        resume(line, resumeAt, [&](qsizetype start) {
+        const LineSlice slice = [&b, lineUnit, length](qsizetype from, qsizetype to) {
+            from = std::clamp<qsizetype>(from, 0, length);
+            to = std::clamp<qsizetype>(to, from, length);
+            return b.view(lineUnit + from, lineUnit + to);
+        };
+        resume(slice, length, resumeAt, [&](qsizetype start) {
             if (start < e1 + inserted)
                 return false;
             const quint32 old = quint32(base + start - du);
@@ -863,7 +985,7 @@ void TextStore::rewrapAfterEdit(Block &b, qsizetype k, qsizetype e1, qsizetype e
                    && std::binary_search(oldFirst, oldLast, old);
         }, scratch);
     } else {
-        rows(line, scratch);
+        rows(b.view(lineUnit, lineUnit + length), scratch);
         scratch.erase(scratch.begin()); // the line's own start, kept
     }
     // Old rows [keep, resumeFrom) give way to the new ones; the rows from
@@ -949,20 +1071,18 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         // Inside one line's text, the line tables only shift.
         const bool inLine = widened.isEmpty() && kp == kq && rel2 - b.pstart[size_t(kp)] <= b.textLength(kp)
                             && !raw.contains(u'\r') && !raw.contains(u'\n');
-        const bool copied = b.detach();
-        b.buf.replace(u1, u2 - u1, raw.data(), raw.size());
+        const bool copied = b.splice(u1, u2, raw);
         const qsizetype du = raw.size() - (u2 - u1);
         if (inLine) {
             for (qsizetype k = kq + 1; k < b.lines(); ++k) {
                 b.ustart[size_t(k)] = quint32(b.ustart[size_t(k)] + du);
                 b.pstart[size_t(k)] = quint32(b.pstart[size_t(k)] + du);
             }
-            b.units += du;
             b.positions += du;
             const qsizetype col = rel1 - b.pstart[size_t(kp)];
             rewrapAfterEdit(b, kp, col, col + (u2 - u1), raw.size(), rows, resume, scratch);
         } else {
-        const QStringView region = QStringView(b.buf).mid(rs, re + du - rs);
+        const QStringView region = b.view(rs, re + du);
         std::vector<quint32> us, ps;
         const qsizetype dp = parse(region, regionLast, us, ps) - oldRegionPos;
         const qsizetype pBase = b.pstart[size_t(kp)];
@@ -975,11 +1095,10 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
                 b.ustart[size_t(k)] = quint32(b.ustart[size_t(k)] + du);
                 b.pstart[size_t(k)] = quint32(b.pstart[size_t(k)] + dp);
             }
-            b.units += du;
             b.positions += dp;
             const quint32 rBefore = kp > 0 ? b.rowEnd[size_t(kp - 1)] : 0;
             const qsizetype oldRows = b.rowEnd[size_t(kp)] - rBefore;
-            rows(QStringView(b.data() + b.ustart[size_t(kp)], b.textLength(kp)), scratch);
+            rows(b.view(b.ustart[size_t(kp)], b.ustart[size_t(kp)] + b.textLength(kp)), scratch);
             const qsizetype newRows = qsizetype(scratch.size());
             auto at = b.rowStart.begin() + rBefore;
             if (newRows < oldRows)
@@ -1020,12 +1139,11 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
             nre.insert(nre.end(), b.rowEnd.begin(), b.rowEnd.begin() + kp);
             b.ustart = std::move(nu);
             b.pstart = std::move(np);
-            b.units += du;
             b.positions += dp;
             quint32 acc = rBefore;
             for (qsizetype i = 0; i < n; ++i) {
                 const qsizetype k = kp + i;
-                rows(QStringView(b.data() + b.ustart[size_t(k)], b.textLength(k)), scratch);
+                rows(b.view(b.ustart[size_t(k)], b.ustart[size_t(k)] + b.textLength(k)), scratch);
                 for (quint32 st : scratch)
                     nrs.push_back(b.pstart[size_t(k)] + st);
                 acc += quint32(scratch.size());
@@ -1046,7 +1164,8 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
             for (qsizetype k = 0; k < b.lines(); ++k)
                 copyRows(b, k, data);
             std::vector<Block> parts;
-            makeBlocks(b.buf, 0, b.units, b1 == lastBlock, parts);
+            b.moveGap(b.units);
+            makeBlocks(b.buf, b.base, b.units, b1 == lastBlock, parts);
             applyRows(parts.begin(), parts.end(), data);
             blocks.erase(blocks.begin() + b1);
             blocks.insert(blocks.begin() + b1, std::make_move_iterator(parts.begin()),
@@ -1076,7 +1195,7 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         if (!raw.isEmpty())
             return isBreakChar(raw.back());
         if (u1 > 0)
-            return isBreakChar(first.data()[u1 - 1]);
+            return isBreakChar(first.unit(u1 - 1));
         return true; // nothing left of the range
     };
     while (b2 < lastBlock && !contentEndsLine()) {
@@ -1088,9 +1207,9 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
     const qsizetype tail = last.lines() - kq - 1;
     QString content;
     content.reserve(u1 + raw.size() + (last.units - u2));
-    content.append(first.data(), u1);
+    first.appendTo(content, 0, u1);
     content.append(raw.data(), raw.size());
-    content.append(last.data() + u2, last.units - u2);
+    last.appendTo(content, u2, last.units);
     const bool isLast = b2 == lastBlock;
 
     std::vector<Block> made;
@@ -1118,9 +1237,10 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         for (const Block &m : made) {
             for (qsizetype k = 0; k < m.lines(); ++k, ++line) {
                 if (line >= keepFirst && line < madeLines - keepTail) {
-                    const QStringView text(m.data() + m.ustart[size_t(k)], m.textLength(k));
+                    const QStringView text = m.view(m.ustart[size_t(k)], m.ustart[size_t(k)] + m.textLength(k));
                     const Block &o = blocks[size_t(ob)];
-                    if (sameLines && QStringView(o.data() + o.ustart[size_t(ok)], o.textLength(ok)) == text)
+                    if (sameLines
+                        && o.view(o.ustart[size_t(ok)], o.ustart[size_t(ok)] + o.textLength(ok)) == text)
                         copyRows(o, ok, data);
                     else
                         countRows(text, rows, scratch, data);

@@ -25,11 +25,15 @@ public:
     // Fills starts with the first index of every screen line of one logical
     // line (at least the 0 of the first).
     using RowCounter = std::function<void(QStringView line, std::vector<quint32> &starts)>;
-    // Wraps one logical line again from `from`, one of its screen-line
-    // starts, on: fills starts with the starts after it, up to and including
-    // the first that agrees(start) accepts, where it may stop (see
-    // CharWidths::wrapFrom).
-    using RowResumer = std::function<void(QStringView line, qsizetype from,
+    // Units [from, to) of the line being wrapped as one view, valid until
+    // the next call.
+    using LineSlice = std::function<QStringView(qsizetype from, qsizetype to)>;
+    // Wraps one logical line of `length` units again from `from`, one of its
+    // screen-line starts, on: fills starts with the starts after it, up to
+    // and including the first that agrees(start) accepts, where it may stop
+    // (see CharWidths::wrapFrom). It reads the line through text, only as
+    // far as it needs.
+    using RowResumer = std::function<void(const LineSlice &text, qsizetype length, qsizetype from,
                                           const std::function<bool(qsizetype)> &agrees,
                                           std::vector<quint32> &starts)>;
 
@@ -66,11 +70,20 @@ public:
 
     qsizetype lineStart(qsizetype line) const; // position of the line's first character
     qsizetype lineOfPosition(qsizetype p) const;
-    // The line's text without its break; valid until the next change.
+    // The line's text without its break; valid until the next change or the
+    // next view of text that overlaps it (a view may move the gap an edit
+    // left in the text; views of separate ranges stay valid together). For
+    // a long line, lineSlice and unitAt cost less.
     QStringView lineText(qsizetype line) const;
+    // Columns [from, to) of the line's text (clamped to it); valid as
+    // lineText's view. Costs what it covers, not the line's length.
+    QStringView lineSlice(qsizetype line, qsizetype from, qsizetype to) const;
+    // The unit at position p: a character, the first unit of a break, or
+    // QChar() at the end.
+    QChar unitAt(qsizetype p) const;
     // Characters of the line's break (0, 1 or 2 units; 0 only for the last line).
     QStringView lineBreak(qsizetype line) const;
-    qsizetype lineLength(qsizetype line) const { return lineText(line).size(); }
+    qsizetype lineLength(qsizetype line) const;
     // The raw text (breaks as they are) from the start of a line to the end
     // of the storage block holding it, for scans that need no line structure;
     // valid until the next change. *next receives the first line after it.
@@ -126,18 +139,26 @@ public:
     quint64 generation() const { return changes; }
 
 private:
+    // A block's text is units [0, gapAt) and [gapAt, units) of the line
+    // structure, with gapLen unused units between them in buf: an edit
+    // moves the gap to itself and fills it, so it moves only the text
+    // between the last edit and this one, not the rest of the block (a line
+    // of megabytes is one block). A view that needs the text across the gap
+    // moves the gap out of it, to the nearer end. A block slicing a shared
+    // buffer (after setText) has no gap; its first edit copies it.
     struct Block
     {
-        QString buf;
+        mutable QString buf;
         qsizetype base = 0;
         qsizetype units = 0;
         qsizetype positions = 0;
+        mutable qsizetype gapAt = 0;
+        qsizetype gapLen = 0;
         std::vector<quint32> ustart; // unit offset of each line
         std::vector<quint32> pstart; // position offset of each line
         std::vector<quint32> rowEnd;   // screen lines of lines 0..k
         std::vector<quint32> rowStart; // position offset of each screen line
 
-        const QChar *data() const { return buf.constData() + base; }
         qsizetype lines() const { return qsizetype(ustart.size()); }
         qsizetype rows() const { return qsizetype(rowStart.size()); }
         qsizetype lineEndUnit(qsizetype k) const { return k + 1 < lines() ? ustart[k + 1] : units; }
@@ -150,8 +171,22 @@ private:
         {
             return (k + 1 < lines() ? qsizetype(pstart[k + 1]) : positions) - pstart[k];
         }
-        // Gives the block a buffer of its own; true when it had to copy.
-        bool detach();
+
+        QChar unit(qsizetype u) const { return buf.constData()[base + u + (u >= gapAt ? gapLen : 0)]; }
+        // Units [u1, u2) as one view (the gap moves out of them if need be).
+        QStringView view(qsizetype u1, qsizetype u2) const;
+        void appendTo(QString &out, qsizetype u1, qsizetype u2) const;
+        void moveGap(qsizetype to) const;
+        bool ownsBuffer() const
+        {
+            return base == 0 && buf.size() == units + gapLen && buf.isDetached();
+        }
+        // Units [u1, u2) become raw; true when the block had to leave a
+        // shared buffer for one of its own.
+        bool splice(qsizetype u1, qsizetype u2, QStringView raw);
+        // A buffer of the block's own with `gap` free units at `at`, where
+        // raw is put first in place of units [at, skip).
+        void reallocate(qsizetype at, qsizetype skip, QStringView raw, qsizetype gap);
     };
 
     // Sums over blocks: positions, logical lines and screen lines together,
@@ -182,9 +217,6 @@ private:
 
     // Which sides of an edit widenToBreaks widens.
     void breaksJoined(qsizetype from, qsizetype to, QStringView raw, bool *before, bool *after) const;
-    // The unit at position p: a character, the first unit of a break, or
-    // QChar() at the end.
-    QChar unitAt(qsizetype p) const;
     // Unit offset in block b of its position offset rel (0..positions; rel
     // at the block's end gives its units, after the last break).
     static qsizetype unitOf(const Block &b, qsizetype k, qsizetype rel);

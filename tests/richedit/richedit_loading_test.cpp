@@ -162,7 +162,8 @@ TEST(LoadingOnThreads, wholePixelWrapsFindTheRowsOfTheExactOnes)
             for (const double width : {1.0, 7.0, 33.0, 80.0, 151.0, 400.0, 1000.0}) {
                 std::vector<quint32> wrapped, exact{0}, extra;
                 const qsizetype rows = widths.wrap(line, width, &wrapped);
-                widths.wrapFrom(line, width, 0, [](qsizetype) { return false; }, extra);
+                widths.wrapFrom([&](qsizetype from, qsizetype to) { return QStringView(line).mid(from, to - from); },
+                                line.size(), width, 0, [](qsizetype) { return false; }, extra);
                 exact.insert(exact.end(), extra.begin(), extra.end());
                 ASSERT_EQ(wrapped, exact) << f.family << " " << f.points << "/" << f.pixels << ", width " << width
                                           << ", line " << n;

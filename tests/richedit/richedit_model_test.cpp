@@ -1,6 +1,7 @@
 // Positions, lines, line sets, undo units, the modified flag and the length
 // limit of the text control, with word wrap off and on.
 #include "EditModel.h"
+#include "platform/richedit/CharWidths.h"
 #include "platform/richedit/RichEdit.h"
 
 #include <QFontMetricsF>
@@ -577,6 +578,84 @@ TEST(RichEditModel, editsInsideALongWrappedLineWrapItAsAFreshLoadDoes)
             e.edit.Undo();
         EXPECT_EQ(e.edit.Text(), line + QStringLiteral("\r\nnext"));
         ASSERT_EQ(differenceFromFreshLoad(e, fresh, 3), "");
+    }
+}
+
+TEST(RichEditModel, editsScatteredOverLongLinesAgreeWithTheTextAFreshLoadAndUndo)
+{
+    // Lines longer than a storage block, each alone in its own: every edit
+    // moves the block's gap from the last edit to itself, and every query
+    // between them reads across where the gap was. At 6000 columns a screen
+    // line is longer than the window the wrap reads at a time.
+    QString line;
+    for (int i = 0; line.size() < 12000; ++i)
+        line += QStringLiteral("w%1 \tあい\U0001F600  long%1word ").arg(i);
+    const QString original = line + QStringLiteral("\r\n") + line + QStringLiteral("\nshort\r\n") + line;
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("\t"),
+                              QStringLiteral("あ"), QStringLiteral("\U0001F600"), QStringLiteral("xyz  q"),
+                              QString(), QStringLiteral("b\r\nc")};
+    for (const int columns : {0, 40, 6000}) {
+        SCOPED_TRACE(testing::Message() << columns << " columns");
+        Edit e(columns), fresh(columns);
+        for (Edit *c : {&e, &fresh})
+            c->edit.setStorageBlockUnits(4096);
+        e.edit.setText(original);
+        QString model = original;
+        std::mt19937 rng(quint32(columns) + 7);
+        for (int step = 0; step < 40; ++step) {
+            // A place near the last one or anywhere, never inside a pair or a CR LF.
+            qsizetype at = step % 3 == 0 ? qsizetype(rng() % quint32(model.size() + 1))
+                                         : std::clamp<qsizetype>(e.edit.SelStart() + qsizetype(rng() % 200) - 100, 0,
+                                                                 e.edit.TextLength());
+            e.edit.select(at, at);
+            at = e.edit.SelStart();
+            qsizetype index = 0; // of position at in the model
+            for (qsizetype p = 0; p < at; ++p)
+                index += model.mid(index, 2) == QLatin1String("\r\n") ? 2 : 1;
+            qsizetype remove = qsizetype(rng() % 3);
+            while (index + remove > model.size()
+                   || (index + remove < model.size() && model[index + remove].isLowSurrogate())
+                   || (index + remove < model.size() && model[index + remove] == u'\n')
+                   || model.mid(index, remove).contains(u'\r') || model.mid(index, remove).contains(u'\n'))
+                --remove;
+            const QString insert = pieces[rng() % std::size(pieces)];
+            e.edit.select(at, at + remove);
+            e.edit.setSelText(insert);
+            model.replace(index, remove, insert);
+            ASSERT_EQ(e.edit.Text(), model) << "step " << step;
+            ASSERT_EQ(differenceFromFreshLoad(e, fresh, 997), "") << "step " << step;
+        }
+        while (e.edit.CanUndo())
+            e.edit.Undo();
+        EXPECT_EQ(e.edit.Text(), original);
+        ASSERT_EQ(differenceFromFreshLoad(e, fresh, 997), "");
+    }
+}
+
+TEST(RichEditModel, aWrapResumedAWindowAtATimeFindsTheRowsOfTheWholeLine)
+{
+    // Rows of pairs about as long as the window the wrap reads at a time,
+    // with the pairs on either parity: a window must never end between
+    // the halves of a pair, nor a row be taken from a window that cut it.
+    CharWidths widths;
+    QFont f(QStringLiteral("IPAGothic"));
+    f.setPixelSize(16);
+    widths.setFont(f);
+    for (const int lead : {0, 1, 3}) {
+        QString line(lead, u'a');
+        for (int i = 0; i < 6000; ++i)
+            line += i % 997 == 0 ? QStringLiteral("\t") : QStringLiteral("\U0001F600");
+        const double pair = widths.advance(QStringView(u"\U0001F600"), 0, 0);
+        for (int k = 2044; k <= 2052; ++k) {
+            SCOPED_TRACE(testing::Message() << lead << " leading, rows of " << k << " pairs");
+            const double width = pair * k + 0.5; // a mark in a pair's place may not fit
+            std::vector<quint32> whole, resumed;
+            widths.wrap(line, width, &whole);
+            widths.wrapFrom([&](qsizetype from, qsizetype to) { return QStringView(line).mid(from, to - from); },
+                            line.size(), width, 0, [](qsizetype) { return false; }, resumed);
+            whole.erase(whole.begin());
+            EXPECT_EQ(resumed, whole);
+        }
     }
 }
 
