@@ -77,12 +77,14 @@ ReplaceAllOutcome replaceAllOccurrences(TRichEdit &editor, const TSearchOptions 
     editor.Lines().BeginUpdate();
     editor.select(first, last + length);
     QString replaced;
+    ReplacedPieces pieces;
     {
-        // The old stretch goes before the control takes the new one.
+        // The old stretch goes before the control takes the new one; the
+        // undo keeps the replaced pieces only.
         const QString stretch = editor.SelText();
-        replaced = replaceAtPositions(stretch, first, positions, length, replacement);
+        replaced = replaceAtPositions(stretch, first, positions, length, replacement, &pieces);
     }
-    editor.setSelText(replaced);
+    editor.setSelText(replaced, std::move(pieces));
     editor.Lines().EndUpdate();
     outcome.count = positions.size();
     outcome.lastPosition = last + (outcome.count - 1) * (replacement.size() - length);

@@ -386,10 +386,17 @@ QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool
 }
 
 QString replaceAtPositions(QStringView text, qint64 from, const QList<qint64> &positions,
-                           qint64 length, QStringView replacement)
+                           qint64 length, QStringView replacement, ReplacedPieces *pieces)
 {
     QString out;
     out.reserve(text.size() + positions.size() * (replacement.size() - length));
+    if (pieces) {
+        *pieces = ReplacedPieces();
+        pieces->newLength = replacement.size();
+        pieces->newStarts.reserve(size_t(positions.size()));
+        pieces->oldEnds.reserve(size_t(positions.size()));
+        pieces->oldText.reserve(positions.size() * length);
+    }
     qsizetype i = 0;
     qint64 position = from;
     // The next CR LF at or after a unit (the only break of two units), or the end.
@@ -415,8 +422,15 @@ QString replaceAtPositions(QStringView text, qint64 from, const QList<qint64> &p
         i = qMin<qsizetype>(unit, text.size());
         position = target;
         out.append(text.mid(copyFrom, i - copyFrom));
+        const qsizetype oldFrom = i;
+        if (pieces)
+            pieces->newStarts.push_back(out.size());
         out.append(replacement);
         i = qMin<qsizetype>(i + length, text.size());
+        if (pieces) {
+            pieces->oldText.append(text.mid(oldFrom, i - oldFrom));
+            pieces->oldEnds.push_back(pieces->oldText.size());
+        }
         position += length;
     }
     out.append(text.mid(i));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/richedit/ReplacedPieces.h"
 #include "search/SearchLines.h"
 #include "search/SearchOptions.h"
 
@@ -70,6 +71,7 @@ QList<qint64> findAllForward(const SearchLines &lines, QStringView pattern, bool
 // text is a stretch of the text with its own line breaks (CR LF is two
 // characters but one position) beginning at position from. Every occurrence
 // at positions (each of length characters, none with a line break in it) is
-// replaced by replacement.
+// replaced by replacement. pieces, when given, receives what was replaced
+// where, so that an undo can keep that alone.
 QString replaceAtPositions(QStringView text, qint64 from, const QList<qint64> &positions,
-                           qint64 length, QStringView replacement);
+                           qint64 length, QStringView replacement, ReplacedPieces *pieces = nullptr);

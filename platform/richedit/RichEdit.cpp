@@ -72,6 +72,8 @@ struct TRichEdit::Impl
     bool modified = false;
     // What undoing an edit needs: the text it removed and how many
     // positions its new text took (the new text itself is in the document).
+    // An edit of many pieces keeps the old pieces instead of the text it
+    // removed; that text is put together from the document again.
     struct UndoUnit
     {
         qsizetype pos;
@@ -79,6 +81,7 @@ struct TRichEdit::Impl
         qsizetype anchor, caret;
         UndoKind kind;
         qsizetype insertedPositions;
+        ReplacedPieces pieces;
     };
     std::vector<UndoUnit> undo;
     bool typingOpen = false;
@@ -610,7 +613,10 @@ struct TRichEdit::Impl
     // ---- editing -------------------------------------------------------------
     // The one place the text changes: replaces [from, to) and puts the caret
     // after the new text. Fires change, then selection change.
-    void replace(qsizetype from, qsizetype to, const QString &given, UndoKind kind, bool record = true)
+    // pieces, when given, say what of [from, to) given replaces (see
+    // ReplacedPieces); the undo unit then keeps those alone.
+    void replace(qsizetype from, qsizetype to, const QString &given, UndoKind kind, bool record = true,
+                 ReplacedPieces *pieces = nullptr)
     {
         const qsizetype n = store.positions();
         from = std::clamp<qsizetype>(from, 0, n);
@@ -620,9 +626,15 @@ struct TRichEdit::Impl
         // A break the edit joins becomes part of it, so that the undo unit
         // gives back exactly the text before.
         QString raw = given;
+        const qsizetype givenFrom = from;
         store.widenToBreaks(from, to, raw);
         if (record) {
-            const QString removed = store.textRange(from, to);
+            ReplacedPieces kept;
+            if (pieces && pieces->fitsStretchOf(given.size())) {
+                kept = std::move(*pieces);
+                kept.shiftBy(givenFrom - from); // the CR taken in before it
+            }
+            const QString removed = kept.empty() ? store.textRange(from, to) : QString();
             const qsizetype rawPositions = TextStore::positionsOf(raw);
             const bool merge = kind == UndoTyping && typingOpen && !undo.empty()
                                && undo.back().kind == UndoTyping
@@ -631,7 +643,7 @@ struct TRichEdit::Impl
                 undo.back().removed += removed;
                 undo.back().insertedPositions += rawPositions;
             } else {
-                undo.push_back({from, removed, anchor, caret, kind, rawPositions});
+                undo.push_back({from, removed, anchor, caret, kind, rawPositions, std::move(kept)});
                 if (undo.size() > 100)
                     undo.erase(undo.begin());
             }
@@ -943,6 +955,11 @@ void TRichEdit::setSelText(const QString &text)
     d->replace(d->selStart(), d->selEnd(), text, UndoOther);
 }
 
+void TRichEdit::setSelText(const QString &text, ReplacedPieces pieces)
+{
+    d->replace(d->selStart(), d->selEnd(), text, UndoOther, true, &pieces);
+}
+
 void TRichEdit::select(qsizetype anchor, qsizetype caret) { d->setSelection(anchor, caret); }
 qsizetype TRichEdit::anchorPosition() const { return d->anchor; }
 qsizetype TRichEdit::caretPosition() const { return d->caret; }
@@ -1015,6 +1032,10 @@ void TRichEdit::Undo()
         return;
     Impl::UndoUnit u = std::move(d->undo.back());
     d->undo.pop_back();
+    if (!u.pieces.empty()) {
+        u.removed = u.pieces.oldStretch(d->store.textRange(u.pos, u.pos + u.insertedPositions));
+        u.pieces = ReplacedPieces();
+    }
     d->replace(u.pos, u.pos + u.insertedPositions, u.removed, UndoOther, false);
     const bool big = u.removed.size() >= Impl::bigEdit;
     u.removed = QString(); // the store holds its own copy now

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/KeyCodes.h"
+#include "platform/richedit/ReplacedPieces.h"
 #include "platform/richedit/RichEditLines.h"
 
 #include <QAbstractScrollArea>
@@ -96,6 +97,10 @@ public:
     // Replaces the selection as one undo unit; afterwards the caret stands
     // after the new text. Not limited by MaxLength.
     void setSelText(const QString &text);
+    // The same, for a text that is the selection with only `pieces`
+    // replaced: the undo unit keeps the old pieces, not the whole selection
+    // (a replacement of many occurrences across a large document).
+    void setSelText(const QString &text, ReplacedPieces pieces);
     // anchor and caret in one step (one selection-change event).
     void select(qsizetype anchor, qsizetype caret);
     qsizetype anchorPosition() const;

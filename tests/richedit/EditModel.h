@@ -79,7 +79,7 @@ inline std::string differenceFromFreshLoad(const FixedCellEdit &e, FixedCellEdit
 
 // Random edits of every kind a user or the program makes (replacing the
 // selection, typing, Backspace and Delete, paste, input-method commits, line
-// sets, undo), each applied to a control and to a plain string. After each
+// sets, replacements of many pieces at once, undo), each applied to a control and to a plain string. After each
 // step the control's text must be the string, its tables those of a freshly
 // loaded control, and each undo must give back exactly the text before its
 // step. The choices come from `choose` (a seeded generator in the model
@@ -106,7 +106,7 @@ public:
 
     void step()
     {
-        switch (rng() % 9) {
+        switch (rng() % 10) {
         case 0:
         case 1: replaceSelection(); break;
         case 2: typeRun(); break;
@@ -114,6 +114,7 @@ public:
         case 4: paste(); break;
         case 5: commitFromInputMethod(); break;
         case 6: setLine(); break;
+        case 7: replacePieces(); break;
         default: undo(); break;
         }
     }
@@ -208,6 +209,43 @@ private:
                    + std::to_string(e.edit.SelLength());
         modelReplace(e.edit.SelStart(), e.edit.SelStart() + e.edit.SelLength(), text);
         e.edit.setSelText(text);
+    }
+    // A replace-all's kind of edit: a long selection with many pieces of it
+    // replaced by one text (pieces anywhere, breaks and halves of pairs
+    // included; the text between them stays).
+    void replacePieces()
+    {
+        const qsizetype a = randomPosition();
+        const qsizetype b = a + qsizetype(rng() % quint32(e.edit.TextLength() - a + 1));
+        if (rng() % 2)
+            e.edit.select(a, b);
+        else
+            e.edit.select(b, a);
+        // The ends as the control moved them (never inside a pair).
+        const qsizetype s = e.edit.SelStart(), len = e.edit.SelLength();
+        const qsizetype from = indexOf(s), to = indexOf(s + len);
+        const QString old = model.mid(from, to - from);
+        const QString replacement = randomText(1);
+        ReplacedPieces pieces;
+        pieces.newLength = replacement.size();
+        QString text;
+        qsizetype i = 0;
+        for (int n = 1 + int(rng() % 8); n > 0; --n) {
+            const qsizetype gapEnd = std::min(old.size(), i + qsizetype(rng() % 5));
+            text += QStringView(old).mid(i, gapEnd - i);
+            i = gapEnd;
+            const qsizetype pieceEnd = std::min(old.size(), i + qsizetype(rng() % 3));
+            pieces.newStarts.push_back(text.size());
+            text += replacement;
+            pieces.oldText += QStringView(old).mid(i, pieceEnd - i);
+            pieces.oldEnds.push_back(pieces.oldText.size());
+            i = pieceEnd;
+        }
+        text += QStringView(old).mid(i);
+        lastStep = std::to_string(pieces.newStarts.size()) + " pieces replaced by " + printable(replacement)
+                   + " in " + printable(old) + " at " + std::to_string(s) + "+" + std::to_string(len);
+        modelReplace(s, s + len, text);
+        e.edit.setSelText(text, std::move(pieces));
     }
     void typeRun()
     {

@@ -284,6 +284,56 @@ TEST(RichEditUndo, eachProgrammaticChangeIsOneUnit)
     EXPECT_FALSE(e.edit.CanUndo());
 }
 
+// A replacement that names its pieces keeps only them for undo; undoing it
+// must give what undoing the same replacement without pieces gives: the
+// text, the selection and the modified flag. Pieces that do not fit the new
+// text are not trusted (the whole old text is kept instead).
+TEST(RichEditUndo, aReplacementOfPiecesUndoesAsTheWholeReplacementDoes)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        qsizetype anchor, caret;
+        QString replaced; // the selection's new text
+        std::vector<qsizetype> newStarts;
+        qsizetype newLength;
+        QString oldText;
+        std::vector<qsizetype> oldEnds;
+    };
+    const Case cases[] = {
+        {"pieces across CR LF lines", u(u"ab ab\r\nab x"), 0, 8, u(u"xyz xyz\r\nxyz"), {0, 4, 9}, 3,
+         u(u"ababab"), {2, 4, 6}},
+        {"a backward selection", u(u"-ab-ab-"), 6, 1, u(u"Qab"), {0}, 1, u(u"ab-"), {3}},
+        {"a lone CR before the selection takes its LF in", u(u"a\rXb"), 2, 3, u(u"\nY"), {0}, 2, u(u"X"), {1}},
+        {"a CR at the end meets the LF after it", u(u"ab\nc"), 0, 2, u(u"a\r"), {1}, 1, u(u"b"), {1}},
+        {"empty old pieces", u(u"abcd"), 1, 3, u(u"bxcx"), {1, 3}, 1, QString(), {0, 0}},
+        {"empty new pieces", u(u"abcd"), 0, 4, u(u"bd"), {0, 1}, 0, u(u"ac"), {1, 2}},
+        {"pieces past the new text are not trusted", u(u"abc"), 0, 3, u(u"XYZ"), {0, 2}, 2, u(u"abc"), {1, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit withPieces, whole;
+        for (Edit *e : {&withPieces, &whole}) {
+            e->edit.setText(c.text);
+            e->edit.select(c.anchor, c.caret);
+        }
+        whole.edit.setSelText(c.replaced);
+        withPieces.edit.setSelText(c.replaced, ReplacedPieces{c.newStarts, c.newLength, c.oldText, c.oldEnds});
+        ASSERT_EQ(withPieces.edit.Text(), whole.edit.Text());
+        EXPECT_EQ(withPieces.edit.caretPosition(), whole.edit.caretPosition());
+        for (Edit *e : {&withPieces, &whole}) {
+            e->edit.setModified(false);
+            e->edit.Undo();
+        }
+        EXPECT_EQ(withPieces.edit.Text(), c.text);
+        EXPECT_EQ(withPieces.edit.anchorPosition(), whole.edit.anchorPosition());
+        EXPECT_EQ(withPieces.edit.caretPosition(), whole.edit.caretPosition());
+        EXPECT_EQ(withPieces.edit.Modified(), whole.edit.Modified());
+        EXPECT_FALSE(withPieces.edit.CanUndo());
+    }
+}
+
 TEST(RichEditModified, setByEveryChangeClearedOnlyByTextClearAndExplicitly)
 {
     Edit e;

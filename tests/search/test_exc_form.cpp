@@ -211,14 +211,18 @@ TEST_F(ExcFormTest, ReplaceAllHonoursCaseAndWordOptions)
 
 TEST_F(ExcFormTest, ReplaceAllIsOneUndoStep)
 {
-    host.load("ab ab\r\nab", 0);
+    // Each occurrence comes back as it was written (case ignored here).
+    host.load("Ab ab\r\naB", 0);
     form.showDialog();
     fill("ab", "xyz");
     boxes.expect(AskAll, MessageAnswer::Yes).expect(count(3));
     form.btn_AllExcClick();
+    EXPECT_EQ(text(), QStringLiteral("xyz xyz\r\nxyz"));
     ASSERT_TRUE(host.RTMain.CanUndo());
     host.RTMain.Undo();
-    EXPECT_EQ(text(), QStringLiteral("ab ab\r\nab"));
+    EXPECT_EQ(text(), QStringLiteral("Ab ab\r\naB"));
+    EXPECT_TRUE(host.RTMain.Modified());
+    EXPECT_FALSE(host.RTMain.CanUndo());
 }
 
 TEST_F(ExcFormTest, TwoHistories)
