@@ -4,7 +4,7 @@
 #include "platform/Application.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/Fonts.h"
-#include "settings/TextConfig.h"
+#include "settings/Settings.h"
 
 #include <QIcon>
 
@@ -18,8 +18,8 @@ int runHEdit(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));
     installFontSubstitutions();
 
-    StartedProgram program = startProgram(TextConfig, MainFormSetup::fromProcess(argc, argv));
+    StartedProgram program = startProgram(programSettings, MainWindowSetup::fromProcess(argc, argv));
     app.run();
-    finishProgram(program, TextConfig);
+    finishProgram(program, programSettings);
     return 0;
 }

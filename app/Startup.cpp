@@ -7,9 +7,9 @@
 #include "platform/MessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/SingleInstance.h"
-#include "search/ExcForm.h"
-#include "search/FindForm.h"
-#include "settings/TextConfig.h"
+#include "search/ReplaceDialog.h"
+#include "search/FindDialog.h"
+#include "settings/Settings.h"
 
 
 StartedProgram::StartedProgram() = default;
@@ -26,18 +26,18 @@ void reportKeptCopies(QWidget *owner)
     }
 }
 
-StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup)
+StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
 {
     StartedProgram program;
     const QString name = QString::fromLatin1(MutexName);
 
-    config.SetSecondInstance(false);
+    config.setSecondInstance(false);
     if (SingleInstance::openExisting(name))
-        config.SetSecondInstance(true);
-    if (!config.SecondInstance) {
+        config.setSecondInstance(true);
+    if (!config.secondInstance) {
         program.mutex = std::make_unique<SingleInstance>(name);
         if (!program.mutex->createOwned()) {
-            config.SetSecondInstance(true);
+            config.setSecondInstance(true);
             program.mutex.reset();
         }
     }
@@ -46,40 +46,40 @@ StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup)
     if (app) {
         app->setTitle(AppTitle);
         app->setHelpFile(QStringLiteral("Hedit.hlp"));
-        app->setShowMainForm(false);
+        app->setShowMainWindow(false);
     }
 
-    program.mainForm = std::make_unique<TMainForm>(config, setup);
+    program.mainWindow = std::make_unique<MainWindow>(config, setup);
     if (app)
-        app->setMainForm(program.mainForm.get());
-    if (config.SecondInstance)
-        program.mainForm->MMMode->setEnabled(false);
-    reportKeptCopies(program.mainForm.get());
+        app->setMainWindow(program.mainWindow.get());
+    if (config.secondInstance)
+        program.mainWindow->compactModeItem->setEnabled(false);
+    reportKeptCopies(program.mainWindow.get());
 
     // The first instance may start in the compact mode: the strip shows and
     // the main window does not. The find and replace dialogs come later.
-    if (config.StartCompact && !config.SecondInstance) {
-        program.mainForm->EnterCompactMode();
-        program.showMainForm = false;
+    if (config.startCompact && !config.secondInstance) {
+        program.mainWindow->enterCompactMode();
+        program.showMainWindow = false;
     } else {
-        program.showMainForm = true;
+        program.showMainWindow = true;
     }
     if (app)
-        app->setShowMainForm(program.showMainForm);
+        app->setShowMainWindow(program.showMainWindow);
 
     // The replace and find dialogs come last; they live as long as the program.
-    program.excForm = std::make_unique<TExcForm>(*program.mainForm, config, program.mainForm.get());
-    program.findForm = std::make_unique<TFindForm>(*program.mainForm, config, program.mainForm.get());
-    ExcForm = program.excForm.get();
-    FindForm = program.findForm.get();
+    program.replaceDialog = std::make_unique<ReplaceDialog>(*program.mainWindow, config, program.mainWindow.get());
+    program.findDialog = std::make_unique<FindDialog>(*program.mainWindow, config, program.mainWindow.get());
+    theReplaceDialog = program.replaceDialog.get();
+    theFindDialog = program.findDialog.get();
     return program;
 }
 
-void finishProgram(StartedProgram &program, const TTextConfig &config)
+void finishProgram(StartedProgram &program, const Settings &config)
 {
-    if (!config.SecondInstance && program.mutex)
+    if (!config.secondInstance && program.mutex)
         program.mutex->release();
-    program.findForm.reset();
-    program.excForm.reset();
-    program.mainForm.reset();
+    program.findDialog.reset();
+    program.replaceDialog.reset();
+    program.mainWindow.reset();
 }

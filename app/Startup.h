@@ -1,24 +1,24 @@
 #pragma once
 
-#include "editor/MainForm.h"
+#include "editor/MainWindow.h"
 
 #include <memory>
 
 class Application;
 class SingleInstance;
-class TExcForm;
-class TFindForm;
-class TTextConfig;
+class ReplaceDialog;
+class FindDialog;
+class Settings;
 
 // The program between its start and the run loop: the single-instance
 // guard and the windows the start-up creates.
 struct StartedProgram
 {
     std::unique_ptr<SingleInstance> mutex; // held by the first instance
-    std::unique_ptr<TMainForm> mainForm;
-    std::unique_ptr<TExcForm> excForm;
-    std::unique_ptr<TFindForm> findForm;
-    bool showMainForm = false;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<ReplaceDialog> replaceDialog;
+    std::unique_ptr<FindDialog> findDialog;
+    bool showMainWindow = false;
 
     StartedProgram();
     StartedProgram(StartedProgram &&) noexcept;
@@ -34,8 +34,8 @@ void reportKeptCopies(QWidget *owner);
 
 // Tests the guard, sets up the application object (when there is one),
 // creates the main window and decides whether the run loop shows it.
-StartedProgram startProgram(TTextConfig &config, const MainFormSetup &setup);
+StartedProgram startProgram(Settings &config, const MainWindowSetup &setup);
 
 // After the run loop: the first instance releases the mutex, then the windows
 // go (the main window writes the settings file as it goes).
-void finishProgram(StartedProgram &program, const TTextConfig &config);
+void finishProgram(StartedProgram &program, const Settings &config);

@@ -2,14 +2,14 @@
 // on the text control, against QString doing the same work on the same text.
 #include "bench/BenchData.h"
 #include "bench/BenchMemory.h"
-#include "editor/MainForm.h"
+#include "editor/MainWindow.h"
 #include "platform/MessageBox.h"
-#include "platform/richedit/RichEdit.h"
-#include "search/ExcForm.h"
-#include "search/FindForm.h"
+#include "platform/textedit/TextEdit.h"
+#include "search/ReplaceDialog.h"
+#include "search/FindDialog.h"
 #include "search/SearchHost.h"
-#include "settings/TextConfig.h"
-#include "tests/support/MainFormSetupForTests.h"
+#include "settings/Settings.h"
+#include "tests/support/MainWindowSetupForTests.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -79,31 +79,31 @@ public:
 class Host : public SearchHost
 {
 public:
-    TTextConfig config;
+    Settings config;
     QWidget main;
-    TRichEdit RTMain{&main};
-    TRichEdit Edt_Comd;
+    TextEdit editor{&main};
+    TextEdit stripEditor;
 
     Host()
     {
         main.resize(800, 600);
-        RTMain.resize(800, 600);
-        RTMain.setWordWrap(true);
-        QObject::connect(&RTMain, &TRichEdit::selectionChanged, &main,
-                         [this] { updateCaretStatus(&RTMain); });
+        editor.resize(800, 600);
+        editor.setWordWrap(true);
+        QObject::connect(&editor, &TextEdit::selectionChanged, &main,
+                         [this] { updateCaretStatus(&editor); });
     }
     QWidget *mainWindow() override { return &main; }
-    TRichEdit *mainEditor() override { return &RTMain; }
-    TRichEdit *compactEditor() override { return &Edt_Comd; }
+    TextEdit *mainEditor() override { return &editor; }
+    TextEdit *compactEditor() override { return &stripEditor; }
     void resetLastKey() override {}
-    void updateCaretStatus(TRichEdit *e) override
+    void updateCaretStatus(TextEdit *e) override
     {
-        const qint64 p = e->SelStart();
-        const qint64 line = e->LineFromChar(p);
-        config.SetCaretColumn(p - e->LineIndex(line));
-        config.SetCaretLine(line);
+        const qint64 p = e->selStart();
+        const qint64 line = e->lineFromChar(p);
+        config.setCaretColumn(p - e->lineIndex(line));
+        config.setCaretLine(line);
     }
-    void keepCaretVisible(TRichEdit *) override {}
+    void keepCaretVisible(TextEdit *) override {}
     void markModified() override {}
 };
 
@@ -111,21 +111,21 @@ void BM_FindAll_Control(benchmark::State &state)
 {
     Yes answers;
     Host host;
-    host.RTMain.setText(benchdata::documentText());
-    TFindForm form(host, host.config, &host.main);
-    form.CB_FindText->setEditText(FindPattern);
+    host.editor.setText(benchdata::documentText());
+    FindDialog dialog(host, host.config, &host.main);
+    dialog.findTextBox->setEditText(FindPattern);
     qint64 found = 0;
     for (auto _ : state) {
-        form.setNewSearchState();
-        host.RTMain.setSelStart(0);
+        dialog.setNewSearchState();
+        host.editor.setSelStart(0);
         found = 0;
-        form.Btn_FindClick();
-        if (host.RTMain.SelLength() == 0)
+        dialog.startSearch();
+        if (host.editor.selLength() == 0)
             break;
         do {
             ++found;
-            form.SaveOptions();
-        } while (form.FindNext() >= 0);
+            dialog.saveOptions();
+        } while (dialog.findStep() >= 0);
     }
     state.counters["found"] = double(found);
 }
@@ -152,26 +152,26 @@ void BM_FindNext_Control(benchmark::State &state)
 {
     Yes answers;
     QTemporaryDir dir;
-    TTextConfig config;
-    config.SetWordWrap(true);
-    TMainForm window(config, mainFormSetupIn(dir));
+    Settings config;
+    config.setWordWrap(true);
+    MainWindow window(config, mainWindowSetupIn(dir));
     window.resize(800, 600);
     window.show();
-    window.RTMain->setText(stepDocument());
-    TFindForm form(window, config, &window);
-    FindForm = &form;
-    form.CB_FindText->setEditText(Marker);
+    window.editor->setText(stepDocument());
+    FindDialog dialog(window, config, &window);
+    theFindDialog = &dialog;
+    dialog.findTextBox->setEditText(Marker);
     qint64 steps = 0;
     for (auto _ : state) {
-        form.setNewSearchState();
-        window.RTMain->setSelStart(0);
-        form.Btn_FindClick();
+        dialog.setNewSearchState();
+        window.editor->setSelStart(0);
+        dialog.startSearch();
         for (steps = 0; steps < NextSteps; ++steps)
-            window.MMNextFindClick();
+            window.findNext();
     }
     state.counters["steps"] = double(steps);
-    state.counters["at"] = double(window.RTMain->SelStart());
-    FindForm = nullptr;
+    state.counters["at"] = double(window.editor->selStart());
+    theFindDialog = nullptr;
 }
 BENCHMARK(BM_FindNext_Control)->Unit(benchmark::kMillisecond);
 
@@ -194,9 +194,9 @@ void BM_ReplaceAll_Control(benchmark::State &state)
 {
     Yes answers;
     Host host;
-    TExcForm form(host, host.config, &host.main);
-    form.CB_FindText->setEditText(Marker);
-    form.cb_ExcText->setEditText(Replacement);
+    ReplaceDialog dialog(host, host.config, &host.main);
+    dialog.findTextBox->setEditText(Marker);
+    dialog.replaceTextBox->setEditText(Replacement);
     double docMiB = 0, kept = 0, keptAfterUndo = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -204,19 +204,19 @@ void BM_ReplaceAll_Control(benchmark::State &state)
         QString own = replaceDocument();
         own.detach();
         docMiB = double(own.size()) * 2 / (1024.0 * 1024.0);
-        host.RTMain.setText(std::move(own));
+        host.editor.setText(std::move(own));
         const double before = benchmemory::residentMiB();
         benchmemory::resetPeakResident();
         state.ResumeTiming();
-        form.btn_AllExcClick();
+        dialog.replaceAll();
         state.PauseTiming();
         kept = benchmemory::residentMiB() - before;
         peak = benchmemory::peakResidentMiB() - before;
-        host.RTMain.Undo();
+        host.editor.undo();
         keptAfterUndo = benchmemory::residentMiB() - before;
         state.ResumeTiming();
     }
-    state.counters["replaced"] = double(form.ReplaceCount);
+    state.counters["replaced"] = double(dialog.replaceCount);
     state.counters["document_MiB"] = docMiB;
     // Memory held beyond the document before the replacement: after it
     // (its undo included), at its peak, and after undoing it.

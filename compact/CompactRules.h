@@ -10,7 +10,7 @@ class QString;
 // The strip's geometry decisions, free of widgets: where each placement code
 // puts it, and what a press on its frame does.
 
-// Placement codes (CompactPosition, the 再配置 menu, the settings dialog).
+// Placement codes (compactPosition, the 再配置 menu, the settings dialog).
 namespace placement {
 constexpr quint32 Bottom = 0;
 constexpr quint32 Top = 1;
@@ -34,9 +34,9 @@ struct WorkAreaEdges
 // The stored geometry the placements read.
 struct StoredStrip
 {
-    int top = 0;    // CompactTop
-    int left = 0;   // CompactLeft
-    int width = 0;  // CompactWidth
+    int top = 0;    // compactTop
+    int left = 0;   // compactLeft
+    int width = 0;  // compactWidth
 };
 
 // The outer left, top and width of the strip for a code; the height H is

@@ -1,7 +1,7 @@
 #include "compact/TrayIcon.h"
 
-#include "compact/CallbackWindow.h"
-#include "compact/SingleClick.h"
+#include "compact/TrayMessageReceiver.h"
+#include "compact/SingleClickThread.h"
 #include "platform/Application.h"
 #include "platform/CodePage.h"
 #include "platform/NotifyShell.h"
@@ -21,15 +21,15 @@ constexpr int MaxIcons = 100;
 constexpr qsizetype MaxTipBytes = 62;
 
 // Every icon component of the process with its id, in the order of creation.
-QList<QPair<quint32, TTrayIcon *>> &iconRegistry()
+QList<QPair<quint32, TrayIcon *>> &iconRegistry()
 {
-    static QList<QPair<quint32, TTrayIcon *>> registry;
+    static QList<QPair<quint32, TrayIcon *>> registry;
     return registry;
 }
 
 } // namespace
 
-TTrayIcon *findRegisteredIcon(quint32 id)
+TrayIcon *findRegisteredIcon(quint32 id)
 {
     for (const auto &entry : iconRegistry()) {
         if (entry.first == id)
@@ -38,27 +38,27 @@ TTrayIcon *findRegisteredIcon(quint32 id)
     return nullptr;
 }
 
-TTrayIcon::TTrayIcon(QObject *owner)
+TrayIcon::TrayIcon(QObject *owner)
     : QObject(owner)
 {
     setObjectName(QStringLiteral("TrayIcon"));
     auto &registry = iconRegistry();
     if (registry.isEmpty()) {
-        IconID = 1;
+        iconNumber = 1;
     } else {
-        IconID = registry.last().first + 1;
+        iconNumber = registry.last().first + 1;
         if (registry.size() >= MaxIcons)
             throw PlatformError(CannotRegister);
     }
-    registry.append({IconID, this});
-    TCallbackWindow::ensure(owner);
-    NotifyData.uID = IconID;
+    registry.append({iconNumber, this});
+    TrayMessageReceiver::ensure(owner);
+    notifyRecord.iconId = iconNumber;
 }
 
-TTrayIcon::~TTrayIcon()
+TrayIcon::~TrayIcon()
 {
-    if (Registered)
-        UpdateNotifyIcon(Op::Delete);
+    if (registered)
+        updateNotifyIcon(Op::Delete);
     auto &registry = iconRegistry();
     for (qsizetype i = 0; i < registry.size(); ++i) {
         if (registry[i].second == this) {
@@ -68,209 +68,209 @@ TTrayIcon::~TTrayIcon()
     }
 }
 
-int TTrayIcon::count()
+int TrayIcon::count()
 {
     return int(iconRegistry().size());
 }
 
-void TTrayIcon::UpdateNotifyIcon(Op op)
+void TrayIcon::updateNotifyIcon(Op op)
 {
-    NotifyData.hIcon = IconValue;
-    NotifyData.szTip = TipHelpValue;
-    NotifyData.uFlags = NotifyIconData::Message | NotifyIconData::IconFlag
-        | (TipHelpValue.isEmpty() ? 0 : NotifyIconData::Tip);
+    notifyRecord.iconPicture = iconValue;
+    notifyRecord.tipText = tipHelpValue;
+    notifyRecord.flags = TrayIconRecord::Message | TrayIconRecord::IconFlag
+        | (tipHelpValue.isEmpty() ? 0 : TrayIconRecord::Tip);
     NotifyShellService &shell = notifyShell();
     switch (op) {
     case Op::Add: {
-        if (!VisibleValue)
+        if (!visibleValue)
             return;
-        const quint32 id = IconID;
-        if (!shell.add(id, IconValue, TipHelpValue, [](quint32 i, quint32 message) {
-                if (TCallbackWindow *w = TCallbackWindow::instance())
+        const quint32 id = iconNumber;
+        if (!shell.add(id, iconValue, tipHelpValue, [](quint32 i, quint32 message) {
+                if (TrayMessageReceiver *w = TrayMessageReceiver::instance())
                     w->notify(i, message);
             })) {
             waitForTray();
             throw PlatformError(CannotRegister);
         }
-        Registered = true;
+        registered = true;
         break;
     }
     case Op::Modify:
-        if (!shell.modify(IconID, IconValue, TipHelpValue))
+        if (!shell.modify(iconNumber, iconValue, tipHelpValue))
             throw PlatformError(CannotRegister);
         break;
     case Op::Delete:
-        shell.remove(IconID);
-        Registered = false;
+        shell.remove(iconNumber);
+        registered = false;
         break;
     }
 }
 
-void TTrayIcon::waitForTray()
+void TrayIcon::waitForTray()
 {
-    if (WaitingForTray)
+    if (waitingForTray)
         return;
-    WaitingForTray = true;
+    waitingForTray = true;
     notifyShell().waitForTray(this, [this] {
-        WaitingForTray = false;
+        waitingForTray = false;
         // The icon is still wanted: it goes into the tray that has come. The
         // refusal was reported when it happened; a tray gone again at once
         // is waited for again, silently.
-        if (VisibleValue && !Registered) {
+        if (visibleValue && !registered) {
             try {
-                UpdateNotifyIcon(Op::Add);
+                updateNotifyIcon(Op::Add);
             } catch (const PlatformError &) {
             }
         }
     });
 }
 
-void TTrayIcon::setVisible(bool visible)
+void TrayIcon::setVisible(bool visible)
 {
-    if (visible == VisibleValue)
+    if (visible == visibleValue)
         return;
-    VisibleValue = visible && !IconValue.isNull();
-    if (VisibleValue)
-        UpdateNotifyIcon(Op::Add);
-    else if (Registered)
-        UpdateNotifyIcon(Op::Delete);
+    visibleValue = visible && !iconValue.isNull();
+    if (visibleValue)
+        updateNotifyIcon(Op::Add);
+    else if (registered)
+        updateNotifyIcon(Op::Delete);
 }
 
-void TTrayIcon::setIcon(const QIcon &icon)
+void TrayIcon::setIcon(const QIcon &icon)
 {
     if (icon.isNull()) {
-        IconValue = QIcon();
+        iconValue = QIcon();
         setVisible(false);
         return;
     }
-    IconValue = icon;
-    IconChanged();
+    iconValue = icon;
+    iconChanged();
 }
 
-void TTrayIcon::IconChanged()
+void TrayIcon::iconChanged()
 {
-    if (Registered)
-        UpdateNotifyIcon(Op::Modify);
+    if (registered)
+        updateNotifyIcon(Op::Modify);
 }
 
-void TTrayIcon::setTipHelp(const QString &tip)
+void TrayIcon::setTipHelp(const QString &tip)
 {
     const QString cut = cp932::cutToBytes(tip, MaxTipBytes).toString();
-    if (cut == TipHelpValue)
+    if (cut == tipHelpValue)
         return;
-    TipHelpValue = cut;
-    if (Registered)
-        UpdateNotifyIcon(Op::Modify);
+    tipHelpValue = cut;
+    if (registered)
+        updateNotifyIcon(Op::Modify);
 }
 
-void TTrayIcon::setEnabled(bool enabled)
+void TrayIcon::setEnabled(bool enabled)
 {
-    if (enabled == EnabledValue)
+    if (enabled == enabledValue)
         return;
-    EnabledValue = enabled;
+    enabledValue = enabled;
     if (!enabled)
-        ClickPending = false;
+        clickIsPending = false;
 }
 
-void TTrayIcon::setAnimateRate(int rate)
+void TrayIcon::setAnimateRate(int rate)
 {
-    AnimateRateValue = rate >= 100 ? rate : 100;
+    animateRateValue = rate >= 100 ? rate : 100;
 }
 
-void TTrayIcon::setAnimateIcons(QObject *images)
+void TrayIcon::setAnimateIcons(QObject *images)
 {
-    AnimateIconsRef = images;
+    animateIconsValue = images;
 }
 
-void TTrayIcon::handleMessage(quint32 message, QPoint p)
+void TrayIcon::handleMessage(quint32 message, QPoint p)
 {
     using namespace NotifyMessage;
     switch (message) {
     case MouseMove:
-        if (OnMouseMove)
-            OnMouseMove(this, 0, p.x(), p.y());
+        if (onMouseMove)
+            onMouseMove(this, 0, p.x(), p.y());
         break;
     case LButtonDown:
-        if (LBMenu && AutoPopupValue)
-            popupMenu(LBMenu, p);
-        else if (OnMouseDown)
-            OnMouseDown(this, Button::Left, ssLeft, p.x(), p.y());
+        if (leftMenu && autoPopupValue)
+            popupMenu(leftMenu, p);
+        else if (onMouseDown)
+            onMouseDown(this, Button::Left, LeftButtonDown, p.x(), p.y());
         break;
     case LButtonUp:
-        if (OnMouseUp)
-            OnMouseUp(this, Button::Left, ssLeft, p.x(), p.y());
+        if (onMouseUp)
+            onMouseUp(this, Button::Left, LeftButtonDown, p.x(), p.y());
         else
             singleClickStep();
         break;
     case LButtonDblClk:
-        ClickPending = true;
-        if (OnDblClick)
-            OnDblClick(this);
+        clickIsPending = true;
+        if (onDoubleClick)
+            onDoubleClick(this);
         break;
     case RButtonDown:
-        if (RBMenu && AutoPopupValue)
-            popupMenu(RBMenu, p);
-        else if (OnMouseDown)
-            OnMouseDown(this, Button::Right, ssRight, p.x(), p.y());
+        if (rightMenu && autoPopupValue)
+            popupMenu(rightMenu, p);
+        else if (onMouseDown)
+            onMouseDown(this, Button::Right, RightButtonDown, p.x(), p.y());
         break;
     case RButtonUp:
-        if (OnMouseUp)
-            OnMouseUp(this, Button::Right, ssRight, p.x(), p.y());
+        if (onMouseUp)
+            onMouseUp(this, Button::Right, RightButtonDown, p.x(), p.y());
         break;
     case MButtonDown:
-        if (OnMouseDown)
-            OnMouseDown(this, Button::Middle, ssMiddle, p.x(), p.y());
+        if (onMouseDown)
+            onMouseDown(this, Button::Middle, MiddleButtonDown, p.x(), p.y());
         break;
     case MButtonUp:
-        if (OnMouseUp)
-            OnMouseUp(this, Button::Middle, ssMiddle, p.x(), p.y());
+        if (onMouseUp)
+            onMouseUp(this, Button::Middle, MiddleButtonDown, p.x(), p.y());
         break;
     default:
         break;
     }
 }
 
-void TTrayIcon::popupMenu(TPopupMenu *menu, QPoint at)
+void TrayIcon::popupMenu(PopupMenu *menu, QPoint at)
 {
     // The owner comes forward first, so the menu closes when the user
     // clicks elsewhere.
-    if (auto *form = qobject_cast<QWidget *>(parent()); form && form->isVisible()) {
-        form->raise();
-        form->activateWindow();
+    if (auto *window = qobject_cast<QWidget *>(parent()); window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
     }
-    Application::processMessages();
+    Application::handlePendingEvents();
     if (menu)
         menu->popup(at);
 }
 
-void TTrayIcon::singleClickStep()
+void TrayIcon::singleClickStep()
 {
-    if (!OnClick) {
-        ClickPending = false;
+    if (!onClick) {
+        clickIsPending = false;
         return;
     }
-    if (ClickPending) {
-        ClickPending = false;
+    if (clickIsPending) {
+        clickIsPending = false;
         return;
     }
-    ClickPending = true;
-    auto *worker = new TSingleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    clickIsPending = true;
+    auto *worker = new SingleClickThread(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     // The clicked icon is kept with its worker, so that several icons never
     // answer for each other.
-    QPointer<TTrayIcon> clicked(this);
-    connect(worker, &QThread::finished, TCallbackWindow::instance() ? static_cast<QObject *>(TCallbackWindow::instance()) : this,
+    QPointer<TrayIcon> clicked(this);
+    connect(worker, &QThread::finished, TrayMessageReceiver::instance() ? static_cast<QObject *>(TrayMessageReceiver::instance()) : this,
             [clicked] {
-                if (TCallbackWindow *w = TCallbackWindow::instance())
-                    w->SingleClickDone(clicked);
+                if (TrayMessageReceiver *w = TrayMessageReceiver::instance())
+                    w->singleClickDone(clicked);
                 else if (clicked)
-                    clicked->SingleClickDone();
+                    clicked->singleClickDone();
             });
     worker->start();
 }
 
-void TTrayIcon::SingleClickDone()
+void TrayIcon::singleClickDone()
 {
-    if (OnClick && ClickPending)
-        OnClick(this);
-    ClickPending = false;
+    if (onClick && clickIsPending)
+        onClick(this);
+    clickIsPending = false;
 }

@@ -9,108 +9,108 @@
 
 #include <functional>
 
-class TCallbackWindow;
+class TrayMessageReceiver;
 
 // What the icon last asked of the notification area (the shell's record).
-struct NotifyIconData
+struct TrayIconRecord
 {
     static constexpr quint32 Message = 0x01, IconFlag = 0x02, Tip = 0x04;
-    quint32 cbSize = 88;
-    quint32 uID = 0;
-    quint32 uFlags = 0;            // Message | IconFlag, with Tip when the tip is not empty
-    quint32 uCallbackMessage = 0x4C8;
-    QIcon hIcon;
-    QString szTip;
+    quint32 recordSize = 88;
+    quint32 iconId = 0;
+    quint32 flags = 0;            // Message | IconFlag, with Tip when the tip is not empty
+    quint32 callbackMessage = 0x4C8;
+    QIcon iconPicture;
+    QString tipText;
 };
 
 // A non-visual component that keeps one icon in the desktop's notification
 // area and turns its mouse messages into events and popup menus. It knows
 // nothing of the editor. At most 100 exist at a time.
-class TTrayIcon : public QObject
+class TrayIcon : public QObject
 {
     Q_OBJECT
 public:
     enum class Button { Left, Right, Middle };
     // The shift state of a mouse event: only the button's own flag.
-    enum ShiftFlag : unsigned { ssLeft = 0x08, ssRight = 0x10, ssMiddle = 0x20 };
-    using NotifyEvent = std::function<void(TTrayIcon *sender)>;
-    using MouseEvent = std::function<void(TTrayIcon *sender, Button button, unsigned shift, int x, int y)>;
-    using MouseMoveEvent = std::function<void(TTrayIcon *sender, unsigned shift, int x, int y)>;
+    enum ShiftFlag : unsigned { LeftButtonDown = 0x08, RightButtonDown = 0x10, MiddleButtonDown = 0x20 };
+    using NotifyEvent = std::function<void(TrayIcon *sender)>;
+    using MouseEvent = std::function<void(TrayIcon *sender, Button button, unsigned shift, int x, int y)>;
+    using MouseMoveEvent = std::function<void(TrayIcon *sender, unsigned shift, int x, int y)>;
 
     enum class Op { Add, Modify, Delete };
 
     // Throws PlatformError "タスクトレイにアイコンを登録できません。" when 100
     // icons exist already.
-    explicit TTrayIcon(QObject *owner);
-    ~TTrayIcon() override;
+    explicit TrayIcon(QObject *owner);
+    ~TrayIcon() override;
 
     // Stored only: nothing here animates.
-    QObject *AnimateIcons() const { return AnimateIconsRef; }
+    QObject *animateIcons() const { return animateIconsValue; }
     void setAnimateIcons(QObject *images);
-    int AnimateRate() const { return AnimateRateValue; }
+    int animateRate() const { return animateRateValue; }
     // Below 100 counts as 100.
     void setAnimateRate(int rate);
-    bool AutoPopup() const { return AutoPopupValue; }
-    void setAutoPopup(bool on) { AutoPopupValue = on; }
-    bool Enabled() const { return EnabledValue; }
+    bool autoPopup() const { return autoPopupValue; }
+    void setAutoPopup(bool on) { autoPopupValue = on; }
+    bool isEnabled() const { return enabledValue; }
     // Switching it off drops a pending click.
     void setEnabled(bool enabled);
-    QIcon Icon() const { return IconValue; }
+    QIcon icon() const { return iconValue; }
     // A null icon takes a shown icon out of the area and clears Visible.
     void setIcon(const QIcon &icon);
-    TPopupMenu *LBPopupMenu() const { return LBMenu; }
-    void setLBPopupMenu(TPopupMenu *menu) { LBMenu = menu; }
-    TPopupMenu *RBPopupMenu() const { return RBMenu; }
-    void setRBPopupMenu(TPopupMenu *menu) { RBMenu = menu; }
-    QString TipHelp() const { return TipHelpValue; }
+    PopupMenu *leftButtonMenu() const { return leftMenu; }
+    void setLeftButtonMenu(PopupMenu *menu) { leftMenu = menu; }
+    PopupMenu *rightButtonMenu() const { return rightMenu; }
+    void setRightButtonMenu(PopupMenu *menu) { rightMenu = menu; }
+    QString tipHelp() const { return tipHelpValue; }
     // Keeps at most 62 bytes of the text in the system's code page.
     void setTipHelp(const QString &tip);
-    bool Visible() const { return VisibleValue; }
+    bool isVisible() const { return visibleValue; }
     // True adds the icon (only when there is a picture); false removes it.
     // Throws PlatformError when the area refuses the icon; Visible then
     // stays set but nothing is registered, and the icon is added once a
     // tray appears, if it is still wanted then.
     void setVisible(bool visible);
 
-    NotifyEvent OnClick;
-    NotifyEvent OnDblClick;
-    MouseEvent OnMouseDown;
-    MouseMoveEvent OnMouseMove;
-    MouseEvent OnMouseUp;
+    NotifyEvent onClick;
+    NotifyEvent onDoubleClick;
+    MouseEvent onMouseDown;
+    MouseMoveEvent onMouseMove;
+    MouseEvent onMouseUp;
 
-    quint32 iconId() const { return IconID; }
-    bool isRegistered() const { return Registered; }
-    bool clickPending() const { return ClickPending; }
-    const NotifyIconData &notifyData() const { return NotifyData; }
+    quint32 iconId() const { return iconNumber; }
+    bool isRegistered() const { return registered; }
+    bool clickPending() const { return clickIsPending; }
+    const TrayIconRecord &notifyData() const { return notifyRecord; }
 
-    void UpdateNotifyIcon(Op op);
+    void updateNotifyIcon(Op op);
 
     // The number of icon components that exist.
     static int count();
 
 private:
-    friend class TCallbackWindow;
-    void IconChanged();
+    friend class TrayMessageReceiver;
+    void iconChanged();
     // One mouse message of the notification area, at the pointer's place.
     void handleMessage(quint32 message, QPoint pointer);
-    void popupMenu(TPopupMenu *menu, QPoint at);
+    void popupMenu(PopupMenu *menu, QPoint at);
     void singleClickStep();
     void waitForTray();
-    void SingleClickDone();
+    void singleClickDone();
 
-    QPointer<QObject> AnimateIconsRef;
-    int AnimateRateValue = 500;
-    bool AutoPopupValue = true;
-    bool EnabledValue = true;
-    QIcon IconValue;
-    QPointer<TPopupMenu> LBMenu;
-    QPointer<TPopupMenu> RBMenu;
-    QString TipHelpValue = QStringLiteral("TipHelp");
-    bool VisibleValue = false;
+    QPointer<QObject> animateIconsValue;
+    int animateRateValue = 500;
+    bool autoPopupValue = true;
+    bool enabledValue = true;
+    QIcon iconValue;
+    QPointer<PopupMenu> leftMenu;
+    QPointer<PopupMenu> rightMenu;
+    QString tipHelpValue = QStringLiteral("TipHelp");
+    bool visibleValue = false;
 
-    quint32 IconID = 0;
-    bool Registered = false;
-    NotifyIconData NotifyData;
-    bool ClickPending = false;
-    bool WaitingForTray = false;
+    quint32 iconNumber = 0;
+    bool registered = false;
+    TrayIconRecord notifyRecord;
+    bool clickIsPending = false;
+    bool waitingForTray = false;
 };

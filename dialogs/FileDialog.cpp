@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-TFileDialog::TFileDialog(Kind kind, const QString &name, const FileDialogOptions &design, QObject *parent)
+FileDialog::FileDialog(Kind kind, const QString &name, const FileDialogOptions &design, QObject *parent)
     : QObject(parent)
     , dialogKind(kind)
     , config(design)
@@ -13,7 +13,7 @@ TFileDialog::TFileDialog(Kind kind, const QString &name, const FileDialogOptions
     setObjectName(name);
 }
 
-bool TFileDialog::execute(QWidget *owner)
+bool FileDialog::execute(QWidget *owner)
 {
     FileDialogOptions request = config;
     // The initial directory decides where the dialog opens; the last file

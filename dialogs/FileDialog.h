@@ -11,14 +11,14 @@ class QWidget;
 // default extension, options) and the state it keeps between uses (initial
 // directory, last file name, filter entry). execute() runs it through the
 // dialog service.
-class TFileDialog : public QObject
+class FileDialog : public QObject
 {
     Q_OBJECT
 
 public:
     enum class Kind { Open, Save };
 
-    TFileDialog(Kind kind, const QString &name, const FileDialogOptions &design, QObject *parent);
+    FileDialog(Kind kind, const QString &name, const FileDialogOptions &design, QObject *parent);
 
     Kind kind() const { return dialogKind; }
     const FileDialogOptions &options() const { return config; }

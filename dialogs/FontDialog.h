@@ -9,12 +9,12 @@ class QWidget;
 // The font dialog of the data module: a face name and a size in points go in,
 // the chosen ones come out. No style or effects are offered or returned, and
 // no size limits apply.
-class TFontDialog : public QObject
+class FontDialog : public QObject
 {
     Q_OBJECT
 
 public:
-    TFontDialog(const FontChoice &initial, QObject *parent);
+    FontDialog(const FontChoice &initial, QObject *parent);
 
     FontChoice font() const { return current; }
     void setFont(const FontChoice &font) { current = font; }

@@ -10,7 +10,7 @@
 // A blank is any character of code 0x20 or below (space, tab, other control
 // characters); the full-width space is not one.
 
-// The number of blanks at the start of `line` (IndentWidth, measured on
+// The number of blanks at the start of `line` (indentWidth, measured on
 // Enter's key-down from the caret's line before the break is inserted).
 qint64 leadingBlankCount(const QString &line);
 

@@ -51,7 +51,7 @@ constexpr quint32 DownThenUp = 8;    // extended downwards, then Up
 // pressed in the main editor (0 = none) and whether the editor has a selection.
 quint32 nextSelectionDirection(quint32 state, quint16 lastKey, bool hasSelection);
 
-// True when the state makes the selection's end (SelStart + SelLength) the
+// True when the state makes the selection's end (selStart + selLength) the
 // active end; otherwise its start is.
 bool activeEndIsSelectionEnd(quint32 state);
 
@@ -84,14 +84,14 @@ struct CaretStatus
 CaretStatus computeCaretStatus(quint32 state, quint16 lastKey, qint64 selStart,
                                qint64 selLength, const EditorLineQueries &lines);
 
-// The SelStart that moves the main editor's caret to the one-based `line`
+// The selStart that moves the main editor's caret to the one-based `line`
 // (only its low 32 bits count). Line 0 asks for the line before the first,
 // which the control answers with the start of the line that holds the caret
 // (`caretPosition`); a line that does not exist gives -1, the control's answer
 // for a missing line.
 qint64 moveCaretTarget(qint64 line, qint64 caretPosition, const EditorLineQueries &lines);
 
-// What KeepCaretVisible does, from the caret's position in the editor's
+// What keepCaretVisible does, from the caret's position in the editor's
 // client area, the client size, and the height of the main editor's font
 // (negative for a character height): a caret outside the window (x or y
 // negative) is set again and scrolled into view, and nothing else happens;
@@ -99,7 +99,7 @@ qint64 moveCaretTarget(qint64 line, qint64 caretPosition, const EditorLineQuerie
 // font height of the bottom scrolls one line down (both can happen).
 struct KeepVisibleAction
 {
-    bool reselectAndScroll = false; // SelStart := SelStart; scroll-caret request
+    bool reselectAndScroll = false; // selStart := selStart; scroll-caret request
     bool pageRight = false;         // WM_HSCROLL SB_PAGERIGHT
     bool lineDown = false;          // WM_VSCROLL SB_LINEDOWN
 };

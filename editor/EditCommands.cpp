@@ -2,33 +2,33 @@
 
 #include "platform/Clipboard.h"
 #include "platform/KeyCodes.h"
-#include "platform/richedit/RichEdit.h"
+#include "platform/textedit/TextEdit.h"
 
-bool undoOnce(TRichEdit &editor)
+bool undoOnce(TextEdit &editor)
 {
-    if (!editor.CanUndo())
+    if (!editor.canUndo())
         return false;
-    editor.Undo();
-    editor.ClearUndo();
+    editor.undo();
+    editor.clearUndo();
     return true;
 }
 
-void copySelection(const TRichEdit &editor)
+void copySelection(const TextEdit &editor)
 {
-    const QString text = editor.SelText();
+    const QString text = editor.selText();
     if (!text.isEmpty())
         setClipboardText(text);
 }
 
-bool cutSelection(TRichEdit &editor)
+bool cutSelection(TextEdit &editor)
 {
-    if (editor.SelLength() == 0)
+    if (editor.selLength() == 0)
         return false;
     editor.cut();
     return true;
 }
 
-bool pastePlainText(TRichEdit &editor)
+bool pastePlainText(TextEdit &editor)
 {
     if (!clipboardHasText())
         return false;
@@ -36,7 +36,7 @@ bool pastePlainText(TRichEdit &editor)
     return editor.paste();
 }
 
-void deleteByKey(TRichEdit &editor)
+void deleteByKey(TextEdit &editor)
 {
     editor.sendKeyDown(vk::Delete, 0);
 }

@@ -36,7 +36,7 @@ KeyUpGroup keyUpGroup(quint16 key)
 KeyUpDecision compactKeyUpDecision(const KeyUpInput &in)
 {
     KeyUpDecision d;
-    // A release with Ctrl held belongs to a shortcut; LastKey 0 means the key
+    // A release with Ctrl held belongs to a shortcut; lastKey 0 means the key
     // was pressed elsewhere or a command has consumed it.
     if ((in.shift & ssCtrl) || in.lastKey == 0)
         return d;

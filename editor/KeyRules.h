@@ -20,31 +20,31 @@ enum class KeyUpGroup {
 KeyUpGroup keyUpGroup(quint16 key);
 
 // What a key release asks the window to do, in this order: show the
-// control's insert/overwrite mode in the indicator, refresh LineCount, set Modified and show the modified title,
-// reset LastKey to 0.
+// control's insert/overwrite mode in the indicator, refresh lineCount, set Modified and show the modified title,
+// reset lastKey to 0.
 struct KeyUpDecision
 {
     bool showInsertMode = false; // main editor only: the indicator := the control's mode
-    bool refreshLineCount = false; // LineCount := the editor's number of lines
-    bool markModified = false;     // Modified := true; ShowModifiedTitle
-    bool clearLastKey = false;     // LastKey := 0
+    bool refreshLineCount = false; // lineCount := the editor's number of lines
+    bool markModified = false;     // Modified := true; showModifiedTitle
+    bool clearLastKey = false;     // lastKey := 0
 };
 
 // The facts a key release is judged on.
 struct KeyUpInput
 {
     quint16 key = 0;                 // the released key
-    TShiftState shift = 0;           // the shift state of the release
-    quint16 lastKey = 0;             // the editor's LastKey
+    ShiftState shift = 0;           // the shift state of the release
+    quint16 lastKey = 0;             // the editor's lastKey
     bool controlModified = false;    // the control's own modified flag
     bool findDialogVisible = false;  // the find dialog is shown
 };
 
-// The main editor's key release (RTMainKeyUp): the strip's rules plus the
+// The main editor's key release (editorKeyUp): the strip's rules plus the
 // insert/overwrite indicator, which is set from the control's mode at every
 // Insert release without Ctrl.
 KeyUpDecision mainKeyUpDecision(const KeyUpInput &in);
-// The strip's key release (Edt_ComdKeyUp): no indicator.
+// The strip's key release (stripEditorKeyUp): no indicator.
 KeyUpDecision compactKeyUpDecision(const KeyUpInput &in);
 
 // Status panel 2: "挿入" in insert mode, "上書き" in overwrite mode.

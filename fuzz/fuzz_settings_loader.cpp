@@ -10,7 +10,7 @@
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "settings/SettingsFile.h"
-#include "settings/TextConfig.h"
+#include "settings/Settings.h"
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -28,63 +28,63 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 namespace {
 
-void expectUsable(const TTextConfig &c)
+void expectUsable(const Settings &c)
 {
-    fuzzExpect(c.MaxHistory >= 0 && c.MaxHistory <= 11, "MaxHistory", QString::number(c.MaxHistory));
-    fuzzExpect(c.History.size() <= c.MaxHistory, "History within MaxHistory");
-    fuzzExpect(c.WrapColumns == 0 || c.WrapColumns >= 10, "WrapColumns", QString::number(c.WrapColumns));
-    for (const int size : {c.FontSize, c.CompactFontSize}) {
-        const QFont font = makeFont(c.FontName, size, true);
+    fuzzExpect(c.maxHistory >= 0 && c.maxHistory <= 11, "MaxHistory", QString::number(c.maxHistory));
+    fuzzExpect(c.history.size() <= c.maxHistory, "History within MaxHistory");
+    fuzzExpect(c.wrapColumns == 0 || c.wrapColumns >= 10, "WrapColumns", QString::number(c.wrapColumns));
+    for (const int size : {c.fontSize, c.compactFontSize}) {
+        const QFont font = makeFont(c.fontName, size, true);
         fuzzExpect(font.pixelSize() >= 1 && font.pixelSize() <= maxFontPixelSize, "font size", QString::number(size));
         const int height = compactClientHeight(std::abs(fontPixelHeight(font)));
         fuzzExpect(height > 0, "strip height");
         const QRect strip = compactRect(800, fontPixelHeight(font));
         fuzzExpect(strip.height() > 0, "strip rectangle");
-        const StripPlace place = stripPlacement(quint32(c.CompactPosition), WorkAreaEdges{0, 0, 1024, 768}, height,
-                                                StoredStrip{c.CompactTop, c.CompactLeft, c.CompactWidth});
+        const StripPlace place = stripPlacement(quint32(c.compactPosition), WorkAreaEdges{0, 0, 1024, 768}, height,
+                                                StoredStrip{c.compactTop, c.compactLeft, c.compactWidth});
         (void)place;
     }
-    const QRect wrap = wrapRect(800, 600, 8, c.WrapColumns, c.WordWrap);
+    const QRect wrap = wrapRect(800, 600, 8, c.wrapColumns, c.wordWrap);
     fuzzExpect(wrap.width() > 0, "wrap rectangle");
 }
 
 // The members the settings file holds that differ; empty when none does.
-QString storedSettingsDifference(const TTextConfig &a, const TTextConfig &b)
+QString storedSettingsDifference(const Settings &a, const Settings &b)
 {
     QStringList differ;
     auto check = [&](const char *name, bool same) {
         if (!same)
             differ << QString::fromLatin1(name);
     };
-    check("RestorePosition", a.RestorePosition == b.RestorePosition);
-    check("RestoreWindowSize", a.RestoreWindowSize == b.RestoreWindowSize);
-    check("MaxHistory", a.MaxHistory == b.MaxHistory);
-    check("FontName", a.FontName == b.FontName);
-    check("FontSize", a.FontSize == b.FontSize);
-    check("WrapColumns", a.WrapColumns == b.WrapColumns);
-    check("UseSystemFont", a.UseSystemFont == b.UseSystemFont);
-    check("TextColor", a.TextColor == b.TextColor);
-    check("BackColor", a.BackColor == b.BackColor);
-    check("UseSystemColor", a.UseSystemColor == b.UseSystemColor);
-    check("WordWrap", a.WordWrap == b.WordWrap);
-    check("CompactWordWrap", a.CompactWordWrap == b.CompactWordWrap);
-    check("AutoIndent", a.AutoIndent == b.AutoIndent);
-    check("StartCompact", a.StartCompact == b.StartCompact);
-    check("CompactPosition", a.CompactPosition == b.CompactPosition);
-    check("CompactTop", a.CompactTop == b.CompactTop);
-    check("CompactLeft", a.CompactLeft == b.CompactLeft);
-    check("CompactWidth", a.CompactWidth == b.CompactWidth);
-    check("CompactFontName", a.CompactFontName == b.CompactFontName);
-    check("CompactFontSize", a.CompactFontSize == b.CompactFontSize);
-    check("CompactTextColor", a.CompactTextColor == b.CompactTextColor);
-    check("CompactBackColor", a.CompactBackColor == b.CompactBackColor);
-    check("CompactUseSystemColor", a.CompactUseSystemColor == b.CompactUseSystemColor);
-    check("ShowFullPath", a.ShowFullPath == b.ShowFullPath);
-    check("SuppressExitDialog", a.SuppressExitDialog == b.SuppressExitDialog);
-    check("SuppressReloadCheck", a.SuppressReloadCheck == b.SuppressReloadCheck);
-    check("HideAppTitle", a.HideAppTitle == b.HideAppTitle);
-    check("HideFileTitle", a.HideFileTitle == b.HideFileTitle);
-    check("History", a.History == b.History);
+    check("RestorePosition", a.restorePosition == b.restorePosition);
+    check("RestoreWindowSize", a.restoreWindowSize == b.restoreWindowSize);
+    check("MaxHistory", a.maxHistory == b.maxHistory);
+    check("FontName", a.fontName == b.fontName);
+    check("FontSize", a.fontSize == b.fontSize);
+    check("WrapColumns", a.wrapColumns == b.wrapColumns);
+    check("UseSystemFont", a.useSystemFont == b.useSystemFont);
+    check("TextColor", a.textColor == b.textColor);
+    check("BackColor", a.backColor == b.backColor);
+    check("UseSystemColor", a.useSystemColor == b.useSystemColor);
+    check("WordWrap", a.wordWrap == b.wordWrap);
+    check("CompactWordWrap", a.compactWordWrap == b.compactWordWrap);
+    check("AutoIndent", a.autoIndent == b.autoIndent);
+    check("StartCompact", a.startCompact == b.startCompact);
+    check("CompactPosition", a.compactPosition == b.compactPosition);
+    check("CompactTop", a.compactTop == b.compactTop);
+    check("CompactLeft", a.compactLeft == b.compactLeft);
+    check("CompactWidth", a.compactWidth == b.compactWidth);
+    check("CompactFontName", a.compactFontName == b.compactFontName);
+    check("CompactFontSize", a.compactFontSize == b.compactFontSize);
+    check("CompactTextColor", a.compactTextColor == b.compactTextColor);
+    check("CompactBackColor", a.compactBackColor == b.compactBackColor);
+    check("CompactUseSystemColor", a.compactUseSystemColor == b.compactUseSystemColor);
+    check("ShowFullPath", a.showFullPath == b.showFullPath);
+    check("SuppressExitDialog", a.suppressExitDialog == b.suppressExitDialog);
+    check("SuppressReloadCheck", a.suppressReloadCheck == b.suppressReloadCheck);
+    check("HideAppTitle", a.hideAppTitle == b.hideAppTitle);
+    check("HideFileTitle", a.hideFileTitle == b.hideFileTitle);
+    check("History", a.history == b.history);
     return differ.join(u' ');
 }
 
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString path = fuzzFileWith(data, size);
     const SettingsEnvironment environment{QDir::tempPath() + u'/', QRect(0, 0, 1024, 768)};
-    TTextConfig loaded;
+    Settings loaded;
     {
         ProfileFile file(path);
         loadSettings(file, loaded, environment);
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fuzzExpect(false, "saving what was loaded");
         }
     }
-    TTextConfig again;
+    Settings again;
     ProfileFile file(path);
     loadSettings(file, again, environment);
     const QString difference = storedSettingsDifference(loaded, again);

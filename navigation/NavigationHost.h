@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 class QWidget;
-class TRichEdit;
+class TextEdit;
 
 // What the mark and go-to-line dialogs need of the main window, which
 // implements it.
@@ -13,8 +13,8 @@ public:
     virtual ~NavigationHost() = default;
     // The window that owns the dialogs and receives the focus after a jump.
     virtual QWidget *mainWindow() = 0;
-    // RTMain.
-    virtual TRichEdit *mainEditor() = 0;
-    // MoveCaretToLine: the caret to the first character of a one-based line.
+    // editor.
+    virtual TextEdit *mainEditor() = 0;
+    // moveCaretToLine: the caret to the first character of a one-based line.
     virtual void moveCaretToLine(qint64 line) = 0;
 };

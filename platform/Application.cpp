@@ -73,40 +73,40 @@ void Application::setHelpFile(const QString &fileName)
 
 void Application::showHelpContents()
 {
-    shell().showHelp(mainWindow, helpFileName);
+    shell().showHelp(mainWindowWidget, helpFileName);
 }
 
-QWidget *Application::mainForm() const
+QWidget *Application::mainWindow() const
 {
-    return mainWindow;
+    return mainWindowWidget;
 }
 
-void Application::setMainForm(QWidget *form)
+void Application::setMainWindow(QWidget *window)
 {
-    mainWindow = form;
+    mainWindowWidget = window;
 }
 
-bool Application::showMainForm() const
+bool Application::showMainWindow() const
 {
     return showMain;
 }
 
-void Application::setShowMainForm(bool show)
+void Application::setShowMainWindow(bool show)
 {
     showMain = show;
 }
 
 int Application::run()
 {
-    if (showMain && mainWindow)
-        mainWindow->show();
+    if (showMain && mainWindowWidget)
+        mainWindowWidget->show();
     return exec();
 }
 
 bool Application::isMinimized() const
 {
-    if (mainWindow && mainWindow->isVisible())
-        return mainWindow->isMinimized();
+    if (mainWindowWidget && mainWindowWidget->isVisible())
+        return mainWindowWidget->isMinimized();
     const QWidgetList windows = topLevelWidgets();
     for (QWidget *w : windows) {
         if (w->isVisible() && !w->isMinimized())
@@ -126,13 +126,13 @@ void Application::restore()
         if (w->isMinimized())
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     }
-    if (mainWindow && mainWindow->isVisible()) {
-        mainWindow->raise();
-        mainWindow->activateWindow();
+    if (mainWindowWidget && mainWindowWidget->isVisible()) {
+        mainWindowWidget->raise();
+        mainWindowWidget->activateWindow();
     }
 }
 
-void Application::processMessages()
+void Application::handlePendingEvents()
 {
     QCoreApplication::processEvents();
 }

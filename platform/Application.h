@@ -30,11 +30,11 @@ public:
     // Shows the help file's contents page.
     void showHelpContents();
 
-    QWidget *mainForm() const;
-    void setMainForm(QWidget *form);
+    QWidget *mainWindow() const;
+    void setMainWindow(QWidget *window);
     // Whether run() shows the main form before entering the loop.
-    bool showMainForm() const;
-    void setShowMainForm(bool show);
+    bool showMainWindow() const;
+    void setShowMainWindow(bool show);
 
     // Shows the main form if asked to, then runs the loop; the exit code.
     int run();
@@ -43,7 +43,7 @@ public:
     // Brings minimised windows back and activates the main form.
     void restore();
     // Handles the events that are waiting, then returns.
-    static void processMessages();
+    static void handlePendingEvents();
 
     // Runs action under the standard error box: for code started outside an
     // event handler (a lambda from a timer, start-up steps). True when the
@@ -60,6 +60,6 @@ signals:
 private:
     QString titleText;
     QString helpFileName;
-    QPointer<QWidget> mainWindow;
+    QPointer<QWidget> mainWindowWidget;
     bool showMain = false;
 };

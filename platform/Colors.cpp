@@ -57,33 +57,33 @@ QColor systemColor(int index, const QPalette &palette)
     return palette.color(entry.group, entry.role);
 }
 
-QColor paintColor(TColor color, const QColor &controlDefault)
+QColor paintColor(Color color, const QColor &controlDefault)
 {
     return paintColor(color, controlDefault, QGuiApplication::palette());
 }
 
-QColor paintColor(TColor color, const QColor &controlDefault, const QPalette &palette)
+QColor paintColor(Color color, const QColor &controlDefault, const QPalette &palette)
 {
     if (color == clDefault)
         return controlDefault;
     if (color == clNone)
         return QColor(Qt::transparent);
     if (isSystemColor(color)) {
-        const TColor index = color & ~clSystemColor;
-        return systemColor(index < TColor(syscolor::Count) ? int(index) : -1, palette);
+        const Color index = color & ~clSystemColor;
+        return systemColor(index < Color(syscolor::Count) ? int(index) : -1, palette);
     }
     // The high byte of an explicit colour selects nothing here: the low 24 bits are the colour.
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-std::optional<QColor> paintColorOrDefault(TColor color)
+std::optional<QColor> paintColorOrDefault(Color color)
 {
     if (color == clDefault)
         return std::nullopt;
     return paintColor(color, QColor());
 }
 
-TColor colorFromQColor(const QColor &color)
+Color colorFromQColor(const QColor &color)
 {
     const QColor rgb = color.toRgb();
     return rgbColor(rgb.red(), rgb.green(), rgb.blue());

@@ -9,11 +9,11 @@ class QPalette;
 
 // A colour as the settings hold it: 0x00BBGGRR for an explicit colour, clSystemColor + n for
 // the system colour n (0 scroll bar … 24 tool-tip background), clNone, clDefault.
-using TColor = quint32;
+using Color = quint32;
 
-constexpr TColor clSystemColor = 0x80000000u; // + the system colour index
-constexpr TColor clNone = 0x1FFFFFFFu;
-constexpr TColor clDefault = 0x20000000u;
+constexpr Color clSystemColor = 0x80000000u; // + the system colour index
+constexpr Color clNone = 0x1FFFFFFFu;
+constexpr Color clDefault = 0x20000000u;
 
 // The system colour indexes (0x80000000 + n).
 namespace syscolor {
@@ -26,11 +26,11 @@ constexpr int ScrollBar = 0, Background = 1, ActiveCaption = 2, InactiveCaption 
 constexpr int Count = 25;
 } // namespace syscolor
 
-constexpr TColor systemColorValue(int index) { return clSystemColor + TColor(index); }
-constexpr bool isSystemColor(TColor color) { return (color & clSystemColor) != 0; }
-constexpr TColor rgbColor(int red, int green, int blue)
+constexpr Color systemColorValue(int index) { return clSystemColor + Color(index); }
+constexpr bool isSystemColor(Color color) { return (color & clSystemColor) != 0; }
+constexpr Color rgbColor(int red, int green, int blue)
 {
-    return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
+    return Color(red & 0xFF) | (Color(green & 0xFF) << 8) | (Color(blue & 0xFF) << 16);
 }
 
 // The colour to paint for a system colour index, from palette (the application's palette
@@ -40,10 +40,10 @@ QColor systemColor(int index, const QPalette &palette);
 
 // The colour to paint for color: explicit colours exactly, system colours through the
 // palette, clNone transparent, clDefault the control's own (controlDefault).
-QColor paintColor(TColor color, const QColor &controlDefault);
-QColor paintColor(TColor color, const QColor &controlDefault, const QPalette &palette);
+QColor paintColor(Color color, const QColor &controlDefault);
+QColor paintColor(Color color, const QColor &controlDefault, const QPalette &palette);
 // The same, with no colour (std::nullopt) for clDefault: the caller keeps the control's own.
-std::optional<QColor> paintColorOrDefault(TColor color);
+std::optional<QColor> paintColorOrDefault(Color color);
 
-// The explicit TColor of a colour (its alpha is dropped).
-TColor colorFromQColor(const QColor &color);
+// The explicit Color of a colour (its alpha is dropped).
+Color colorFromQColor(const QColor &color);

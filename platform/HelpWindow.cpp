@@ -8,21 +8,21 @@
 
 HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , Browser(new QTextBrowser(this))
+    , textBrowser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpWindow"));
     // Help is beside the program: an open help window never keeps it running
     // once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    Browser->setObjectName(QStringLiteral("HelpBrowser"));
-    Browser->setOpenExternalLinks(true);
+    textBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+    textBrowser->setOpenExternalLinks(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Browser);
+    layout->addWidget(textBrowser);
     resize(640, 560);
     // The page's own title names the window once a page is shown.
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
-        const QString title = Browser->documentTitle();
+    connect(textBrowser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = textBrowser->documentTitle();
         if (!title.isEmpty())
             setWindowTitle(title);
     });
@@ -36,9 +36,9 @@ bool HelpWindow::openFile(const QString &filePath)
     path = info.absoluteFilePath();
     setWindowTitle(info.fileName());
     // The help file is HTML whatever its suffix.
-    Browser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
-    Browser->moveCursor(QTextCursor::Start);
-    Browser->verticalScrollBar()->setValue(0);
+    textBrowser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+    textBrowser->moveCursor(QTextCursor::Start);
+    textBrowser->verticalScrollBar()->setValue(0);
     return true;
 }
 
@@ -49,5 +49,5 @@ QString HelpWindow::fileName() const
 
 QTextBrowser *HelpWindow::browser() const
 {
-    return Browser;
+    return textBrowser;
 }

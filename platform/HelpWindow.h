@@ -17,6 +17,6 @@ public:
     QTextBrowser *browser() const;
 
 private:
-    QTextBrowser *Browser;
+    QTextBrowser *textBrowser;
     QString path;
 };

@@ -156,9 +156,9 @@ quint16 virtualKeyOf(const QKeyEvent &event)
     return virtualKeyFromQtKey(event.key());
 }
 
-TShiftState shiftStateOf(Qt::KeyboardModifiers m)
+ShiftState shiftStateOf(Qt::KeyboardModifiers m)
 {
-    TShiftState s = 0;
+    ShiftState s = 0;
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::AltModifier) s |= ssAlt;
     if (m & Qt::ControlModifier) s |= ssCtrl;

@@ -28,7 +28,7 @@ constexpr quint16 Numpad0 = 0x60, Numpad9 = 0x69, Multiply = 0x6A, Add = 0x6B,
 
 // The shift state that accompanies a key event (ssShift, ssAlt, ssCtrl).
 enum ShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
-using TShiftState = unsigned;
+using ShiftState = unsigned;
 
 // The virtual-key code of a Qt key event, as a Japanese (JIS) keyboard gives it on Windows;
 // 0 when the key has none. Keypad keys (Qt::KeypadModifier) give the VK_NUMPAD codes. While
@@ -40,4 +40,4 @@ quint16 virtualKeyFromQtKey(int qtKey);
 // The same for a key of the numeric keypad: the VK_NUMPAD codes where the keypad has its
 // own, else the code of the main keyboard's key (Enter, the arrows with Num Lock off, ...).
 quint16 virtualKeyFromKeypadKey(int qtKey);
-TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);
+ShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);

@@ -5,34 +5,34 @@
 #include <QAction>
 #include <QMenuBar>
 
-TMainMenu::TMainMenu(const QString &name, QWidget *window)
-    : TMenuItem(name, QString(), nullptr), Bar(new QMenuBar(window))
+MainMenu::MainMenu(const QString &name, QWidget *window)
+    : MenuItem(name, QString(), nullptr), menuBarWidget(new QMenuBar(window))
 {
-    Bar->setObjectName(name);
+    menuBarWidget->setObjectName(name);
     setParent(window);
     if (window)
-        connect(window, &QObject::destroyed, this, [this] { Bar = nullptr; });
+        connect(window, &QObject::destroyed, this, [this] { menuBarWidget = nullptr; });
 }
 
-TMainMenu::~TMainMenu()
+MainMenu::~MainMenu()
 {
-    if (TMenuRouter::instance().mainMenu() == this)
-        TMenuRouter::instance().setMainMenu(nullptr);
+    if (MenuRouter::instance().mainMenu() == this)
+        MenuRouter::instance().setMainMenu(nullptr);
 }
 
-QMenuBar *TMainMenu::menuBar() const
+QMenuBar *MainMenu::menuBar() const
 {
-    return Bar;
+    return menuBarWidget;
 }
 
-void TMainMenu::showChildAction(QAction *childAction)
+void MainMenu::showChildAction(QAction *childAction)
 {
-    if (Bar)
-        Bar->addAction(childAction);
+    if (menuBarWidget)
+        menuBarWidget->addAction(childAction);
 }
 
-void TMainMenu::hideChildAction(QAction *childAction)
+void MainMenu::hideChildAction(QAction *childAction)
 {
-    if (Bar)
-        Bar->removeAction(childAction);
+    if (menuBarWidget)
+        menuBarWidget->removeAction(childAction);
 }

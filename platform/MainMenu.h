@@ -6,16 +6,16 @@ class QMenuBar;
 class QWidget;
 
 // A window's main menu: its items are the menus of the menu bar ("ファイル(&F)", ...),
-// each with an opening handler and items. Register it with TMenuRouter so that its
+// each with an opening handler and items. Register it with MenuRouter so that its
 // shortcuts work in every window of the program.
-class TMainMenu : public TMenuItem
+class MainMenu : public MenuItem
 {
     Q_OBJECT
 public:
     // Owned by window; the menu bar is created as a child of window (a QMainWindow takes it
     // with setMenuBar).
-    TMainMenu(const QString &name, QWidget *window);
-    ~TMainMenu() override;
+    MainMenu(const QString &name, QWidget *window);
+    ~MainMenu() override;
 
     QMenuBar *menuBar() const;
 
@@ -24,5 +24,5 @@ protected:
     void hideChildAction(QAction *childAction) override;
 
 private:
-    QPointer<QMenuBar> Bar;
+    QPointer<QMenuBar> menuBarWidget;
 };

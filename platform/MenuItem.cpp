@@ -3,159 +3,159 @@
 #include <QAction>
 #include <QMenu>
 
-TMenuItem::TMenuItem(const QString &name, const QString &caption, TMenuItem *parentItem)
-    : QObject(parentItem), Caption(caption), ParentItem(parentItem)
+MenuItem::MenuItem(const QString &name, const QString &caption, MenuItem *parentItem)
+    : QObject(parentItem), captionText(caption), parentMenuItem(parentItem)
 {
     setObjectName(name);
-    Action = new QAction(this);
-    Action->setObjectName(name);
+    shownAction = new QAction(this);
+    shownAction->setObjectName(name);
     // The shortcut is carried out by the router; the action never gets a QKeySequence.
-    Action->setShortcutContext(Qt::WidgetShortcut);
+    shownAction->setShortcutContext(Qt::WidgetShortcut);
     updateText();
-    connect(Action, &QAction::triggered, this, [this] { click(); });
-    if (ParentItem) {
-        ParentItem->Items.append(this);
-        ParentItem->showChildAction(Action);
+    connect(shownAction, &QAction::triggered, this, [this] { click(); });
+    if (parentMenuItem) {
+        parentMenuItem->childItems.append(this);
+        parentMenuItem->showChildAction(shownAction);
     }
 }
 
-TMenuItem::~TMenuItem()
+MenuItem::~MenuItem()
 {
-    Destroying = true;
-    const QList<TMenuItem *> children = Items;
-    Items.clear();
+    destroying = true;
+    const QList<MenuItem *> children = childItems;
+    childItems.clear();
     qDeleteAll(children);
-    if (ParentItem && !ParentItem->Destroying)
-        ParentItem->detach(this);
-    delete SubMenu;
+    if (parentMenuItem && !parentMenuItem->destroying)
+        parentMenuItem->detach(this);
+    delete subMenu;
 }
 
-TMenuItem *TMenuItem::add(const QString &name, const QString &caption,
+MenuItem *MenuItem::add(const QString &name, const QString &caption,
                           const QKeySequence &shortCut, Handler onClick)
 {
-    auto *child = new TMenuItem(name, caption, this);
+    auto *child = new MenuItem(name, caption, this);
     child->setShortCut(shortCut);
     child->setOnClick(std::move(onClick));
     return child;
 }
 
-TMenuItem *TMenuItem::addSeparator(const QString &name)
+MenuItem *MenuItem::addSeparator(const QString &name)
 {
-    auto *child = new TMenuItem(name, QStringLiteral("-"), this);
-    child->Separator = true;
-    child->Action->setSeparator(true);
+    auto *child = new MenuItem(name, QStringLiteral("-"), this);
+    child->separator = true;
+    child->shownAction->setSeparator(true);
     child->updateText();
     return child;
 }
 
-void TMenuItem::setCaption(const QString &caption)
+void MenuItem::setCaption(const QString &caption)
 {
-    Caption = caption;
+    captionText = caption;
     updateText();
 }
 
-void TMenuItem::setShortCut(const QKeySequence &shortCut)
+void MenuItem::setShortCut(const QKeySequence &shortCut)
 {
-    ShortCut = shortCut;
+    shortCutKey = shortCut;
     updateText();
 }
 
-bool TMenuItem::isEnabled() const { return Action->isEnabled(); }
-void TMenuItem::setEnabled(bool enabled) { Action->setEnabled(enabled); }
-bool TMenuItem::isVisible() const { return Action->isVisible(); }
-void TMenuItem::setVisible(bool visible) { Action->setVisible(visible); }
-bool TMenuItem::isChecked() const { return Action->isChecked(); }
+bool MenuItem::isEnabled() const { return shownAction->isEnabled(); }
+void MenuItem::setEnabled(bool enabled) { shownAction->setEnabled(enabled); }
+bool MenuItem::isVisible() const { return shownAction->isVisible(); }
+void MenuItem::setVisible(bool visible) { shownAction->setVisible(visible); }
+bool MenuItem::isChecked() const { return shownAction->isChecked(); }
 
-void TMenuItem::setChecked(bool checked)
+void MenuItem::setChecked(bool checked)
 {
-    Action->setCheckable(true);
-    Action->setChecked(checked);
+    shownAction->setCheckable(true);
+    shownAction->setChecked(checked);
 }
 
-QString TMenuItem::hint() const { return Action->statusTip(); }
+QString MenuItem::hint() const { return shownAction->statusTip(); }
 
-void TMenuItem::setHint(const QString &hint)
+void MenuItem::setHint(const QString &hint)
 {
-    Action->setStatusTip(hint);
-    Action->setToolTip(hint);
+    shownAction->setStatusTip(hint);
+    shownAction->setToolTip(hint);
 }
 
-void TMenuItem::click()
+void MenuItem::click()
 {
-    if (!OnClick)
+    if (!clickHandler)
         return;
     // The handler may free this item (a rebuilt submenu): run a copy.
-    const Handler handler = OnClick;
+    const Handler handler = clickHandler;
     handler(this);
 }
 
-void TMenuItem::runOnOpen()
+void MenuItem::runOnOpen()
 {
-    if (!OnOpen)
+    if (!openHandler)
         return;
-    const Handler handler = OnOpen;
+    const Handler handler = openHandler;
     handler(this);
 }
 
-TMenuItem *TMenuItem::find(const QString &name) const
+MenuItem *MenuItem::find(const QString &name) const
 {
-    for (TMenuItem *child : Items) {
+    for (MenuItem *child : childItems) {
         if (child->objectName() == name)
             return child;
-        if (TMenuItem *found = child->find(name))
+        if (MenuItem *found = child->find(name))
             return found;
     }
     return nullptr;
 }
 
-void TMenuItem::clear()
+void MenuItem::clear()
 {
-    const QList<TMenuItem *> children = Items;
-    Items.clear();
-    for (TMenuItem *child : children) {
-        hideChildAction(child->Action);
-        child->ParentItem = nullptr;
+    const QList<MenuItem *> children = childItems;
+    childItems.clear();
+    for (MenuItem *child : children) {
+        hideChildAction(child->shownAction);
+        child->parentMenuItem = nullptr;
         child->deleteLater();
     }
 }
 
-QMenu *TMenuItem::menu()
+QMenu *MenuItem::menu()
 {
-    if (!SubMenu) {
-        SubMenu = new QMenu;
-        SubMenu->setObjectName(objectName() + QStringLiteral("Menu"));
+    if (!subMenu) {
+        subMenu = new QMenu;
+        subMenu->setObjectName(objectName() + QStringLiteral("Menu"));
         // Opening the submenu runs the opening handler, as a shortcut of one of its items does.
-        connect(SubMenu, &QMenu::aboutToShow, this, [this] { runOnOpen(); });
-        Action->setMenu(SubMenu);
+        connect(subMenu, &QMenu::aboutToShow, this, [this] { runOnOpen(); });
+        shownAction->setMenu(subMenu);
     }
-    return SubMenu;
+    return subMenu;
 }
 
-void TMenuItem::showChildAction(QAction *childAction)
+void MenuItem::showChildAction(QAction *childAction)
 {
     menu()->addAction(childAction);
 }
 
-void TMenuItem::hideChildAction(QAction *childAction)
+void MenuItem::hideChildAction(QAction *childAction)
 {
-    if (SubMenu)
-        SubMenu->removeAction(childAction);
+    if (subMenu)
+        subMenu->removeAction(childAction);
 }
 
-void TMenuItem::updateText()
+void MenuItem::updateText()
 {
-    if (Separator) {
-        Action->setText(QString()); // a separator with a text is drawn as a titled section
+    if (separator) {
+        shownAction->setText(QString()); // a separator with a text is drawn as a titled section
         return;
     }
-    QString text = Caption;
-    if (!ShortCut.isEmpty())
-        text += QLatin1Char('\t') + ShortCut.toString(QKeySequence::NativeText);
-    Action->setText(text);
+    QString text = captionText;
+    if (!shortCutKey.isEmpty())
+        text += QLatin1Char('\t') + shortCutKey.toString(QKeySequence::NativeText);
+    shownAction->setText(text);
 }
 
-void TMenuItem::detach(TMenuItem *child)
+void MenuItem::detach(MenuItem *child)
 {
-    Items.removeOne(child);
-    hideChildAction(child->Action);
+    childItems.removeOne(child);
+    hideChildAction(child->shownAction);
 }

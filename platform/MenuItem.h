@@ -17,10 +17,10 @@ class QMenu;
 // its items is carried out.
 //
 // The shortcut is only shown here (as the text after a tab in the menu entry); carrying
-// it out is TMenuRouter's job, so Qt's own shortcut machinery never fires for it.
+// it out is MenuRouter's job, so Qt's own shortcut machinery never fires for it.
 //
-// Items are owned by their parent item; a window owns its TMainMenu / TPopupMenu roots.
-class TMenuItem : public QObject
+// Items are owned by their parent item; a window owns its MainMenu / PopupMenu roots.
+class MenuItem : public QObject
 {
     Q_OBJECT
 public:
@@ -28,18 +28,18 @@ public:
     using Handler = std::function<void(QObject *sender)>;
 
     // A new item appended to the items of parentItem (nullptr: a free item).
-    TMenuItem(const QString &name, const QString &caption, TMenuItem *parentItem);
-    ~TMenuItem() override;
+    MenuItem(const QString &name, const QString &caption, MenuItem *parentItem);
+    ~MenuItem() override;
 
     // Appends a new item; returns it (owned by this item).
-    TMenuItem *add(const QString &name, const QString &caption,
+    MenuItem *add(const QString &name, const QString &caption,
                    const QKeySequence &shortCut = {}, Handler onClick = {});
     // Appends a separator line ("-").
-    TMenuItem *addSeparator(const QString &name);
+    MenuItem *addSeparator(const QString &name);
 
-    QString caption() const { return Caption; }
+    QString caption() const { return captionText; }
     void setCaption(const QString &caption);
-    QKeySequence shortCut() const { return ShortCut; }
+    QKeySequence shortCut() const { return shortCutKey; }
     void setShortCut(const QKeySequence &shortCut);
     bool isEnabled() const;
     void setEnabled(bool enabled);
@@ -50,27 +50,27 @@ public:
     // The hint shown in the status tip and tool tip.
     QString hint() const;
     void setHint(const QString &hint);
-    bool isSeparator() const { return Separator; }
+    bool isSeparator() const { return separator; }
 
-    void setOnClick(Handler handler) { OnClick = std::move(handler); }
-    void setOnOpen(Handler handler) { OnOpen = std::move(handler); }
-    bool hasOnClick() const { return bool(OnClick); }
+    void setOnClick(Handler handler) { clickHandler = std::move(handler); }
+    void setOnOpen(Handler handler) { openHandler = std::move(handler); }
+    bool hasOnClick() const { return bool(clickHandler); }
     // Runs the click handler with this item as sender (what choosing the item does).
     void click();
     // Runs the opening handler with this item as sender.
     void runOnOpen();
 
-    TMenuItem *parentItem() const { return ParentItem; }
-    const QList<TMenuItem *> &items() const { return Items; }
-    int count() const { return int(Items.size()); }
-    TMenuItem *item(int index) const { return Items.value(index); }
+    MenuItem *parentItem() const { return parentMenuItem; }
+    const QList<MenuItem *> &items() const { return childItems; }
+    int count() const { return int(childItems.size()); }
+    MenuItem *item(int index) const { return childItems.value(index); }
     // The item with that component name among all items below this one (depth first).
-    TMenuItem *find(const QString &name) const;
+    MenuItem *find(const QString &name) const;
     // Removes and frees every item below this one (safe from inside one of their handlers).
     void clear();
 
     // The action that shows this item in its parent's menu.
-    QAction *action() const { return Action; }
+    QAction *action() const { return shownAction; }
     // The submenu of this item; created on first use.
     QMenu *menu();
 
@@ -81,16 +81,16 @@ protected:
 
 private:
     void updateText();
-    void detach(TMenuItem *child);
+    void detach(MenuItem *child);
 
-    QString Caption;
-    QKeySequence ShortCut;
-    bool Separator = false;
-    Handler OnClick;
-    Handler OnOpen;
-    TMenuItem *ParentItem = nullptr;
-    QList<TMenuItem *> Items;
-    QAction *Action = nullptr;
-    QMenu *SubMenu = nullptr;
-    bool Destroying = false;
+    QString captionText;
+    QKeySequence shortCutKey;
+    bool separator = false;
+    Handler clickHandler;
+    Handler openHandler;
+    MenuItem *parentMenuItem = nullptr;
+    QList<MenuItem *> childItems;
+    QAction *shownAction = nullptr;
+    QMenu *subMenu = nullptr;
+    bool destroying = false;
 };

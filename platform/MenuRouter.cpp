@@ -63,73 +63,73 @@ bool insideWidget(const QWidget *widget, const QWidget *ancestor)
 
 } // namespace
 
-TMenuRouter::TMenuRouter(QObject *parent) : QObject(parent)
+MenuRouter::MenuRouter(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("MenuRouter"));
     qApp->installEventFilter(this);
 }
 
-TMenuRouter &TMenuRouter::instance()
+MenuRouter &MenuRouter::instance()
 {
-    static QPointer<TMenuRouter> router;
+    static QPointer<MenuRouter> router;
     if (!router)
-        router = new TMenuRouter(qApp);
+        router = new MenuRouter(qApp);
     return *router;
 }
 
-void TMenuRouter::setMainMenu(TMainMenu *menu)
+void MenuRouter::setMainMenu(MainMenu *menu)
 {
-    MainMenu = menu;
+    routedMainMenu = menu;
 }
 
-TMainMenu *TMenuRouter::mainMenu() const
+MainMenu *MenuRouter::mainMenu() const
 {
-    return MainMenu;
+    return routedMainMenu;
 }
 
-void TMenuRouter::attachPopup(QWidget *control, TPopupMenu *menu)
+void MenuRouter::attachPopup(QWidget *control, PopupMenu *menu)
 {
     if (!control)
         return;
     if (!menu) {
-        Popups.remove(control);
+        popups.remove(control);
         return;
     }
-    if (!Popups.contains(control))
+    if (!popups.contains(control))
         connect(control, &QObject::destroyed, this,
-                [this, control] { Popups.remove(control); });
-    Popups.insert(control, menu);
+                [this, control] { popups.remove(control); });
+    popups.insert(control, menu);
 }
 
-TPopupMenu *TMenuRouter::popupOf(const QWidget *control) const
+PopupMenu *MenuRouter::popupOf(const QWidget *control) const
 {
-    return Popups.value(control);
+    return popups.value(control);
 }
 
-TMenuItem *TMenuRouter::findShortCut(const TMenuItem *root, QKeyCombination key)
+MenuItem *MenuRouter::findShortCut(const MenuItem *root, QKeyCombination key)
 {
     if (!root)
         return nullptr;
-    for (TMenuItem *item : root->items()) {
+    for (MenuItem *item : root->items()) {
         if (item->isSeparator() || !item->isVisible())
             continue;
         const QKeySequence seq = item->shortCut();
         if (seq.count() == 1 && seq[0] == key)
             return item;
-        if (TMenuItem *found = findShortCut(item, key))
+        if (MenuItem *found = findShortCut(item, key))
             return found;
     }
     return nullptr;
 }
 
-TMenuItem *TMenuRouter::claimingRoot(QWidget *focus, QKeyCombination key, TMenuItem **item) const
+MenuItem *MenuRouter::claimingRoot(QWidget *focus, QKeyCombination key, MenuItem **item) const
 {
     *item = nullptr;
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && focus && !insideWidget(focus, modal))
         return nullptr;
     for (QWidget *w = focus; w; w = w->parentWidget()) {
-        if (TPopupMenu *popup = Popups.value(w)) {
+        if (PopupMenu *popup = popups.value(w)) {
             if ((*item = findShortCut(popup, key)))
                 return popup;
         }
@@ -138,38 +138,38 @@ TMenuItem *TMenuRouter::claimingRoot(QWidget *focus, QKeyCombination key, TMenuI
     }
     if (modal || standardFieldClaims(focus, key))
         return nullptr;
-    if ((*item = findShortCut(MainMenu, key)))
-        return MainMenu;
+    if ((*item = findShortCut(routedMainMenu, key)))
+        return routedMainMenu;
     return nullptr;
 }
 
-TMenuItem *TMenuRouter::itemFor(QWidget *focus, QKeyCombination key) const
+MenuItem *MenuRouter::itemFor(QWidget *focus, QKeyCombination key) const
 {
-    TMenuItem *item = nullptr;
+    MenuItem *item = nullptr;
     claimingRoot(focus, key, &item);
     return item;
 }
 
-bool TMenuRouter::dispatch(QWidget *focus, QKeyCombination key)
+bool MenuRouter::dispatch(QWidget *focus, QKeyCombination key)
 {
-    TMenuItem *found = nullptr;
+    MenuItem *found = nullptr;
     if (!claimingRoot(focus, key, &found))
         return false;
 
     // The menus leading to the item, outermost first; each opening handler may change the
     // enabled state of what follows, or rebuild items, so everything is re-checked after.
-    QList<QPointer<TMenuItem>> chain;
-    for (TMenuItem *m = found->parentItem(); m; m = m->parentItem())
+    QList<QPointer<MenuItem>> chain;
+    for (MenuItem *m = found->parentItem(); m; m = m->parentItem())
         chain.prepend(m);
-    QPointer<TMenuItem> item = found;
-    for (const QPointer<TMenuItem> &menu : chain) {
+    QPointer<MenuItem> item = found;
+    for (const QPointer<MenuItem> &menu : chain) {
         if (!menu || !item)
             return true;
         menu->runOnOpen();
     }
     if (!item)
         return true;
-    for (const TMenuItem *m = item; m; m = m->parentItem()) {
+    for (const MenuItem *m = item; m; m = m->parentItem()) {
         if (m->parentItem() && (!m->isEnabled() || !m->isVisible()))
             return true; // a disabled item's shortcut does nothing
     }
@@ -177,7 +177,7 @@ bool TMenuRouter::dispatch(QWidget *focus, QKeyCombination key)
     return true;
 }
 
-bool TMenuRouter::eventFilter(QObject *watched, QEvent *event)
+bool MenuRouter::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)

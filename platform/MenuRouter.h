@@ -6,9 +6,9 @@
 #include <QPointer>
 
 class QWidget;
-class TMainMenu;
-class TMenuItem;
-class TPopupMenu;
+class MainMenu;
+class MenuItem;
+class PopupMenu;
 
 // The one shortcut router of the program (an event filter on the application).
 // For a key pressed in any window of the program:
@@ -22,34 +22,34 @@ class TPopupMenu;
 //     visible; otherwise the key does nothing. Either way the key is used up.
 // The main menu works also while its window is hidden; while a modal dialog is open only
 // popup menus of controls inside it act.
-class TMenuRouter : public QObject
+class MenuRouter : public QObject
 {
     Q_OBJECT
 public:
-    static TMenuRouter &instance();
+    static MenuRouter &instance();
 
     // The main menu whose shortcuts act in every window (nullptr: none).
-    void setMainMenu(TMainMenu *menu);
-    TMainMenu *mainMenu() const;
-    // Done by TPopupMenu::attachTo; nullptr removes the control's popup menu.
-    void attachPopup(QWidget *control, TPopupMenu *menu);
-    TPopupMenu *popupOf(const QWidget *control) const;
+    void setMainMenu(MainMenu *menu);
+    MainMenu *mainMenu() const;
+    // Done by PopupMenu::attachTo; nullptr removes the control's popup menu.
+    void attachPopup(QWidget *control, PopupMenu *menu);
+    PopupMenu *popupOf(const QWidget *control) const;
 
     // The item that would receive key when pressed in focus (before any opening handler runs).
-    TMenuItem *itemFor(QWidget *focus, QKeyCombination key) const;
+    MenuItem *itemFor(QWidget *focus, QKeyCombination key) const;
     // Carries out key as if pressed in focus; true when a menu claimed it.
     bool dispatch(QWidget *focus, QKeyCombination key);
 
     // The first item below root, in menu order, with that shortcut; visible items only.
-    static TMenuItem *findShortCut(const TMenuItem *root, QKeyCombination key);
+    static MenuItem *findShortCut(const MenuItem *root, QKeyCombination key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit TMenuRouter(QObject *parent);
-    TMenuItem *claimingRoot(QWidget *focus, QKeyCombination key, TMenuItem **item) const;
+    explicit MenuRouter(QObject *parent);
+    MenuItem *claimingRoot(QWidget *focus, QKeyCombination key, MenuItem **item) const;
 
-    QPointer<TMainMenu> MainMenu;
-    QHash<const QWidget *, QPointer<TPopupMenu>> Popups;
+    QPointer<MainMenu> routedMainMenu;
+    QHash<const QWidget *, QPointer<PopupMenu>> popups;
 };

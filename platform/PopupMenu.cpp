@@ -6,26 +6,26 @@
 #include <QMenu>
 #include <QWidget>
 
-TPopupMenu::TPopupMenu(const QString &name, QObject *owner)
-    : TMenuItem(name, QString(), nullptr)
+PopupMenu::PopupMenu(const QString &name, QObject *owner)
+    : MenuItem(name, QString(), nullptr)
 {
     setParent(owner);
     menu()->setObjectName(name);
 }
 
-TPopupMenu::~TPopupMenu() = default;
+PopupMenu::~PopupMenu() = default;
 
-void TPopupMenu::attachTo(QWidget *control)
+void PopupMenu::attachTo(QWidget *control)
 {
-    TMenuRouter::instance().attachPopup(control, this);
+    MenuRouter::instance().attachPopup(control, this);
     control->setContextMenuPolicy(Qt::CustomContextMenu);
-    Controls.removeAll(nullptr);
-    if (Controls.contains(control))
+    attachedControls.removeAll(nullptr);
+    if (attachedControls.contains(control))
         return;
-    Controls.append(control);
+    attachedControls.append(control);
     connect(control, &QWidget::customContextMenuRequested, this,
             [this, control](const QPoint &pos) {
-                if (TMenuRouter::instance().popupOf(control) != this)
+                if (MenuRouter::instance().popupOf(control) != this)
                     return;
                 // A scroll area reports the position in its viewport's coordinates.
                 auto *area = qobject_cast<QAbstractScrollArea *>(control);
@@ -33,7 +33,7 @@ void TPopupMenu::attachTo(QWidget *control)
             });
 }
 
-void TPopupMenu::popup(const QPoint &globalPos)
+void PopupMenu::popup(const QPoint &globalPos)
 {
     // QMenu::aboutToShow runs the opening handler.
     menu()->popup(globalPos);

@@ -10,14 +10,14 @@ class QPoint;
 
 // A popup (context) menu: opens on the right button or the menu key over the controls it is
 // attached to; its opening handler (setOnOpen) runs first. Its shortcuts act while one of
-// those controls (or a child of one) has the keyboard focus: TMenuRouter gives them
+// those controls (or a child of one) has the keyboard focus: MenuRouter gives them
 // precedence over the main menu.
-class TPopupMenu : public TMenuItem
+class PopupMenu : public MenuItem
 {
     Q_OBJECT
 public:
-    TPopupMenu(const QString &name, QObject *owner);
-    ~TPopupMenu() override;
+    PopupMenu(const QString &name, QObject *owner);
+    ~PopupMenu() override;
 
     // Makes this the popup menu of control (its context menu, and the claimer of its keys).
     void attachTo(QWidget *control);
@@ -25,5 +25,5 @@ public:
     void popup(const QPoint &globalPos);
 
 private:
-    QList<QPointer<QWidget>> Controls; // those whose context-menu request is connected
+    QList<QPointer<QWidget>> attachedControls; // those whose context-menu request is connected
 };

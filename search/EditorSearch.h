@@ -6,35 +6,35 @@
 #include <QString>
 
 class SearchHost;
-class TRichEdit;
-class TTextConfig;
+class TextEdit;
+class Settings;
 
 // The search engine applied to a text control and the caret model.
 
-// The editor that holds the document: Edt_Comd while CompactActive is set,
-// otherwise RTMain.
-TRichEdit *targetEditor(SearchHost &host, const TTextConfig &config);
+// The editor that holds the document: stripEditor while compactActive is set,
+// otherwise editor.
+TextEdit *targetEditor(SearchHost &host, const Settings &config);
 
 // Works out the range and runs the scan (a search step without its outcome)
-// on editor's logical lines, starting at config's CaretLine/CaretColumn. A
+// on editor's logical lines, starting at config's caretLine/caretColumn. A
 // scan from the top leaves them at 0. continuedEnd as in searchStep. The
 // found position or -1.
-qint64 runSearchStep(const TRichEdit &editor, TTextConfig &config,
-                     const TSearchOptions &options, bool newSearch, qint64 stepOver,
+qint64 runSearchStep(const TextEdit &editor, Settings &config,
+                     const SearchOptions &options, bool newSearch, qint64 stepOver,
                      qint64 continuedEnd = -1);
 
 // The caret model's line and column (the control's lines: screen lines with
 // word wrap on) as a logical line and column of editor. A column past its
 // line's end stands for the line's end.
-CaretPoint logicalCaret(const TRichEdit &editor, qint64 line, qint64 column);
+CaretPoint logicalCaret(const TextEdit &editor, qint64 line, qint64 column);
 
-// Selects a found occurrence the way a search step does: LastKey := 0, the
+// Selects a found occurrence the way a search step does: lastKey := 0, the
 // selection, scroll to the caret.
-void selectOccurrence(SearchHost &host, TRichEdit &editor, qint64 position, qint64 length);
+void selectOccurrence(SearchHost &host, TextEdit &editor, qint64 position, qint64 length);
 
 // Replaces the length characters at position by replacement (one undo step,
 // the rest of the line and its break stay) and selects the inserted text.
-void replaceOccurrence(TRichEdit &editor, qint64 position, qint64 length,
+void replaceOccurrence(TextEdit &editor, qint64 position, qint64 length,
                        const QString &replacement);
 
 struct ReplaceAllOutcome
@@ -43,11 +43,11 @@ struct ReplaceAllOutcome
     qint64 lastPosition = -1; // where the last replacement now stands
 };
 
-// Replaces, in one undo step, every occurrence of options.FindText in
-// [from, to) (to -1: the end of the text) downward (MatchCase and WholeWord
+// Replaces, in one undo step, every occurrence of options.findText in
+// [from, to) (to -1: the end of the text) downward (matchCase and wholeWord
 // as in options), each search continuing after the previous replacement so
 // that inserted text is never searched again. The selection is left to the
 // caller.
-ReplaceAllOutcome replaceAllOccurrences(TRichEdit &editor, const TSearchOptions &options,
+ReplaceAllOutcome replaceAllOccurrences(TextEdit &editor, const SearchOptions &options,
                                         const QString &replacement, qint64 from = 0,
                                         qint64 to = -1);

@@ -1,12 +1,12 @@
 #include "search/SearchDialog.h"
 
-#include "navigation/FormFont.h"
+#include "navigation/DialogFont.h"
 #include "platform/Clipboard.h"
-#include "platform/richedit/RichEdit.h"
+#include "platform/textedit/TextEdit.h"
 #include "search/EditorSearch.h"
-#include "search/RadioGroup.h"
+#include "search/RadioButtonGroup.h"
 #include "search/SearchHost.h"
-#include "settings/TextConfig.h"
+#include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,53 +34,53 @@ void addToHistory(QComboBox *box, const QString &text)
     box->setEditText(shown);
 }
 
-TSearchDialog::TSearchDialog(SearchHost &host, TTextConfig &config, QWidget *owner)
+SearchDialog::SearchDialog(SearchHost &host, Settings &config, QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint),
       host(host), config(config)
 {
-    setFont(formFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    setFont(dialogFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     setModal(false);
 
-    CB_bsString = new QCheckBox(QStringLiteral("大文字／小文字を区別する"), this);
-    CB_bsString->setObjectName(QStringLiteral("CB_bsString"));
-    CB_StringMach = new QCheckBox(QStringLiteral("単語の検索"), this);
-    CB_StringMach->setObjectName(QStringLiteral("CB_StringMach"));
+    matchCaseBox = new QCheckBox(QStringLiteral("大文字／小文字を区別する"), this);
+    matchCaseBox->setObjectName(QStringLiteral("matchCaseBox"));
+    wholeWordBox = new QCheckBox(QStringLiteral("単語の検索"), this);
+    wholeWordBox->setObjectName(QStringLiteral("wholeWordBox"));
     const QStringList starts{QStringLiteral("文章の先頭から検索"),
                              QStringLiteral("カーソル位置から検索"),
                              QStringLiteral("選択範囲内の検索")};
-    RG_FindStartPosition = new TRadioGroup(QStringLiteral("RG_FindStartPosition"),
+    startPositionGroup = new RadioButtonGroup(QStringLiteral("startPositionGroup"),
                                            QStringLiteral("検索開始位置"), starts, this);
-    RG_Find = new TRadioGroup(QStringLiteral("RG_Find"), QStringLiteral("検索方向"),
+    directionGroup = new RadioButtonGroup(QStringLiteral("directionGroup"), QStringLiteral("検索方向"),
                               {QStringLiteral("上方検索"), QStringLiteral("下方検索")}, this);
-    RG_FindStartPosition->setItemIndex(1);
-    RG_Find->setItemIndex(1);
-    Btn_Cansel = new QPushButton(QStringLiteral("終了"), this);
-    Btn_Cansel->setObjectName(QStringLiteral("Btn_Cansel"));
+    startPositionGroup->setItemIndex(1);
+    directionGroup->setItemIndex(1);
+    closeButton = new QPushButton(QStringLiteral("終了"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
 
     // A click that leaves an option as the search in progress used it
     // changes nothing: that search goes on.
-    connect(CB_bsString, &QCheckBox::clicked, this, [this] {
-        if (CB_bsString->isChecked() != MatchCase)
+    connect(matchCaseBox, &QCheckBox::clicked, this, [this] {
+        if (matchCaseBox->isChecked() != matchCase)
             searchChanged();
     });
-    connect(CB_StringMach, &QCheckBox::clicked, this, [this] {
-        if (CB_StringMach->isChecked() != WholeWord)
+    connect(wholeWordBox, &QCheckBox::clicked, this, [this] {
+        if (wholeWordBox->isChecked() != wholeWord)
             searchChanged();
     });
-    connect(RG_FindStartPosition, &TRadioGroup::itemClicked, this, [this] {
-        if (RG_FindStartPosition->itemIndex() != StartPosition)
+    connect(startPositionGroup, &RadioButtonGroup::itemClicked, this, [this] {
+        if (startPositionGroup->itemIndex() != startPosition)
             searchChanged();
     });
-    connect(RG_Find, &TRadioGroup::itemClicked, this, [this] {
-        if (RG_Find->itemIndex() != Direction)
+    connect(directionGroup, &RadioButtonGroup::itemClicked, this, [this] {
+        if (directionGroup->itemIndex() != direction)
             searchChanged();
     });
-    connect(Btn_Cansel, &QPushButton::clicked, this, &TSearchDialog::Btn_CanselClick);
+    connect(closeButton, &QPushButton::clicked, this, &SearchDialog::closeDialog);
 }
 
-QComboBox *TSearchDialog::createTextBox(const QString &name, const QRect &geometry,
+QComboBox *SearchDialog::createTextBox(const QString &name, const QRect &geometry,
                                         const QString &savedText)
 {
     auto *box = new QComboBox(this);
@@ -88,20 +88,20 @@ QComboBox *TSearchDialog::createTextBox(const QString &name, const QRect &geomet
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setDuplicatesEnabled(true);
-    box->setFont(formFont(QStringLiteral("ＭＳ 明朝"), 12, true));
+    box->setFont(dialogFont(QStringLiteral("ＭＳ 明朝"), 12, true));
     box->setGeometry(geometry);
-    box->lineEdit()->setObjectName(name + QStringLiteral("_Edit"));
+    box->lineEdit()->setObjectName(name + QStringLiteral("Field"));
     box->lineEdit()->installEventFilter(this);
     // An entry of the list never replaces the letter case the user typed
     // when the field matches it on Enter or on losing the focus.
     if (QCompleter *completer = box->completer())
         completer->setCaseSensitivity(Qt::CaseSensitive);
     // Only the user's edits and choices count as changes, as with the
-    // classic combo box; texts set by LoadOptions do not. Qt reports an
+    // classic combo box; texts set by loadOptions do not. Qt reports an
     // activation also when the focus leaves the field or Enter is pressed
     // on a text equal to an entry: the text stays, so that is no change,
     // and a continued search goes on.
-    connect(box->lineEdit(), &QLineEdit::textEdited, this, &TSearchDialog::searchChanged);
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, &SearchDialog::searchChanged);
     connect(box, &QComboBox::activated, this, [this, box, &savedText] {
         if (box->currentText() != savedText)
             searchChanged();
@@ -109,16 +109,16 @@ QComboBox *TSearchDialog::createTextBox(const QString &name, const QRect &geomet
     return box;
 }
 
-void TSearchDialog::setButtons(QPushButton *primary, QPushButton *next)
+void SearchDialog::setButtons(QPushButton *primary, QPushButton *next)
 {
     primaryButton = primary;
     nextButton = next;
-    for (QPushButton *b : {primary, next, Btn_Cansel})
+    for (QPushButton *b : {primary, next, closeButton})
         b->setAutoDefault(false);
     setNewSearchState();
 }
 
-void TSearchDialog::setTabChain(std::initializer_list<QWidget *> widgets)
+void SearchDialog::setTabChain(std::initializer_list<QWidget *> widgets)
 {
     QWidget *previous = nullptr;
     for (QWidget *w : widgets) {
@@ -128,50 +128,50 @@ void TSearchDialog::setTabChain(std::initializer_list<QWidget *> widgets)
     }
 }
 
-void TSearchDialog::LoadOptions()
+void SearchDialog::loadOptions()
 {
-    CB_FindText->setEditText(FindText);
-    RG_FindStartPosition->setItemIndex(StartPosition);
-    RG_Find->setItemIndex(Direction);
-    CB_StringMach->setChecked(WholeWord);
-    CB_bsString->setChecked(MatchCase);
-    nextButton->setEnabled(NextEnabled);
+    findTextBox->setEditText(findText);
+    startPositionGroup->setItemIndex(startPosition);
+    directionGroup->setItemIndex(direction);
+    wholeWordBox->setChecked(wholeWord);
+    matchCaseBox->setChecked(matchCase);
+    nextButton->setEnabled(nextEnabled);
 }
 
-void TSearchDialog::SaveOptions()
+void SearchDialog::saveOptions()
 {
-    FindText = CB_FindText->currentText();
-    StartPosition = RG_FindStartPosition->itemIndex();
-    Direction = RG_Find->itemIndex();
-    MatchCase = CB_bsString->isChecked();
-    WholeWord = CB_StringMach->isChecked();
-    NextEnabled = nextButton->isEnabled();
+    findText = findTextBox->currentText();
+    startPosition = startPositionGroup->itemIndex();
+    direction = directionGroup->itemIndex();
+    matchCase = matchCaseBox->isChecked();
+    wholeWord = wholeWordBox->isChecked();
+    nextEnabled = nextButton->isEnabled();
 }
 
-void TSearchDialog::AddFindHistory(const QString &text)
+void SearchDialog::addFindHistory(const QString &text)
 {
-    addToHistory(CB_FindText, text);
+    addToHistory(findTextBox, text);
 }
 
-void TSearchDialog::searchChanged()
+void SearchDialog::searchChanged()
 {
     // An upward search always starts at the caret.
-    if (RG_Find->itemIndex() == 0 && RG_FindStartPosition->isEnabled()) {
-        RG_FindStartPosition->setItemIndex(1);
-        RG_FindStartPosition->setEnabled(false);
-    } else if (RG_Find->itemIndex() == 1 && !RG_FindStartPosition->isEnabled()) {
-        RG_FindStartPosition->setEnabled(true);
+    if (directionGroup->itemIndex() == 0 && startPositionGroup->isEnabled()) {
+        startPositionGroup->setItemIndex(1);
+        startPositionGroup->setEnabled(false);
+    } else if (directionGroup->itemIndex() == 1 && !startPositionGroup->isEnabled()) {
+        startPositionGroup->setEnabled(true);
     }
-    SaveOptions();
+    saveOptions();
     setNewSearchState();
 }
 
-void TSearchDialog::Btn_CanselClick()
+void SearchDialog::closeDialog()
 {
     hide();
 }
 
-void TSearchDialog::setNewSearchState()
+void SearchDialog::setNewSearchState()
 {
     primaryButton->setEnabled(true);
     primaryButton->setDefault(true);
@@ -179,7 +179,7 @@ void TSearchDialog::setNewSearchState()
     nextButton->setDefault(false);
 }
 
-void TSearchDialog::setContinueState()
+void SearchDialog::setContinueState()
 {
     primaryButton->setEnabled(false);
     primaryButton->setDefault(false);
@@ -187,35 +187,35 @@ void TSearchDialog::setContinueState()
     nextButton->setDefault(true);
 }
 
-bool TSearchDialog::isNewSearch() const
+bool SearchDialog::isNewSearch() const
 {
     return primaryButton->isEnabled();
 }
 
-void TSearchDialog::showFromMainMenu()
+void SearchDialog::showFromMainMenu()
 {
     host.resetLastKey();
-    ShownFromMenu = true;
+    shownFromMenu = true;
     setNewSearchState();
     showDialog();
 }
 
-void TSearchDialog::showDialog()
+void SearchDialog::showDialog()
 {
     show();
     raise();
     activateWindow();
 }
 
-qint64 TSearchDialog::runStep(qint64 stepOver)
+qint64 SearchDialog::runStep(qint64 stepOver)
 {
-    const TRichEdit *edit = editor();
+    const TextEdit *edit = editor();
     const bool newSearch = isNewSearch();
     if (newSearch) {
         rangeEndFromTextEnd = -1;
-        if (Direction == 1 && StartPosition == 2) {
-            rangeStart = edit->SelStart();
-            rangeEndFromTextEnd = edit->TextLength() - (edit->SelStart() + edit->SelLength());
+        if (direction == 1 && startPosition == 2) {
+            rangeStart = edit->selStart();
+            rangeEndFromTextEnd = edit->textLength() - (edit->selStart() + edit->selLength());
         }
     }
     qint64 from = 0, to = -1;
@@ -224,22 +224,22 @@ qint64 TSearchDialog::runStep(qint64 stepOver)
     return runSearchStep(*edit, config, *this, newSearch, stepOver, to);
 }
 
-bool TSearchDialog::continuedSelectionRange(qint64 &from, qint64 &to) const
+bool SearchDialog::continuedSelectionRange(qint64 &from, qint64 &to) const
 {
-    if (rangeEndFromTextEnd < 0 || Direction != 1)
+    if (rangeEndFromTextEnd < 0 || direction != 1)
         return false;
-    const qint64 length = editor()->TextLength();
+    const qint64 length = editor()->textLength();
     from = qMin(rangeStart, length);
     to = qMax(from, length - rangeEndFromTextEnd);
     return true;
 }
 
-TRichEdit *TSearchDialog::editor() const
+TextEdit *SearchDialog::editor() const
 {
     return targetEditor(host, config);
 }
 
-void TSearchDialog::showEvent(QShowEvent *event)
+void SearchDialog::showEvent(QShowEvent *event)
 {
     // A window restored from the minimised state is no new show: what the
     // user typed meanwhile stays in the controls.
@@ -255,24 +255,24 @@ void TSearchDialog::showEvent(QShowEvent *event)
             move(area.center() - QPoint(width() / 2, height() / 2));
         }
     }
-    LoadOptions();
+    loadOptions();
     QDialog::showEvent(event);
-    CB_FindText->setFocus();
+    findTextBox->setFocus();
 }
 
-void TSearchDialog::hideEvent(QHideEvent *event)
+void SearchDialog::hideEvent(QHideEvent *event)
 {
     if (!event->spontaneous())
-        ShownFromMenu = false;
+        shownFromMenu = false;
     QDialog::hideEvent(event);
 }
 
-void TSearchDialog::reject()
+void SearchDialog::reject()
 {
-    Btn_CanselClick();
+    closeDialog();
 }
 
-bool TSearchDialog::eventFilter(QObject *watched, QEvent *event)
+bool SearchDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QDialog::eventFilter(watched, event);
@@ -288,10 +288,10 @@ bool TSearchDialog::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<QComboBox *>(static_cast<QWidget *>(watched)->parentWidget());
     if (!box)
         return false;
-    return CB_FindTextKeyUp(box, key->key(), key->modifiers());
+    return textFieldKeyUp(box, key->key(), key->modifiers());
 }
 
-bool TSearchDialog::CB_FindTextKeyUp(QComboBox *box, int key, Qt::KeyboardModifiers modifiers)
+bool SearchDialog::textFieldKeyUp(QComboBox *box, int key, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers != Qt::ControlModifier)
         return false;

@@ -11,39 +11,39 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class SearchHost;
-class TRadioGroup;
-class TRichEdit;
-class TTextConfig;
+class RadioButtonGroup;
+class TextEdit;
+class Settings;
 
 // What the find and the replace dialog share: the search text with its
 // history, the option controls, the saved options, the change handler with
 // its echo filter, the two button states and the clipboard keys of the text
 // fields. A non-modal tool window of the main window, always on top, created
 // once and only hidden and shown afterwards.
-class TSearchDialog : public QDialog, public TSearchOptions
+class SearchDialog : public QDialog, public SearchOptions
 {
     Q_OBJECT
 public:
     // The dialog was opened by the main window's command and not hidden since.
-    bool ShownFromMenu = false;
+    bool shownFromMenu = false;
 
-    QLabel *lbl_FindCaption = nullptr;
-    QComboBox *CB_FindText = nullptr;
-    QCheckBox *CB_bsString = nullptr;
-    QCheckBox *CB_StringMach = nullptr;
-    TRadioGroup *RG_FindStartPosition = nullptr;
-    TRadioGroup *RG_Find = nullptr;
-    QPushButton *Btn_Cansel = nullptr;
+    QLabel *findLabel = nullptr;
+    QComboBox *findTextBox = nullptr;
+    QCheckBox *matchCaseBox = nullptr;
+    QCheckBox *wholeWordBox = nullptr;
+    RadioButtonGroup *startPositionGroup = nullptr;
+    RadioButtonGroup *directionGroup = nullptr;
+    QPushButton *closeButton = nullptr;
 
-    virtual void LoadOptions();
-    virtual void SaveOptions();
+    virtual void loadOptions();
+    virtual void saveOptions();
     // Moves text to the top of the search-text history.
-    void AddFindHistory(const QString &text);
+    void addFindHistory(const QString &text);
 
     // A change of what to search for: an edit of a text field, or a click
     // that leaves an option other than the search in progress used it.
     void searchChanged();
-    void Btn_CanselClick();
+    void closeDialog();
 
     // New-search state: the primary button enabled and default, the next
     // button disabled; the continue state is the reverse.
@@ -51,16 +51,16 @@ public:
     void setContinueState();
     bool isNewSearch() const;
 
-    // The main window's command: LastKey := 0, ShownFromMenu, the new-search
+    // The main window's command: lastKey := 0, shownFromMenu, the new-search
     // state, then show.
     void showFromMainMenu();
     // Shows (and raises) the dialog without touching its state.
     void showDialog();
 
 protected:
-    TSearchDialog(SearchHost &host, TTextConfig &config, QWidget *owner);
+    SearchDialog(SearchHost &host, Settings &config, QWidget *owner);
     // Builds a combo box with an edit field and the dialog's text-field
-    // handling; savedText is the member SaveOptions copies its text to.
+    // handling; savedText is the member saveOptions copies its text to.
     QComboBox *createTextBox(const QString &name, const QRect &geometry,
                              const QString &savedText);
     void setButtons(QPushButton *primary, QPushButton *next);
@@ -72,17 +72,17 @@ protected:
     // The range of the search within the selection in progress: [from, to).
     // False when the search in progress is no such search.
     bool continuedSelectionRange(qint64 &from, qint64 &to) const;
-    TRichEdit *editor() const;
+    TextEdit *editor() const;
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Ctrl+C / Ctrl+V released in a text field; true when the key is used up.
-    virtual bool CB_FindTextKeyUp(QComboBox *box, int key, Qt::KeyboardModifiers modifiers);
+    virtual bool textFieldKeyUp(QComboBox *box, int key, Qt::KeyboardModifiers modifiers);
 
     SearchHost &host;
-    TTextConfig &config;
+    Settings &config;
     QPushButton *primaryButton = nullptr;
     QPushButton *nextButton = nullptr;
 

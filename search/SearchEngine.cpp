@@ -294,16 +294,16 @@ qint64 searchBackward(const SearchLines &lines, QStringView pattern, bool matchC
     }
 }
 
-qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool newSearch,
+qint64 searchStep(const SearchLines &lines, const SearchOptions &options, bool newSearch,
                   qint64 selStart, qint64 selLength, qint64 stepOver, CaretPoint &caret,
                   qint64 continuedEnd)
 {
-    if (options.Direction == 0)
-        return searchBackward(lines, options.FindText, options.MatchCase, options.WholeWord, 0,
+    if (options.direction == 0)
+        return searchBackward(lines, options.findText, options.matchCase, options.wholeWord, 0,
                               selStart, caret);
 
     const qint64 textLength = lines.textLength();
-    int mode = options.StartPosition;
+    int mode = options.startPosition;
     if (mode < 0 || mode > 2)
         mode = 0;
     qint64 start = selStart;
@@ -323,7 +323,7 @@ qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool 
     // stepped over.
     const bool continuesAtCaret = !newSearch || mode == 1;
     const qint64 skip =
-        (continuesAtCaret && options.NextEnabled && selLength != 0) ? stepOver : 0;
+        (continuesAtCaret && options.nextEnabled && selLength != 0) ? stepOver : 0;
 
     if (newSearch && mode == 2) {
         // Within the selection the scan starts at the selection's first
@@ -333,13 +333,13 @@ qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool 
             from.line = lines.lineOfPosition(start);
             from.column = start - lines.lineStart(from.line);
         }
-        const qint64 found = searchForward(lines, options.FindText, options.MatchCase,
-                                           options.WholeWord, skip, start, end, from);
+        const qint64 found = searchForward(lines, options.findText, options.matchCase,
+                                           options.wholeWord, skip, start, end, from);
         if (start == 0 && start != end)
             caret = CaretPoint{};
         return found;
     }
-    return searchForward(lines, options.FindText, options.MatchCase, options.WholeWord, skip,
+    return searchForward(lines, options.findText, options.matchCase, options.wholeWord, skip,
                          start, end, caret);
 }
 

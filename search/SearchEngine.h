@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/richedit/ReplacedPieces.h"
+#include "platform/textedit/ReplacedPieces.h"
 #include "search/SearchLines.h"
 #include "search/SearchOptions.h"
 
@@ -12,7 +12,7 @@
 // Positions count characters (one per line break); a result is the position
 // of the first character of the occurrence, or -1.
 
-// The caret as the caret model keeps it (CaretLine, CaretColumn).
+// The caret as the caret model keeps it (caretLine, caretColumn).
 struct CaretPoint
 {
     qint64 line = 0;
@@ -57,7 +57,7 @@ qint64 searchBackward(const SearchLines &lines, QStringView pattern, bool matchC
 // scan moved it to the top. continuedEnd bounds a continued downward step
 // (the end of the selection a search within the selection began with); -1
 // leaves it at the end of the text.
-qint64 searchStep(const SearchLines &lines, const TSearchOptions &options, bool newSearch,
+qint64 searchStep(const SearchLines &lines, const SearchOptions &options, bool newSearch,
                   qint64 selStart, qint64 selLength, qint64 stepOver, CaretPoint &caret,
                   qint64 continuedEnd = -1);
 

@@ -9,7 +9,7 @@ QList<HistoryMenuItem> historyMenuItems(const QStringList &history, qint32 maxHi
         items.append({HistoryPlaceholderCaption, QString(), false, true});
         return items;
     }
-    // The first entry always gets an item, also when MaxHistory is 0 or less.
+    // The first entry always gets an item, also when maxHistory is 0 or less.
     const qsizetype count = std::min<qsizetype>(history.size(), std::max<qint32>(maxHistory, 1));
     items.reserve(count);
     for (qsizetype i = 0; i < count; ++i)

@@ -2,7 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ProfileFile.h"
-#include "settings/TextConfig.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,12 +40,12 @@ QString withSeparator(QString dir)
 }
 
 // A name the table does not hold falls back to the key's default name.
-TColor readColor(const ProfileFile &file, const QString &key, const QString &defaultName)
+Color readColor(const ProfileFile &file, const QString &key, const QString &defaultName)
 {
-    int index = TTextConfig::ColorIndexOf(file.readString(sColor, key, defaultName));
-    if (index == TTextConfig::NoColorIndex)
-        index = TTextConfig::ColorIndexOf(defaultName);
-    return TTextConfig::ColorFromIndex(index);
+    int index = Settings::colorIndexOf(file.readString(sColor, key, defaultName));
+    if (index == Settings::NoColorIndex)
+        index = Settings::colorIndexOf(defaultName);
+    return Settings::colorFromIndex(index);
 }
 
 // A text the file cannot hold is not written, so the key keeps what it had
@@ -58,83 +58,83 @@ void writeText(ProfileFile &file, const QString &section, const QString &key, co
 
 } // namespace
 
-LoadedSettings loadSettings(const ProfileFile &file, TTextConfig &config, const SettingsEnvironment &environment)
+LoadedSettings loadSettings(const ProfileFile &file, Settings &config, const SettingsEnvironment &environment)
 {
     LoadedSettings result;
-    TTextConfig &c = config;
+    Settings &c = config;
 
     result.debugLevel = file.readInteger(sMode, QStringLiteral("DEBUG"), 0);
 
-    c.SetRestorePosition(file.readBool(sWindow, QStringLiteral("POSITION"), false));
-    c.SetRestoreWindowSize(file.readBool(sWindow, QStringLiteral("WINSIZE"), false));
+    c.setRestorePosition(file.readBool(sWindow, QStringLiteral("POSITION"), false));
+    c.setRestoreWindowSize(file.readBool(sWindow, QStringLiteral("WINSIZE"), false));
 
     const QString dir = file.readString(sOption, QStringLiteral("DIR"), environment.defaultDirectory);
     if (!dir.isEmpty() && fileStatus(dir).isDirectory()) {
-        // The document's path is Directory followed by FileName.
-        c.SetDirectory(withSeparator(dir));
+        // The document's path is Directory followed by fileName.
+        c.setDirectory(withSeparator(dir));
         result.directoryFound = true;
     }
 
-    c.SetFontName(file.readString(sFont, QStringLiteral("FONTNAME"), defaultFontName));
-    c.SetFontSize(file.readInteger(sFont, QStringLiteral("FONTSIZE"), 9));
-    c.SetUseSystemFont(file.readBool(sFont, QStringLiteral("SYSFONTSET"), false));
-    c.SetTextColor(readColor(file, QStringLiteral("TEXTCOLOR"), black));
-    c.SetBackColor(readColor(file, QStringLiteral("BACKCOLOR"), white));
-    c.SetUseSystemColor(file.readBool(sColor, QStringLiteral("SYSTEMCOLOR"), false));
+    c.setFontName(file.readString(sFont, QStringLiteral("FONTNAME"), defaultFontName));
+    c.setFontSize(file.readInteger(sFont, QStringLiteral("FONTSIZE"), 9));
+    c.setUseSystemFont(file.readBool(sFont, QStringLiteral("SYSFONTSET"), false));
+    c.setTextColor(readColor(file, QStringLiteral("TEXTCOLOR"), black));
+    c.setBackColor(readColor(file, QStringLiteral("BACKCOLOR"), white));
+    c.setUseSystemColor(file.readBool(sColor, QStringLiteral("SYSTEMCOLOR"), false));
 
     int maxHistory = file.readInteger(sOption, QStringLiteral("MAXHISTORY"), 5);
     if (maxHistory < 0 || maxHistory > 11)
         maxHistory = 5;
-    c.SetMaxHistory(maxHistory);
+    c.setMaxHistory(maxHistory);
 
-    c.SetWordWrap(file.readBool(sOption, QStringLiteral("WORDWRAP"), true));
-    c.SetCompactWordWrap(file.readBool(sHMode, QStringLiteral("HWORDWRAP"), false));
-    c.SetAutoIndent(file.readBool(sOption, QStringLiteral("AUTOINDENT"), false));
-    c.SetStartCompact(file.readBool(sOption, QStringLiteral("HMODE"), false));
+    c.setWordWrap(file.readBool(sOption, QStringLiteral("WORDWRAP"), true));
+    c.setCompactWordWrap(file.readBool(sHMode, QStringLiteral("HWORDWRAP"), false));
+    c.setAutoIndent(file.readBool(sOption, QStringLiteral("AUTOINDENT"), false));
+    c.setStartCompact(file.readBool(sOption, QStringLiteral("HMODE"), false));
 
     int position = file.readInteger(sHMode, QStringLiteral("MODEPOS"), 0);
     if (position > 6)
         position = 0;
-    c.SetCompactPosition(position);
-    c.SetCompactTop(file.readInteger(sHMode, QStringLiteral("HTOP"), 0));
-    c.SetCompactLeft(file.readInteger(sHMode, QStringLiteral("HLEFT"), 0));
-    c.SetCompactWidth(file.readInteger(sHMode, QStringLiteral("HWIDTH"), 0));
+    c.setCompactPosition(position);
+    c.setCompactTop(file.readInteger(sHMode, QStringLiteral("HTOP"), 0));
+    c.setCompactLeft(file.readInteger(sHMode, QStringLiteral("HLEFT"), 0));
+    c.setCompactWidth(file.readInteger(sHMode, QStringLiteral("HWIDTH"), 0));
 
-    c.SetCompactFontName(file.readString(sFont, QStringLiteral("HFONTNAME"), defaultFontName));
-    c.SetCompactFontSize(file.readInteger(sFont, QStringLiteral("HFONTSIZE"), 9));
-    c.SetCompactTextColor(readColor(file, QStringLiteral("HTEXTCOLOR"), black));
-    c.SetCompactBackColor(readColor(file, QStringLiteral("HBACKCOLOR"), white));
-    c.SetCompactUseSystemColor(file.readBool(sColor, QStringLiteral("HSYSTEMCOLOR"), false));
+    c.setCompactFontName(file.readString(sFont, QStringLiteral("HFONTNAME"), defaultFontName));
+    c.setCompactFontSize(file.readInteger(sFont, QStringLiteral("HFONTSIZE"), 9));
+    c.setCompactTextColor(readColor(file, QStringLiteral("HTEXTCOLOR"), black));
+    c.setCompactBackColor(readColor(file, QStringLiteral("HBACKCOLOR"), white));
+    c.setCompactUseSystemColor(file.readBool(sColor, QStringLiteral("HSYSTEMCOLOR"), false));
 
-    c.SetShowFullPath(file.readBool(sOption, QStringLiteral("FULLPATH"), true));
+    c.setShowFullPath(file.readBool(sOption, QStringLiteral("FULLPATH"), true));
     int wrapColumns = file.readInteger(sOption, QStringLiteral("STRNUM"), 0);
     if (wrapColumns < 10)
         wrapColumns = 0;
-    c.SetWrapColumns(wrapColumns);
-    c.SetSuppressExitDialog(file.readBool(sOption, QStringLiteral("ENDDLG"), false));
-    c.SetSuppressReloadCheck(file.readBool(sOption, QStringLiteral("RELOADDLG"), false));
-    c.SetHideAppTitle(file.readBool(sOption, QStringLiteral("APPTITLE"), false));
-    c.SetHideFileTitle(file.readBool(sOption, QStringLiteral("FILETITLE"), false));
+    c.setWrapColumns(wrapColumns);
+    c.setSuppressExitDialog(file.readBool(sOption, QStringLiteral("ENDDLG"), false));
+    c.setSuppressReloadCheck(file.readBool(sOption, QStringLiteral("RELOADDLG"), false));
+    c.setHideAppTitle(file.readBool(sOption, QStringLiteral("APPTITLE"), false));
+    c.setHideFileTitle(file.readBool(sOption, QStringLiteral("FILETITLE"), false));
 
-    for (int i = 0; i < c.MaxHistory; ++i) {
+    for (int i = 0; i < c.maxHistory; ++i) {
         const QString path = file.readString(sHistory, historyKey(i), QString());
-        if (!path.isEmpty() && !c.History.contains(path, Qt::CaseInsensitive))
-            c.History.append(path);
+        if (!path.isEmpty() && !c.history.contains(path, Qt::CaseInsensitive))
+            c.history.append(path);
     }
 
     MainWindowPlacement &placement = result.placement;
     const int height = file.readInteger(sWindow, QStringLiteral("HEIGHT"), 480);
     const int width = file.readInteger(sWindow, QStringLiteral("WIDTH"), 640);
-    if (c.RestoreWindowSize) {
+    if (c.restoreWindowSize) {
         placement.sizeRestored = true;
         placement.size = QSize(std::max(width, minimumWidth), std::max(height, minimumHeight));
     }
 
     const int top = file.readInteger(sWindow, QStringLiteral("TOP"), 1);
     const int left = file.readInteger(sWindow, QStringLiteral("LEFT"), 1);
-    if (c.SecondInstance) {
+    if (c.secondInstance) {
         placement.position = MainWindowPlacement::Position::SystemDefault;
-    } else if (c.RestorePosition) {
+    } else if (c.restorePosition) {
         // Right and bottom are the first pixels outside the area. Only these
         // two bounds are tested: a negative TOP or LEFT passes.
         const QRect &area = environment.workArea;
@@ -148,54 +148,54 @@ LoadedSettings loadSettings(const ProfileFile &file, TTextConfig &config, const 
     return result;
 }
 
-void saveSettings(ProfileFile &file, const TTextConfig &config, const QRect &mainWindowFrame)
+void saveSettings(ProfileFile &file, const Settings &config, const QRect &mainWindowFrame)
 {
-    const TTextConfig &c = config;
+    const Settings &c = config;
     // The user's configuration directory may not exist yet; if it cannot be
     // made, the first write reports the file.
     QDir().mkpath(QFileInfo(file.path()).absolutePath());
 
-    file.writeBool(sWindow, QStringLiteral("POSITION"), c.RestorePosition);
-    file.writeBool(sWindow, QStringLiteral("WINSIZE"), c.RestoreWindowSize);
+    file.writeBool(sWindow, QStringLiteral("POSITION"), c.restorePosition);
+    file.writeBool(sWindow, QStringLiteral("WINSIZE"), c.restoreWindowSize);
     file.writeInteger(sWindow, QStringLiteral("TOP"), mainWindowFrame.y());
     file.writeInteger(sWindow, QStringLiteral("LEFT"), mainWindowFrame.x());
     file.writeInteger(sWindow, QStringLiteral("HEIGHT"), mainWindowFrame.height());
     file.writeInteger(sWindow, QStringLiteral("WIDTH"), mainWindowFrame.width());
 
-    writeText(file, sFont, QStringLiteral("FONTNAME"), c.FontName);
-    file.writeInteger(sFont, QStringLiteral("FONTSIZE"), c.FontSize);
-    writeText(file, sFont, QStringLiteral("HFONTNAME"), c.CompactFontName);
-    file.writeInteger(sFont, QStringLiteral("HFONTSIZE"), c.CompactFontSize);
-    file.writeBool(sFont, QStringLiteral("SYSFONTSET"), c.UseSystemFont);
+    writeText(file, sFont, QStringLiteral("FONTNAME"), c.fontName);
+    file.writeInteger(sFont, QStringLiteral("FONTSIZE"), c.fontSize);
+    writeText(file, sFont, QStringLiteral("HFONTNAME"), c.compactFontName);
+    file.writeInteger(sFont, QStringLiteral("HFONTSIZE"), c.compactFontSize);
+    file.writeBool(sFont, QStringLiteral("SYSFONTSET"), c.useSystemFont);
 
-    file.writeString(sColor, QStringLiteral("TEXTCOLOR"), TTextConfig::ColorToName(c.TextColor));
-    file.writeString(sColor, QStringLiteral("BACKCOLOR"), TTextConfig::ColorToName(c.BackColor));
-    file.writeBool(sColor, QStringLiteral("SYSTEMCOLOR"), c.UseSystemColor);
-    file.writeString(sColor, QStringLiteral("HTEXTCOLOR"), TTextConfig::ColorToName(c.CompactTextColor));
-    file.writeString(sColor, QStringLiteral("HBACKCOLOR"), TTextConfig::ColorToName(c.CompactBackColor));
-    file.writeBool(sColor, QStringLiteral("HSYSTEMCOLOR"), c.CompactUseSystemColor);
+    file.writeString(sColor, QStringLiteral("TEXTCOLOR"), Settings::colorToName(c.textColor));
+    file.writeString(sColor, QStringLiteral("BACKCOLOR"), Settings::colorToName(c.backColor));
+    file.writeBool(sColor, QStringLiteral("SYSTEMCOLOR"), c.useSystemColor);
+    file.writeString(sColor, QStringLiteral("HTEXTCOLOR"), Settings::colorToName(c.compactTextColor));
+    file.writeString(sColor, QStringLiteral("HBACKCOLOR"), Settings::colorToName(c.compactBackColor));
+    file.writeBool(sColor, QStringLiteral("HSYSTEMCOLOR"), c.compactUseSystemColor);
 
-    writeText(file, sOption, QStringLiteral("DIR"), c.Directory);
-    file.writeInteger(sOption, QStringLiteral("MAXHISTORY"), c.MaxHistory);
-    file.writeBool(sOption, QStringLiteral("WORDWRAP"), c.WordWrap);
-    file.writeInteger(sOption, QStringLiteral("STRNUM"), c.WrapColumns);
-    file.writeBool(sOption, QStringLiteral("AUTOINDENT"), c.AutoIndent);
-    file.writeBool(sOption, QStringLiteral("HMODE"), c.StartCompact);
-    file.writeBool(sOption, QStringLiteral("FULLPATH"), c.ShowFullPath);
-    file.writeBool(sOption, QStringLiteral("ENDDLG"), c.SuppressExitDialog);
-    file.writeBool(sOption, QStringLiteral("RELOADDLG"), c.SuppressReloadCheck);
-    file.writeBool(sOption, QStringLiteral("APPTITLE"), c.HideAppTitle);
-    file.writeBool(sOption, QStringLiteral("FILETITLE"), c.HideFileTitle);
+    writeText(file, sOption, QStringLiteral("DIR"), c.directory);
+    file.writeInteger(sOption, QStringLiteral("MAXHISTORY"), c.maxHistory);
+    file.writeBool(sOption, QStringLiteral("WORDWRAP"), c.wordWrap);
+    file.writeInteger(sOption, QStringLiteral("STRNUM"), c.wrapColumns);
+    file.writeBool(sOption, QStringLiteral("AUTOINDENT"), c.autoIndent);
+    file.writeBool(sOption, QStringLiteral("HMODE"), c.startCompact);
+    file.writeBool(sOption, QStringLiteral("FULLPATH"), c.showFullPath);
+    file.writeBool(sOption, QStringLiteral("ENDDLG"), c.suppressExitDialog);
+    file.writeBool(sOption, QStringLiteral("RELOADDLG"), c.suppressReloadCheck);
+    file.writeBool(sOption, QStringLiteral("APPTITLE"), c.hideAppTitle);
+    file.writeBool(sOption, QStringLiteral("FILETITLE"), c.hideFileTitle);
 
-    file.writeBool(sHMode, QStringLiteral("HWORDWRAP"), c.CompactWordWrap);
-    file.writeInteger(sHMode, QStringLiteral("MODEPOS"), c.CompactPosition);
-    file.writeInteger(sHMode, QStringLiteral("HTOP"), c.CompactTop);
-    file.writeInteger(sHMode, QStringLiteral("HLEFT"), c.CompactLeft);
-    file.writeInteger(sHMode, QStringLiteral("HWIDTH"), c.CompactWidth);
+    file.writeBool(sHMode, QStringLiteral("HWORDWRAP"), c.compactWordWrap);
+    file.writeInteger(sHMode, QStringLiteral("MODEPOS"), c.compactPosition);
+    file.writeInteger(sHMode, QStringLiteral("HTOP"), c.compactTop);
+    file.writeInteger(sHMode, QStringLiteral("HLEFT"), c.compactLeft);
+    file.writeInteger(sHMode, QStringLiteral("HWIDTH"), c.compactWidth);
 
-    if (!c.History.isEmpty()) {
-        for (int i = 0; i < c.MaxHistory; ++i) {
-            QString path = i < c.History.size() ? c.History[i] : QString();
+    if (!c.history.isEmpty()) {
+        for (int i = 0; i < c.maxHistory; ++i) {
+            QString path = i < c.history.size() ? c.history[i] : QString();
             // A path the file cannot hold leaves its position empty rather
             // than bringing back an older entry.
             if (!ProfileFile::canStore(path))

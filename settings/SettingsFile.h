@@ -6,7 +6,7 @@
 #include <QString>
 
 class ProfileFile;
-class TTextConfig;
+class Settings;
 
 // What the start-up needs beside the file.
 struct SettingsEnvironment
@@ -35,7 +35,7 @@ struct MainWindowPlacement
 
 struct LoadedSettings
 {
-    // [MODE] DEBUG, for the main window's DebugLevel.
+    // [MODE] DEBUG, for the main window's debugLevel.
     int debugLevel = 0;
     // DIR named an existing directory: Directory holds it, and it is the
     // initial directory of the open and save dialogs.
@@ -47,13 +47,13 @@ struct LoadedSettings
 // the start-up has always read them; History receives the stored entries
 // (it is expected to be empty). Reports nothing: what is missing or not a
 // number gives the default.
-LoadedSettings loadSettings(const ProfileFile &file, TTextConfig &config, const SettingsEnvironment &environment);
+LoadedSettings loadSettings(const ProfileFile &file, Settings &config, const SettingsEnvironment &environment);
 
 // Writes every setting, the main window's outer frame (screen position and
 // size) and the history. Creates the file's directory when it is missing.
 // Throws PlatformError at the first key that cannot be written; the keys
 // before it stay written.
-void saveSettings(ProfileFile &file, const TTextConfig &config, const QRect &mainWindowFrame);
+void saveSettings(ProfileFile &file, const Settings &config, const QRect &mainWindowFrame);
 
 // The directories that decide where the settings file lives.
 struct SettingsPaths

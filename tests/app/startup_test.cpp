@@ -4,8 +4,8 @@
 #include "platform/MenuItem.h"
 #include "platform/ProfileFile.h"
 #include "platform/SingleInstance.h"
-#include "settings/TextConfig.h"
-#include "support/MainFormSetupForTests.h"
+#include "settings/Settings.h"
+#include "support/MainWindowSetupForTests.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QProcess>
@@ -24,13 +24,13 @@ class StartupTest : public testing::Test
 protected:
     QTemporaryDir dir;
     QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    TTextConfig config;
+    Settings config;
     ScriptedMessageBox boxes;
 
     void SetUp() override { qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit()); }
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", savedRuntime); }
 
-    MainFormSetup setup() const { return mainFormSetupIn(dir); }
+    MainWindowSetup setup() const { return mainWindowSetupIn(dir); }
     static QString probe()
     {
         QProcess p;
@@ -45,9 +45,9 @@ protected:
 TEST_F(StartupTest, FirstInstanceOwnsTheMutexUntilItsLoopEnds)
 {
     StartedProgram program = startProgram(config, setup());
-    EXPECT_FALSE(config.SecondInstance);
-    EXPECT_TRUE(program.mainForm->MMMode->isEnabled());
-    EXPECT_TRUE(program.showMainForm);
+    EXPECT_FALSE(config.secondInstance);
+    EXPECT_TRUE(program.mainWindow->compactModeItem->isEnabled());
+    EXPECT_TRUE(program.showMainWindow);
     EXPECT_EQ(probe(), QStringLiteral("exists"));
     finishProgram(program, config);
     EXPECT_EQ(probe(), QStringLiteral("absent"));
@@ -71,12 +71,12 @@ TEST_F(StartupTest, SecondInstanceIsAPlainEditorThatStillWritesItsSettings)
     ASSERT_EQ(QString::fromLatin1(holder.readLine()).trimmed(), QStringLiteral("owned"));
 
     StartedProgram program = startProgram(config, setup());
-    EXPECT_TRUE(config.SecondInstance);
-    EXPECT_FALSE(program.mainForm->MMMode->isEnabled());
-    EXPECT_TRUE(program.showMainForm) << "the compact mode at start is the first instance's";
-    program.mainForm->show();
-    EXPECT_NE(program.mainForm->frameGeometry().topLeft(), QPoint(321, 123));
-    config.SetMaxHistory(9);
+    EXPECT_TRUE(config.secondInstance);
+    EXPECT_FALSE(program.mainWindow->compactModeItem->isEnabled());
+    EXPECT_TRUE(program.showMainWindow) << "the compact mode at start is the first instance's";
+    program.mainWindow->show();
+    EXPECT_NE(program.mainWindow->frameGeometry().topLeft(), QPoint(321, 123));
+    config.setMaxHistory(9);
     finishProgram(program, config);
 
     EXPECT_EQ(probe(), QStringLiteral("exists")) << "the other instance's mutex is left alone";

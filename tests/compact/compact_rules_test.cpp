@@ -13,8 +13,8 @@ struct PlaceCase
     StripPlace expected;
 };
 
-// A 1280 x 800 screen; the strip is 27 high; CompactTop 300, CompactLeft 40,
-// CompactWidth 500.
+// A 1280 x 800 screen; the strip is 27 high; compactTop 300, compactLeft 40,
+// compactWidth 500.
 constexpr WorkAreaEdges PanelBottom{0, 0, 1280, 770};
 constexpr WorkAreaEdges PanelTop{0, 30, 1280, 800};
 constexpr StoredStrip Stored{300, 40, 500};

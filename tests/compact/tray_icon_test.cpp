@@ -31,9 +31,9 @@ protected:
     FakeNotifyShell shell;
     QWidget owner;
 
-    std::unique_ptr<TTrayIcon> shownIcon()
+    std::unique_ptr<TrayIcon> shownIcon()
     {
-        auto icon = std::make_unique<TTrayIcon>(&owner);
+        auto icon = std::make_unique<TrayIcon>(&owner);
         icon->setIcon(someIcon());
         icon->setVisible(true);
         return icon;
@@ -42,47 +42,47 @@ protected:
 
 TEST_F(TrayIconTest, IdsCountFromOneAndTheHundredAndFirstFails)
 {
-    std::vector<std::unique_ptr<TTrayIcon>> icons;
-    icons.push_back(std::make_unique<TTrayIcon>(&owner));
-    icons.push_back(std::make_unique<TTrayIcon>(&owner));
+    std::vector<std::unique_ptr<TrayIcon>> icons;
+    icons.push_back(std::make_unique<TrayIcon>(&owner));
+    icons.push_back(std::make_unique<TrayIcon>(&owner));
     EXPECT_EQ(icons[0]->iconId(), 1u);
     EXPECT_EQ(icons[1]->iconId(), 2u);
     while (icons.size() < 100)
-        icons.push_back(std::make_unique<TTrayIcon>(&owner));
+        icons.push_back(std::make_unique<TrayIcon>(&owner));
     EXPECT_EQ(icons.back()->iconId(), 100u);
     try {
-        TTrayIcon extra(&owner);
+        TrayIcon extra(&owner);
         FAIL() << "a 101st icon was created";
     } catch (const PlatformError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("タスクトレイにアイコンを登録できません。"));
     }
-    EXPECT_EQ(TTrayIcon::count(), 100);
+    EXPECT_EQ(TrayIcon::count(), 100);
     icons.clear();
-    EXPECT_EQ(TTrayIcon::count(), 0);
+    EXPECT_EQ(TrayIcon::count(), 0);
     // After the last one went, ids start again at 1.
-    TTrayIcon again(&owner);
+    TrayIcon again(&owner);
     EXPECT_EQ(again.iconId(), 1u);
 }
 
 TEST_F(TrayIconTest, TipIsCutTo62BytesOfTheCodePage)
 {
-    TTrayIcon icon(&owner);
-    EXPECT_EQ(icon.TipHelp(), QStringLiteral("TipHelp"));
+    TrayIcon icon(&owner);
+    EXPECT_EQ(icon.tipHelp(), QStringLiteral("TipHelp"));
     icon.setTipHelp(QString(70, QLatin1Char('a')));
-    EXPECT_EQ(icon.TipHelp(), QString(62, QLatin1Char('a')));
+    EXPECT_EQ(icon.tipHelp(), QString(62, QLatin1Char('a')));
     // Double-byte characters: 31 fit, and a half character is never kept.
     icon.setTipHelp(QString(40, QChar(0x3042)));
-    EXPECT_EQ(icon.TipHelp(), QString(31, QChar(0x3042)));
+    EXPECT_EQ(icon.tipHelp(), QString(31, QChar(0x3042)));
     icon.setTipHelp(QStringLiteral("a") + QString(40, QChar(0x3042)));
-    EXPECT_LE(cp932::byteLength(icon.TipHelp()), 62);
-    EXPECT_EQ(icon.TipHelp().size(), 31);
+    EXPECT_LE(cp932::byteLength(icon.tipHelp()), 62);
+    EXPECT_EQ(icon.tipHelp().size(), 31);
 }
 
 TEST_F(TrayIconTest, VisibleWithoutAPictureAddsNothing)
 {
-    TTrayIcon icon(&owner);
+    TrayIcon icon(&owner);
     icon.setVisible(true);
-    EXPECT_FALSE(icon.Visible());
+    EXPECT_FALSE(icon.isVisible());
     EXPECT_FALSE(icon.isRegistered());
     EXPECT_TRUE(shell.calls.isEmpty());
 }
@@ -96,12 +96,12 @@ TEST_F(TrayIconTest, ShownIconCarriesItsRecordAndTip)
     EXPECT_EQ(shell.icons.firstKey(), icon->iconId());
     EXPECT_EQ(shell.icons.first().tip, QStringLiteral("ひそりエディタ"));
     EXPECT_EQ(shell.calls.last().op, FakeNotifyShell::Op::Modify);
-    const NotifyIconData &d = icon->notifyData();
-    EXPECT_EQ(d.cbSize, 88u);
-    EXPECT_EQ(d.uCallbackMessage, 0x4C8u);
-    EXPECT_EQ(d.uFlags, 7u);
+    const TrayIconRecord &d = icon->notifyData();
+    EXPECT_EQ(d.recordSize, 88u);
+    EXPECT_EQ(d.callbackMessage, 0x4C8u);
+    EXPECT_EQ(d.flags, 7u);
     icon->setTipHelp(QString());
-    EXPECT_EQ(icon->notifyData().uFlags, 3u);
+    EXPECT_EQ(icon->notifyData().flags, 3u);
 }
 
 TEST_F(TrayIconTest, NoIconRemovesAShownIcon)
@@ -109,7 +109,7 @@ TEST_F(TrayIconTest, NoIconRemovesAShownIcon)
     auto icon = shownIcon();
     ASSERT_EQ(shell.icons.size(), 1);
     icon->setIcon(QIcon());
-    EXPECT_FALSE(icon->Visible());
+    EXPECT_FALSE(icon->isVisible());
     EXPECT_FALSE(icon->isRegistered());
     EXPECT_TRUE(shell.icons.isEmpty());
     EXPECT_EQ(shell.calls.last().op, FakeNotifyShell::Op::Delete);
@@ -124,7 +124,7 @@ TEST_F(TrayIconTest, DestructionTakesTheIconOut)
 TEST_F(TrayIconTest, RefusedAddRaisesAndRegistersNothing)
 {
     shell.trayAvailable = false;
-    TTrayIcon icon(&owner);
+    TrayIcon icon(&owner);
     icon.setIcon(someIcon());
     EXPECT_THROW(icon.setVisible(true), PlatformError);
     EXPECT_FALSE(icon.isRegistered());
@@ -137,12 +137,12 @@ TEST_F(TrayIconTest, RefusedAddRaisesAndRegistersNothing)
 
 TEST_F(TrayIconTest, AnimateRateHasAFloorOf100)
 {
-    TTrayIcon icon(&owner);
-    EXPECT_EQ(icon.AnimateRate(), 500);
+    TrayIcon icon(&owner);
+    EXPECT_EQ(icon.animateRate(), 500);
     icon.setAnimateRate(50);
-    EXPECT_EQ(icon.AnimateRate(), 100);
+    EXPECT_EQ(icon.animateRate(), 100);
     icon.setAnimateRate(250);
-    EXPECT_EQ(icon.AnimateRate(), 250);
+    EXPECT_EQ(icon.animateRate(), 250);
 }
 
 // What each mouse message raises, with no menus set.
@@ -150,17 +150,17 @@ TEST_F(TrayIconTest, MouseMessagesRaiseTheirEvents)
 {
     auto icon = shownIcon();
     QStringList log;
-    auto button = [](TTrayIcon::Button b) {
-        return b == TTrayIcon::Button::Left ? "L" : b == TTrayIcon::Button::Right ? "R" : "M";
+    auto button = [](TrayIcon::Button b) {
+        return b == TrayIcon::Button::Left ? "L" : b == TrayIcon::Button::Right ? "R" : "M";
     };
-    icon->OnMouseDown = [&](TTrayIcon *, TTrayIcon::Button b, unsigned shift, int, int) {
+    icon->onMouseDown = [&](TrayIcon *, TrayIcon::Button b, unsigned shift, int, int) {
         log << QStringLiteral("down%1:%2").arg(QLatin1String(button(b))).arg(shift);
     };
-    icon->OnMouseUp = [&](TTrayIcon *, TTrayIcon::Button b, unsigned shift, int, int) {
+    icon->onMouseUp = [&](TrayIcon *, TrayIcon::Button b, unsigned shift, int, int) {
         log << QStringLiteral("up%1:%2").arg(QLatin1String(button(b))).arg(shift);
     };
-    icon->OnMouseMove = [&](TTrayIcon *, unsigned shift, int, int) { log << QStringLiteral("move:%1").arg(shift); };
-    icon->OnDblClick = [&](TTrayIcon *) { log << QStringLiteral("dbl"); };
+    icon->onMouseMove = [&](TrayIcon *, unsigned shift, int, int) { log << QStringLiteral("move:%1").arg(shift); };
+    icon->onDoubleClick = [&](TrayIcon *) { log << QStringLiteral("dbl"); };
     const quint32 id = icon->iconId();
     using namespace NotifyMessage;
     const struct
@@ -190,12 +190,12 @@ TEST_F(TrayIconTest, MouseMessagesRaiseTheirEvents)
 TEST_F(TrayIconTest, PressWithAMenuOpensItInsteadOfMouseDown)
 {
     auto icon = shownIcon();
-    TPopupMenu menu(QStringLiteral("TaskMenu"), &owner);
+    PopupMenu menu(QStringLiteral("trayMenu"), &owner);
     menu.add(QStringLiteral("Item"), QStringLiteral("Item"));
     int opened = 0, downs = 0;
     menu.setOnOpen([&](QObject *) { ++opened; });
-    icon->setRBPopupMenu(&menu);
-    icon->OnMouseDown = [&](TTrayIcon *, TTrayIcon::Button, unsigned, int, int) { ++downs; };
+    icon->setRightButtonMenu(&menu);
+    icon->onMouseDown = [&](TrayIcon *, TrayIcon::Button, unsigned, int, int) { ++downs; };
     shell.send(icon->iconId(), NotifyMessage::RButtonDown);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(downs, 0);
@@ -208,14 +208,14 @@ TEST_F(TrayIconTest, PressWithAMenuOpensItInsteadOfMouseDown)
 
 TEST_F(TrayIconTest, RemovedMenuIsForgotten)
 {
-    TTrayIcon icon(&owner);
-    auto *menu = new TPopupMenu(QStringLiteral("M"), &owner);
-    icon.setLBPopupMenu(menu);
+    TrayIcon icon(&owner);
+    auto *menu = new PopupMenu(QStringLiteral("M"), &owner);
+    icon.setLeftButtonMenu(menu);
     delete menu;
-    EXPECT_EQ(icon.LBPopupMenu(), nullptr);
+    EXPECT_EQ(icon.leftButtonMenu(), nullptr);
 }
 
-class SingleClickTest : public TrayIconTest
+class SingleClickThreadTest : public TrayIconTest
 {
 protected:
     int savedInterval = 0;
@@ -227,11 +227,11 @@ protected:
     void TearDown() override { QGuiApplication::styleHints()->setMouseDoubleClickInterval(savedInterval); }
 };
 
-TEST_F(SingleClickTest, SingleClickRaisesOnClickOnceAfterTheDoubleClickTime)
+TEST_F(SingleClickThreadTest, SingleClickRaisesOnClickOnceAfterTheDoubleClickTime)
 {
     auto icon = shownIcon();
     int clicks = 0;
-    icon->OnClick = [&](TTrayIcon *) { ++clicks; };
+    icon->onClick = [&](TrayIcon *) { ++clicks; };
     QElapsedTimer timer;
     timer.start();
     shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
@@ -240,17 +240,17 @@ TEST_F(SingleClickTest, SingleClickRaisesOnClickOnceAfterTheDoubleClickTime)
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicks > 0; }, 5000));
     EXPECT_GE(timer.elapsed(), 150);
     EXPECT_FALSE(icon->clickPending());
-    // No second OnClick comes later.
+    // No second onClick comes later.
     QTest::qWait(300);
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(SingleClickTest, DoubleClickRaisesNoOnClick)
+TEST_F(SingleClickThreadTest, DoubleClickRaisesNoOnClick)
 {
     auto icon = shownIcon();
     int clicks = 0, doubles = 0;
-    icon->OnClick = [&](TTrayIcon *) { ++clicks; };
-    icon->OnDblClick = [&](TTrayIcon *) { ++doubles; };
+    icon->onClick = [&](TrayIcon *) { ++clicks; };
+    icon->onDoubleClick = [&](TrayIcon *) { ++doubles; };
     shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
     shell.activate(icon->iconId(), QSystemTrayIcon::DoubleClick);
     EXPECT_EQ(doubles, 1);
@@ -259,11 +259,11 @@ TEST_F(SingleClickTest, DoubleClickRaisesNoOnClick)
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(SingleClickTest, SwitchingOffDropsAPendingClick)
+TEST_F(SingleClickThreadTest, SwitchingOffDropsAPendingClick)
 {
     auto icon = shownIcon();
     int clicks = 0;
-    icon->OnClick = [&](TTrayIcon *) { ++clicks; };
+    icon->onClick = [&](TrayIcon *) { ++clicks; };
     shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
     ASSERT_TRUE(icon->clickPending());
     icon->setEnabled(false);
@@ -273,11 +273,11 @@ TEST_F(SingleClickTest, SwitchingOffDropsAPendingClick)
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(SingleClickTest, AnIconGoneBeforeTheWorkerEndsRaisesNothing)
+TEST_F(SingleClickThreadTest, AnIconGoneBeforeTheWorkerEndsRaisesNothing)
 {
     auto icon = shownIcon();
     int clicks = 0;
-    icon->OnClick = [&](TTrayIcon *) { ++clicks; };
+    icon->onClick = [&](TrayIcon *) { ++clicks; };
     shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
     icon.reset();
     QTest::qWait(400);

@@ -11,13 +11,13 @@ namespace {
 class FakeLines : public EditorLineQueries
 {
 public:
-    explicit FakeLines(QStringList lines) : m_lines(std::move(lines)) {}
-    qint64 lineCount() const { return m_lines.size(); }
+    explicit FakeLines(QStringList lines) : lineTexts(std::move(lines)) {}
+    qint64 lineCount() const { return lineTexts.size(); }
     qint64 lineFromChar(qint64 position) const override
     {
         qint64 start = 0;
         for (qint64 i = 0; i < lineCount(); ++i) {
-            const qint64 next = start + m_lines.at(i).size() + 1;
+            const qint64 next = start + lineTexts.at(i).size() + 1;
             if (position < next)
                 return i;
             start = next;
@@ -31,12 +31,12 @@ public:
             return -1;
         qint64 start = 0;
         for (qint64 i = 0; i < line; ++i)
-            start += m_lines.at(i).size() + 1;
+            start += lineTexts.at(i).size() + 1;
         return start;
     }
 
 private:
-    QStringList m_lines;
+    QStringList lineTexts;
 };
 
 struct DirectionRow
@@ -162,7 +162,7 @@ TEST(CaretStatusUpdate, VerticalSelectionsFollowTheMovingEnd)
 TEST(CaretStatusUpdate, SelectionWithoutKeyShowsItsStartAndStaleRightShowsItsEnd)
 {
     CaretSession s;
-    s.select(0, 0, 32); // select all: LastKey was reset
+    s.select(0, 0, 32); // select all: lastKey was reset
     EXPECT_EQ(s.last.line, 0);
     EXPECT_EQ(s.last.column, 0);
     EXPECT_EQ(s.last.lineText(), QStringLiteral("1行目"));

@@ -1,16 +1,16 @@
-#include "editor/MainForm.h"
+#include "editor/MainWindow.h"
 
-#include "compact/CommandForm.h"
+#include "compact/CompactStrip.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeWorkArea.h"
-#include "support/MainFormSetupForTests.h"
+#include "support/MainWindowSetupForTests.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedMessageBox.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/MenuItem.h"
-#include "platform/richedit/RichEdit.h"
-#include "settings/TextConfig.h"
+#include "platform/textedit/TextEdit.h"
+#include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,8 +33,8 @@ class DisplaySettingsTest : public testing::Test
 {
 protected:
     QTemporaryDir dir;
-    TTextConfig config;
-    std::unique_ptr<TMainForm> form;
+    Settings config;
+    std::unique_ptr<MainWindow> window;
     ScriptedMessageBox boxes;
     FakeDialogs dialogs;
     FakeWorkArea screen; // 1280 x 770 above a 30-pixel panel
@@ -48,18 +48,18 @@ protected:
 
     void create()
     {
-        form = std::make_unique<TMainForm>(config, mainFormSetupIn(dir));
-        form->resize(640, 480);
+        window = std::make_unique<MainWindow>(config, mainWindowSetupIn(dir));
+        window->resize(640, 480);
     }
 
-    TRichEdit *main() const { return form->RTMain; }
-    TRichEdit *strip() const { return form->CompactWindow->Edt_Comd; }
+    TextEdit *main() const { return window->editor; }
+    TextEdit *strip() const { return window->strip->stripEditor; }
 
     // Runs the settings command from its menu item; act works the dialog.
     void runSettings(std::function<void(QWidget *dialog)> act)
     {
         onNextModal(std::move(act));
-        form->IniProf->click();
+        window->settingsItem->click();
     }
     template<typename W>
     static W *in(QWidget *dialog, const char *name)
@@ -75,12 +75,12 @@ protected:
         c->setCurrentIndex(i);
         emit c->activated(i);
     }
-    static void ok(QWidget *dialog) { QTest::mouseClick(in<QPushButton>(dialog, "Btn_Exit"), Qt::LeftButton); }
-    static void cancel(QWidget *dialog) { QTest::mouseClick(in<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton); }
+    static void ok(QWidget *dialog) { QTest::mouseClick(in<QPushButton>(dialog, "acceptButton"), Qt::LeftButton); }
+    static void cancel(QWidget *dialog) { QTest::mouseClick(in<QPushButton>(dialog, "cancelButton"), Qt::LeftButton); }
 
     void TearDown() override
     {
-        form.reset();
+        window.reset();
         EXPECT_TRUE(boxes.allAnswered()) << boxes.texts().join(QLatin1Char('|')).toStdString();
     }
 };
@@ -90,23 +90,23 @@ protected:
 TEST_F(DisplaySettingsTest, ChosenColourAndFontShowAtOnceAndAreSaved)
 {
     create();
-    const FontChoice before{config.FontName, config.FontSize};
+    const FontChoice before{config.fontName, config.fontSize};
     dialogs.answerFont(FontChoice{QStringLiteral("IPAGothic"), 14});
     runSettings([](QWidget *d) {
-        choose(d, "cb_SColor", "clRed");
-        choose(d, "cb_BColor", "clYellow");
-        QTest::mouseClick(in<QLineEdit>(d, "Mem_FontName"), Qt::LeftButton);
+        choose(d, "textColorList", "clRed");
+        choose(d, "backColorList", "clYellow");
+        QTest::mouseClick(in<QLineEdit>(d, "fontNameField"), Qt::LeftButton);
         ok(d);
     });
     ASSERT_EQ(dialogs.fontRequests.size(), 1);
     EXPECT_EQ(dialogs.fontRequests[0], before);
-    EXPECT_EQ(config.TextColor, clRed);
+    EXPECT_EQ(config.textColor, clRed);
     EXPECT_EQ(main()->textColor(), QColor(255, 0, 0));
     EXPECT_EQ(main()->backgroundColor(), QColor(255, 255, 0));
     EXPECT_EQ(main()->font().family(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(main()->fontHeight(), fontHeightFromSize(14));
     // The strip keeps its own font unless it takes the main one.
-    EXPECT_EQ(strip()->font().family(), config.CompactFontName);
+    EXPECT_EQ(strip()->font().family(), config.compactFontName);
     const QByteArray ini = settingsFile();
     EXPECT_TRUE(ini.contains("clRed")) << ini.constData();
     EXPECT_TRUE(ini.contains("clYellow")) << ini.constData();
@@ -117,12 +117,12 @@ TEST_F(DisplaySettingsTest, CancelStillSavesAndReapplies)
 {
     create();
     QFile::remove(settingsPath());
-    config.SetTextColor(clBlue); // changed behind the editors' back
+    config.setTextColor(clBlue); // changed behind the editors' back
     runSettings([](QWidget *d) {
-        choose(d, "cb_SColor", "clRed");
+        choose(d, "textColorList", "clRed");
         cancel(d);
     });
-    EXPECT_EQ(config.TextColor, clBlue);
+    EXPECT_EQ(config.textColor, clBlue);
     EXPECT_EQ(main()->textColor(), QColor(0, 0, 255));
     EXPECT_TRUE(settingsFile().contains("clBlue"));
 }
@@ -131,52 +131,52 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionKeepsItsMarker)
 {
     create();
     main()->setSelText(QStringLiteral("abc"));
-    ASSERT_TRUE(config.Modified);
-    form->ShowModifiedTitle();
-    ASSERT_TRUE(form->windowTitle().contains(QStringLiteral(" （更新）")));
+    ASSERT_TRUE(config.modified);
+    window->showModifiedTitle();
+    ASSERT_TRUE(window->windowTitle().contains(QStringLiteral(" （更新）")));
     main()->setSelStart(1);
-    const bool wrap = !config.WordWrap;
+    const bool wrap = !config.wordWrap;
     runSettings([wrap](QWidget *d) {
-        in<QCheckBox>(d, "cb_WordWrap")->setChecked(wrap);
-        in<QCheckBox>(d, "cb_FullPath")->click();
+        in<QCheckBox>(d, "wordWrapBox")->setChecked(wrap);
+        in<QCheckBox>(d, "showFullPathBox")->click();
         ok(d);
     });
-    EXPECT_TRUE(config.Modified);
-    EXPECT_FALSE(form->TitleLocked);
-    EXPECT_EQ(main()->WordWrap(), wrap);
-    EXPECT_EQ(main()->SelStart(), 1);
+    EXPECT_TRUE(config.modified);
+    EXPECT_FALSE(window->titleLocked);
+    EXPECT_EQ(main()->wordWrap(), wrap);
+    EXPECT_EQ(main()->selStart(), 1);
     // The title the dialog set follows the new settings and still tells
     // that the document is modified.
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("新規作成 - ひそりエディタ （更新）"));
-    EXPECT_EQ(form->applicationTitle(), QStringLiteral("ひそりエディタ"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("新規作成 - ひそりエディタ （更新）"));
+    EXPECT_EQ(window->applicationTitle(), QStringLiteral("ひそりエディタ"));
 
     // A clean document stays clean through the word-wrap switch.
     main()->setModified(false);
-    config.SetModified(false);
+    config.setModified(false);
     runSettings([wrap](QWidget *d) {
-        in<QCheckBox>(d, "cb_WordWrap")->setChecked(!wrap);
+        in<QCheckBox>(d, "wordWrapBox")->setChecked(!wrap);
         ok(d);
     });
-    EXPECT_FALSE(config.Modified);
-    EXPECT_EQ(main()->WordWrap(), !wrap);
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("ひそりエディタ")) << "a clean one shows no marker";
+    EXPECT_FALSE(config.modified);
+    EXPECT_EQ(main()->wordWrap(), !wrap);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ひそりエディタ")) << "a clean one shows no marker";
 }
 
 TEST_F(DisplaySettingsTest, SystemColoursComeAndGo)
 {
     create();
     runSettings([](QWidget *d) {
-        choose(d, "cb_SColor", "clMaroon");
-        choose(d, "cb_BColor", "clAqua");
-        in<QCheckBox>(d, "CB_SystemColor")->setChecked(true);
-        in<QCheckBox>(d, "CB_HSystemColor")->setChecked(true);
+        choose(d, "textColorList", "clMaroon");
+        choose(d, "backColorList", "clAqua");
+        in<QCheckBox>(d, "systemColorBox")->setChecked(true);
+        in<QCheckBox>(d, "stripSystemColorBox")->setChecked(true);
         ok(d);
     });
     EXPECT_EQ(main()->backgroundColor(), systemColor(syscolor::Window));
     EXPECT_EQ(main()->textColor(), systemColor(syscolor::WindowText));
     EXPECT_EQ(strip()->backgroundColor(), systemColor(syscolor::Window));
     runSettings([](QWidget *d) {
-        in<QCheckBox>(d, "CB_SystemColor")->setChecked(false);
+        in<QCheckBox>(d, "systemColorBox")->setChecked(false);
         ok(d);
     });
     EXPECT_EQ(main()->textColor(), QColor(0x80, 0, 0));
@@ -186,29 +186,29 @@ TEST_F(DisplaySettingsTest, SystemColoursComeAndGo)
 TEST_F(DisplaySettingsTest, TheStripCanTakeTheMainFontButKeepsItsCompositionColours)
 {
     create();
-    config.FontName = QStringLiteral("ＭＳ 明朝");
-    config.FontSize = 12;
-    config.TextColor = clNavy;
-    config.BackColor = clSilver;
-    config.CompactTextColor = clLime;
-    config.CompactBackColor = clBlack;
-    config.UseSystemColor = config.CompactUseSystemColor = false;
+    config.fontName = QStringLiteral("ＭＳ 明朝");
+    config.fontSize = 12;
+    config.textColor = clNavy;
+    config.backColor = clSilver;
+    config.compactTextColor = clLime;
+    config.compactBackColor = clBlack;
+    config.useSystemColor = config.compactUseSystemColor = false;
     runSettings([](QWidget *d) {
-        in<QCheckBox>(d, "cb_SystemFontSet")->setChecked(true);
+        in<QCheckBox>(d, "inheritFontBox")->setChecked(true);
         ok(d);
     });
-    ASSERT_TRUE(config.UseSystemFont);
+    ASSERT_TRUE(config.useSystemFont);
     EXPECT_EQ(strip()->font().family(), QStringLiteral("ＭＳ 明朝"));
     EXPECT_EQ(strip()->fontHeight(), fontHeightFromSize(12));
     EXPECT_EQ(strip()->textColor(), QColor(0, 0, 0x80));
     EXPECT_EQ(strip()->backgroundColor(), QColor(0xC0, 0xC0, 0xC0));
-    const TImeColors ime = strip()->imeColors();
+    const ImeColors ime = strip()->imeColors();
     EXPECT_EQ(ime[0].text, QColor(0, 255, 0));
     EXPECT_EQ(ime[0].background, QColor(0, 0, 0));
     EXPECT_EQ(ime[1].text, QColor(0, 0, 0));
     EXPECT_EQ(ime[1].background, QColor(0, 255, 255));
-    EXPECT_EQ(ime[1].effects, TImeColor::Protected);
-    EXPECT_EQ(ime[3].effects, TImeColor::Bold);
+    EXPECT_EQ(ime[1].effects, ImeColor::Protected);
+    EXPECT_EQ(ime[3].effects, ImeColor::Bold);
     EXPECT_EQ(main()->imeColors()[2].text, QColor(0, 0, 0x80));
 }
 
@@ -220,9 +220,9 @@ TEST_F(DisplaySettingsTest, StripHeightFollowsItsFont)
         int size, height;
     } rows[] = {{9, 21}, {11, 27}, {12, 28}};
     for (const Row &r : rows) {
-        config.SetCompactFontSize(r.size);
-        form->ApplyFonts();
-        form->ApplyDefaultAttributes();
+        config.setCompactFontSize(r.size);
+        window->applyFonts();
+        window->applyDefaultAttributes();
         EXPECT_EQ(strip()->height(), r.height) << r.size;
         const QRect rect = strip()->formatRect();
         EXPECT_EQ(rect.left(), 3);
@@ -235,40 +235,40 @@ TEST_F(DisplaySettingsTest, FixedWrapWidthIsIndependentOfTheWindow)
     create();
     main()->setText(QString(100, QLatin1Char('x')));
     runSettings([](QWidget *d) {
-        in<QCheckBox>(d, "cb_WordWrap")->setChecked(true);
-        in<QSpinBox>(d, "UD_MaxNum")->setValue(40);
+        in<QCheckBox>(d, "wordWrapBox")->setChecked(true);
+        in<QSpinBox>(d, "wrapColumnsBox")->setValue(40);
         ok(d);
     });
-    const int w = QFontMetrics(makeFont(config.FontName, config.FontSize, true)).horizontalAdvance(QLatin1Char('H'));
+    const int w = QFontMetrics(makeFont(config.fontName, config.fontSize, true)).horizontalAdvance(QLatin1Char('H'));
     EXPECT_EQ(main()->formatRect().right() + 1, w * 41 + 3);
-    EXPECT_EQ(main()->Lines().Count(), 3); // 40 + 40 + 20 characters
-    form->resize(900, 480);
-    form->ApplyWrapRect();
-    EXPECT_EQ(main()->Lines().Count(), 3);
+    EXPECT_EQ(main()->lines().count(), 3); // 40 + 40 + 20 characters
+    window->resize(900, 480);
+    window->applyWrapRect();
+    EXPECT_EQ(main()->lines().count(), 3);
 
     // Without word wrap the rectangle is the whole client width.
     runSettings([](QWidget *d) {
-        in<QCheckBox>(d, "cb_WordWrap")->setChecked(false);
+        in<QCheckBox>(d, "wordWrapBox")->setChecked(false);
         ok(d);
     });
     EXPECT_EQ(main()->formatRect().right() + 1, main()->clientWidth());
-    EXPECT_EQ(main()->Lines().Count(), 1);
+    EXPECT_EQ(main()->lines().count(), 1);
 }
 
 TEST_F(DisplaySettingsTest, TheHiddenStripTakesItsNewPlace)
 {
     create();
-    ASSERT_FALSE(form->CompactWindow->isVisible());
+    ASSERT_FALSE(window->strip->isVisible());
     runSettings([](QWidget *d) {
-        in<QRadioButton>(d, "rb_Top")->click();
+        in<QRadioButton>(d, "placeTopButton")->click();
         ok(d);
     });
-    EXPECT_EQ(config.CompactPosition, 1);
-    EXPECT_EQ(form->CompactWindow->geometry().top(), 0);
-    EXPECT_EQ(form->CompactWindow->geometry().width(), 1280);
+    EXPECT_EQ(config.compactPosition, 1);
+    EXPECT_EQ(window->strip->geometry().top(), 0);
+    EXPECT_EQ(window->strip->geometry().width(), 1280);
     runSettings([](QWidget *d) {
-        in<QRadioButton>(d, "rb_Bottom")->click();
+        in<QRadioButton>(d, "placeBottomButton")->click();
         ok(d);
     });
-    EXPECT_EQ(form->CompactWindow->frameGeometry().bottom(), 769);
+    EXPECT_EQ(window->strip->frameGeometry().bottom(), 769);
 }

@@ -80,7 +80,7 @@ TEST_F(CommandLineTest, JoinsParametersUntilTheyNameAFileAndTakesTheJumpOption)
     EXPECT_EQ(c.jumpLine, -3);
 }
 
-TEST(SplitFilePath, SplitsAtTheLastSeparator)
+TEST(setDocumentPath, SplitsAtTheLastSeparator)
 {
     SplitPath s = splitFilePath(QStringLiteral("/home/u/dir/file.txt"));
     EXPECT_EQ(s.directory, QStringLiteral("/home/u/dir/"));

@@ -78,7 +78,7 @@ TEST(KeyUpDecisions, ReleasesThatDoNotCount)
         auto decide = [compact](const KeyUpInput &in) {
             return compact ? compactKeyUpDecision(in) : mainKeyUpDecision(in);
         };
-        // A shortcut's release (Ctrl held) leaves everything, LastKey included.
+        // A shortcut's release (Ctrl held) leaves everything, lastKey included.
         KeyUpInput ctrl = plainRelease('S');
         ctrl.shift = ssCtrl | ssShift;
         KeyUpDecision d = decide(ctrl);
@@ -90,7 +90,7 @@ TEST(KeyUpDecisions, ReleasesThatDoNotCount)
         d = decide(none);
         EXPECT_FALSE(d.markModified || d.clearLastKey);
 
-        // The control has never changed its text: LastKey is reset, nothing marked.
+        // The control has never changed its text: lastKey is reset, nothing marked.
         KeyUpInput clean = plainRelease('A');
         clean.controlModified = false;
         d = decide(clean);
@@ -123,7 +123,7 @@ TEST(InsertIndicator, AnInsertReleaseWithoutCtrlShowsTheControlsMode)
     // pastes and Ctrl+Insert copies.
     bool overwrite = false;
     bool insertMode = true;
-    auto release = [&](TShiftState shift, bool controlModified) {
+    auto release = [&](ShiftState shift, bool controlModified) {
         if (shift == 0)
             overwrite = !overwrite;
         KeyUpInput in = plainRelease(vk::Insert);

@@ -1,12 +1,12 @@
 #include "support/ScriptedMessageBox.h"
 
-#include "navigation/JampForm.h"
-#include "navigation/MarkForm.h"
+#include "navigation/GoToLineDialog.h"
+#include "navigation/MarksDialog.h"
 #include "navigation/NavigationHost.h"
 #include "navigation/NavigationRules.h"
 #include "platform/PlatformError.h"
-#include "platform/richedit/RichEdit.h"
-#include "settings/TextConfig.h"
+#include "platform/textedit/TextEdit.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,33 +24,33 @@ namespace {
 struct Host : NavigationHost
 {
     QWidget main;
-    TRichEdit RTMain{&main};
+    TextEdit editor{&main};
     QList<qint64> moves;
 
     QWidget *mainWindow() override { return &main; }
-    TRichEdit *mainEditor() override { return &RTMain; }
+    TextEdit *mainEditor() override { return &editor; }
     void moveCaretToLine(qint64 line) override { moves.append(line); }
 };
 
 const QString NoSelection = QStringLiteral("項目が選択されていません\r\n項目を選択してください。");
 
-struct MarkFormTest : ::testing::Test
+struct MarksDialogTest : ::testing::Test
 {
     Host host;
-    TTextConfig config;
-    TMarkForm form{host, config, &host.main};
+    Settings config;
+    MarksDialog dialog{host, config, &host.main};
     ScriptedMessageBox boxes;
 
     void markLine(qint64 line)
     {
-        config.SetCaretLine(line);
-        form.Btn_AddClick();
+        config.setCaretLine(line);
+        dialog.addMark();
     }
     void click(int row)
     {
-        QListWidgetItem *item = form.lb_MarkList->item(row);
-        QTest::mouseClick(form.lb_MarkList->viewport(), Qt::LeftButton, {},
-                          form.lb_MarkList->visualItemRect(item).center());
+        QListWidgetItem *item = dialog.markList->item(row);
+        QTest::mouseClick(dialog.markList->viewport(), Qt::LeftButton, {},
+                          dialog.markList->visualItemRect(item).center());
     }
 };
 
@@ -100,50 +100,50 @@ TEST(NavigationRules, Places)
     EXPECT_EQ(markDialogPlace({100, 200}, 140), QPoint(290, 250));
 }
 
-TEST_F(MarkFormTest, ControlsInPlace)
+TEST_F(MarksDialogTest, ControlsInPlace)
 {
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("マークジャンプ"));
-    EXPECT_EQ(form.size(), QSize(275, 171));
-    EXPECT_EQ(form.lb_MarkList->geometry(), QRect(8, 6, 188, 155));
-    EXPECT_EQ(form.Btn_Close->geometry(), QRect(206, 137, 65, 25));
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(form.Btn_Jamp->isEnabled());
-    EXPECT_FALSE(form.Btn_Del->isEnabled());
-    EXPECT_TRUE(form.Btn_Jamp->isDefault());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("マークジャンプ"));
+    EXPECT_EQ(dialog.size(), QSize(275, 171));
+    EXPECT_EQ(dialog.markList->geometry(), QRect(8, 6, 188, 155));
+    EXPECT_EQ(dialog.closeButton->geometry(), QRect(206, 137, 65, 25));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(dialog.jumpButton->isEnabled());
+    EXPECT_FALSE(dialog.deleteButton->isEnabled());
+    EXPECT_TRUE(dialog.jumpButton->isDefault());
 }
 
-TEST_F(MarkFormTest, AddsEachLineOnceUntilItsTextChanges)
+TEST_F(MarksDialogTest, AddsEachLineOnceUntilItsTextChanges)
 {
-    host.RTMain.setText("first\r\n\r\nThird");
+    host.editor.setText("first\r\n\r\nThird");
     markLine(0);
     markLine(0);
     markLine(1);
     markLine(2);
-    EXPECT_EQ(form.marks(), (QStringList{"1 - first", "2 - ", "3 - Third"}));
-    host.RTMain.Lines().setLine(2, "THIRD");
+    EXPECT_EQ(dialog.marks(), (QStringList{"1 - first", "2 - ", "3 - Third"}));
+    host.editor.lines().setLine(2, "THIRD");
     markLine(2); // differs only in case: not added
-    host.RTMain.Lines().setLine(2, "changed");
+    host.editor.lines().setLine(2, "changed");
     markLine(2);
-    EXPECT_EQ(form.marks().size(), 4);
-    EXPECT_EQ(form.marks().last(), QStringLiteral("3 - changed"));
-    EXPECT_FALSE(form.Btn_Jamp->isEnabled()); // adding leaves the buttons alone
+    EXPECT_EQ(dialog.marks().size(), 4);
+    EXPECT_EQ(dialog.marks().last(), QStringLiteral("3 - changed"));
+    EXPECT_FALSE(dialog.jumpButton->isEnabled()); // adding leaves the buttons alone
 }
 
-TEST_F(MarkFormTest, AVeryLongLineIsShownCutAndComparedWhole)
+TEST_F(MarksDialogTest, AVeryLongLineIsShownCutAndComparedWhole)
 {
     const QString longLine = QString(1000000, u'x');
-    host.RTMain.setText("short\r\n" + longLine + "\r\n" + longLine + "y");
+    host.editor.setText("short\r\n" + longLine + "\r\n" + longLine + "y");
     markLine(1);
     markLine(2);
     markLine(1); // the same entry again: compared whole, not added
-    ASSERT_EQ(form.lb_MarkList->count(), 2);
-    EXPECT_EQ(form.marks(), (QStringList{"2 - " + longLine, "3 - " + longLine + "y"}));
-    const QString shown = form.lb_MarkList->item(0)->text();
+    ASSERT_EQ(dialog.markList->count(), 2);
+    EXPECT_EQ(dialog.marks(), (QStringList{"2 - " + longLine, "3 - " + longLine + "y"}));
+    const QString shown = dialog.markList->item(0)->text();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("2 - xxx")));
-    EXPECT_LE(shown.size(), form.lb_MarkList->width());
-    form.show();
+    EXPECT_LE(shown.size(), dialog.markList->width());
+    dialog.show();
     click(1);
-    form.Btn_JampClick();
+    dialog.jumpToMark();
     EXPECT_EQ(host.moves, QList<qint64>{3});
 }
 
@@ -156,73 +156,73 @@ TEST(NavigationRules, MarkCaptionsCutLongEntriesOnly)
     EXPECT_EQ(markCaption(QStringLiteral("1 - ab\U0002000B"), 8), QStringLiteral("1 - ab\U0002000B"));
 }
 
-TEST_F(MarkFormTest, JumpMovesTheMainCaretAndKeepsTheDialog)
+TEST_F(MarksDialogTest, JumpMovesTheMainCaretAndKeepsTheDialog)
 {
-    host.RTMain.setText("a\nb\nc\nd");
+    host.editor.setText("a\nb\nc\nd");
     markLine(3);
     markLine(1);
-    form.show();
+    dialog.show();
     click(0);
-    EXPECT_TRUE(form.Btn_Jamp->isEnabled());
-    EXPECT_TRUE(form.Btn_Del->isEnabled());
-    form.Btn_JampClick();
+    EXPECT_TRUE(dialog.jumpButton->isEnabled());
+    EXPECT_TRUE(dialog.deleteButton->isEnabled());
+    dialog.jumpToMark();
     EXPECT_EQ(host.moves, QList<qint64>{4});
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(dialog.isVisible());
 }
 
-TEST_F(MarkFormTest, DeletingDisablesTheButtonsOnlyWhenTheListEmpties)
+TEST_F(MarksDialogTest, DeletingDisablesTheButtonsOnlyWhenTheListEmpties)
 {
-    host.RTMain.setText("a\nb");
+    host.editor.setText("a\nb");
     markLine(0);
     markLine(1);
-    form.show();
+    dialog.show();
     click(0);
-    form.Btn_DelClick();
-    EXPECT_EQ(form.marks(), QStringList{"2 - b"});
-    EXPECT_TRUE(form.Btn_Del->isEnabled());
-    EXPECT_TRUE(form.lb_MarkList->selectedItems().isEmpty());
+    dialog.deleteMark();
+    EXPECT_EQ(dialog.marks(), QStringList{"2 - b"});
+    EXPECT_TRUE(dialog.deleteButton->isEnabled());
+    EXPECT_TRUE(dialog.markList->selectedItems().isEmpty());
 
     boxes.expect(NoSelection);
-    form.Btn_JampClick();
+    dialog.jumpToMark();
     EXPECT_EQ(boxes.asked().value(0).caption, QStringLiteral("マークジャンプ"));
     EXPECT_EQ(boxes.asked().value(0).icon, MessageIcon::Warning);
     EXPECT_TRUE(host.moves.isEmpty());
 
     click(0);
-    form.Btn_DelClick();
-    EXPECT_TRUE(form.marks().isEmpty());
-    EXPECT_FALSE(form.Btn_Del->isEnabled());
-    EXPECT_FALSE(form.Btn_Jamp->isEnabled());
+    dialog.deleteMark();
+    EXPECT_TRUE(dialog.marks().isEmpty());
+    EXPECT_FALSE(dialog.deleteButton->isEnabled());
+    EXPECT_FALSE(dialog.jumpButton->isEnabled());
 }
 
-TEST_F(MarkFormTest, DeleteWithoutSelectionWarns)
+TEST_F(MarksDialogTest, DeleteWithoutSelectionWarns)
 {
-    host.RTMain.setText("a");
+    host.editor.setText("a");
     markLine(0);
-    form.show();
+    dialog.show();
     click(0);
-    form.clearMarks(); // a document was opened: the buttons stay enabled
-    EXPECT_TRUE(form.marks().isEmpty());
-    EXPECT_TRUE(form.Btn_Del->isEnabled());
+    dialog.clearMarks(); // a document was opened: the buttons stay enabled
+    EXPECT_TRUE(dialog.marks().isEmpty());
+    EXPECT_TRUE(dialog.deleteButton->isEnabled());
     boxes.expect(NoSelection);
-    form.Btn_DelClick();
+    dialog.deleteMark();
     EXPECT_TRUE(boxes.allAnswered());
 }
 
-TEST_F(MarkFormTest, EscapeCloses)
+TEST_F(MarksDialogTest, EscapeCloses)
 {
-    form.showBeside({10, 20}, 140);
-    ASSERT_TRUE(form.isVisible());
-    QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_FALSE(form.isVisible());
+    dialog.showBeside({10, 20}, 140);
+    ASSERT_TRUE(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 namespace {
 
-struct JampFormTest : ::testing::Test
+struct GoToLineDialogTest : ::testing::Test
 {
     Host host;
-    TJampForm form{host, &host.main};
+    GoToLineDialog dialog{host, &host.main};
     ScriptedMessageBox boxes;
 };
 
@@ -230,17 +230,17 @@ const QString TooFar = QStringLiteral("指定された行数が\r\n本文の行�
 
 } // namespace
 
-TEST_F(JampFormTest, ControlsInPlace)
+TEST_F(GoToLineDialogTest, ControlsInPlace)
 {
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("指定行"));
-    EXPECT_EQ(form.size(), QSize(128, 57));
-    EXPECT_EQ(form.Ed_Line->geometry(), QRect(48, 4, 71, 19));
-    EXPECT_EQ(form.Ed_Line->maxLength(), 10);
-    EXPECT_TRUE(form.Ed_Line->alignment() & Qt::AlignRight);
-    EXPECT_TRUE(form.btn_Jamp->isDefault());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("指定行"));
+    EXPECT_EQ(dialog.size(), QSize(128, 57));
+    EXPECT_EQ(dialog.lineField->geometry(), QRect(48, 4, 71, 19));
+    EXPECT_EQ(dialog.lineField->maxLength(), 10);
+    EXPECT_TRUE(dialog.lineField->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(dialog.goButton->isDefault());
 }
 
-TEST_F(JampFormTest, ChecksTheNumberAgainstTheLineCount)
+TEST_F(GoToLineDialogTest, ChecksTheNumberAgainstTheLineCount)
 {
     struct Case
     {
@@ -262,50 +262,50 @@ TEST_F(JampFormTest, ChecksTheNumberAgainstTheLineCount)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.field);
         host.moves.clear();
-        host.RTMain.setText(c.text);
-        form.Ed_Line->setText(c.field);
+        host.editor.setText(c.text);
+        dialog.lineField->setText(c.field);
         if (c.warning)
             boxes.expect(TooFar);
-        form.btn_JampClick();
+        dialog.goToTypedLine();
         EXPECT_TRUE(boxes.allAnswered());
         EXPECT_EQ(host.moves, c.moveTo < 0 ? QList<qint64>{} : QList<qint64>{c.moveTo});
     }
     const auto &box = boxes.asked().value(0);
     EXPECT_EQ(box.caption, QStringLiteral("指定行"));
     EXPECT_EQ(box.icon, MessageIcon::Warning);
-    EXPECT_EQ(box.owner, &form);
+    EXPECT_EQ(box.owner, &dialog);
 }
 
-TEST_F(JampFormTest, ANumberOutsideTheRangeIsAConversionError)
+TEST_F(GoToLineDialogTest, ANumberOutsideTheRangeIsAConversionError)
 {
-    host.RTMain.setText("a");
-    form.Ed_Line->setText("9999999999");
-    EXPECT_THROW(form.btn_JampClick(), PlatformError);
+    host.editor.setText("a");
+    dialog.lineField->setText("9999999999");
+    EXPECT_THROW(dialog.goToTypedLine(), PlatformError);
     // Raised through the button's signal; from the key handler the event
     // dispatch shows it in the standard error box.
-    EXPECT_THROW(form.btn_Jamp->click(), PlatformError);
+    EXPECT_THROW(dialog.goButton->click(), PlatformError);
     boxes.expect(QStringLiteral("「9999999999」は行番号として使えません。\r\n"
                                 "0 から 2147483647 までの数字で入力してください。"));
-    QTest::keyClick(form.Ed_Line, Qt::Key_Return);
+    QTest::keyClick(dialog.lineField, Qt::Key_Return);
     EXPECT_TRUE(boxes.allAnswered());
     EXPECT_TRUE(host.moves.isEmpty());
 }
 
-TEST_F(JampFormTest, OnlyDigitsCanBeTypedAndEnterJumps)
+TEST_F(GoToLineDialogTest, OnlyDigitsCanBeTypedAndEnterJumps)
 {
-    host.RTMain.setText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12");
-    form.showBeside({0, 0});
-    QTest::keyClicks(form.Ed_Line, "1a-+ x");
+    host.editor.setText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12");
+    dialog.showBeside({0, 0});
+    QTest::keyClicks(dialog.lineField, "1a-+ x");
     QKeyEvent wide(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("２"));
-    QApplication::sendEvent(form.Ed_Line, &wide);
-    QTest::keyClicks(form.Ed_Line, "2");
-    EXPECT_EQ(form.Ed_Line->text(), QStringLiteral("12"));
-    QTest::keyClick(form.Ed_Line, Qt::Key_Backspace);
-    EXPECT_EQ(form.Ed_Line->text(), QStringLiteral("1"));
-    QTest::keyClick(form.Ed_Line, Qt::Key_Return);
+    QApplication::sendEvent(dialog.lineField, &wide);
+    QTest::keyClicks(dialog.lineField, "2");
+    EXPECT_EQ(dialog.lineField->text(), QStringLiteral("12"));
+    QTest::keyClick(dialog.lineField, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.lineField->text(), QStringLiteral("1"));
+    QTest::keyClick(dialog.lineField, Qt::Key_Return);
     EXPECT_EQ(host.moves, QList<qint64>{1});
-    EXPECT_TRUE(form.isVisible());
-    QTest::keyClick(form.Ed_Line, Qt::Key_Escape);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.Ed_Line->text(), QStringLiteral("1")); // kept for the next use
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(dialog.lineField, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.lineField->text(), QStringLiteral("1")); // kept for the next use
 }

@@ -126,36 +126,36 @@ TEST(Application, HoldsTitleAndHelpFileAndShowsHelpThroughTheShell)
     EXPECT_EQ(fakeShell.helpShown, QStringList{QStringLiteral("Hedit.hlp")});
 }
 
-TEST(Application, RunShowsTheMainFormOnlyWhenAsked)
+TEST(Application, RunShowsTheMainWindowOnlyWhenAsked)
 {
     Application *app = Application::instance();
     for (bool show : {false, true}) {
-        QWidget form;
-        app->setMainForm(&form);
-        app->setShowMainForm(show);
+        QWidget window;
+        app->setMainWindow(&window);
+        app->setShowMainWindow(show);
         bool visibleInLoop = !show;
-        QTimer::singleShot(0, &form, [&] {
-            visibleInLoop = form.isVisible();
+        QTimer::singleShot(0, &window, [&] {
+            visibleInLoop = window.isVisible();
             QCoreApplication::exit(7);
         });
         EXPECT_EQ(app->run(), 7);
         EXPECT_EQ(visibleInLoop, show);
-        app->setMainForm(nullptr);
-        app->setShowMainForm(false);
+        app->setMainWindow(nullptr);
+        app->setShowMainWindow(false);
     }
 }
 
-TEST(Application, RestoreBringsBackAMinimisedMainForm)
+TEST(Application, RestoreBringsBackAMinimisedMainWindow)
 {
     Application *app = Application::instance();
-    QWidget form;
-    app->setMainForm(&form);
-    form.showMinimized();
+    QWidget window;
+    app->setMainWindow(&window);
+    window.showMinimized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(app->isMinimized());
     app->restore();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(form.isMinimized());
+    EXPECT_FALSE(window.isMinimized());
     EXPECT_FALSE(app->isMinimized());
-    app->setMainForm(nullptr);
+    app->setMainWindow(nullptr);
 }

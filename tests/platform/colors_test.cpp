@@ -9,7 +9,7 @@ namespace {
 
 TEST(Colors, ExplicitColoursArePaintedExactly)
 {
-    struct Case { TColor value; QColor expected; };
+    struct Case { Color value; QColor expected; };
     const Case cases[] = {
         {0x00000000, QColor(0, 0, 0)},
         {0x000000FF, QColor(255, 0, 0)},       // clRed: red in the low byte
@@ -41,7 +41,7 @@ QPalette distinctPalette()
 TEST(Colors, SystemColoursComeFromThePalette)
 {
     const QPalette p = distinctPalette();
-    struct Case { TColor value; QPalette::ColorGroup group; QPalette::ColorRole role; };
+    struct Case { Color value; QPalette::ColorGroup group; QPalette::ColorRole role; };
     const Case cases[] = {
         {0x80000005, QPalette::Active, QPalette::Base},            // clWindow
         {0x80000008, QPalette::Active, QPalette::Text},            // clWindowText

@@ -51,121 +51,121 @@ class MenusTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Main = std::make_unique<QMainWindow>();
-        Main->setObjectName("MainForm");
-        MainMenu = new TMainMenu("MainMenu", Main.get());
-        Main->setMenuBar(MainMenu->menuBar());
-        MainEditor = new KeyWidget;
-        Main->setCentralWidget(MainEditor);
+        mainWidget = std::make_unique<QMainWindow>();
+        mainWidget->setObjectName("mainWindow");
+        mainMenu = new MainMenu("mainMenu", mainWidget.get());
+        mainWidget->setMenuBar(mainMenu->menuBar());
+        mainEditor = new KeyWidget;
+        mainWidget->setCentralWidget(mainEditor);
 
-        TMenuItem *file = MainMenu->add("MFile", "ファイル(&F)");
+        MenuItem *file = mainMenu->add("fileMenu", "ファイル(&F)");
         file->setOnOpen([this](QObject *) {
-            Log << "MFileOpen";
-            MSave->setEnabled(SaveAllowed);
-            MMReload->setEnabled(ReloadAllowed);
+            handlerLog << "MFileOpen";
+            MSave->setEnabled(saveAllowed);
+            MMReload->setEnabled(reloadAllowed);
         });
-        file->add("MMNew", "新規作成(&N)", QKeySequence("Ctrl+N"), handler());
+        file->add("newItem", "新規作成(&N)", QKeySequence("Ctrl+N"), handler());
         file->addSeparator("N8");
         MSave = file->add("MSave", "上書き保存(&S)", QKeySequence("Ctrl+S"), handler());
         MMReload = file->add("MMReload", "復帰(&U)", QKeySequence("Ctrl+R"), handler());
-        TMenuItem *find = MainMenu->add("MFind", "検索(&S)");
-        find->setOnOpen([this](QObject *) { Log << "MFindOpen"; });
-        find->add("MMNextFind", "次を検索", QKeySequence("F3"), handler());
-        find->add("MMExchange", "置換(&R)", QKeySequence("Ctrl+R"), handler());
-        find->add("MMMode", "ひそりモード(&M)", QKeySequence("Ctrl+M"), handler());
-        TMenuRouter::instance().setMainMenu(MainMenu);
+        MenuItem *find = mainMenu->add("searchMenu", "検索(&S)");
+        find->setOnOpen([this](QObject *) { handlerLog << "MFindOpen"; });
+        find->add("findNextItem", "次を検索", QKeySequence("F3"), handler());
+        find->add("replaceItem", "置換(&R)", QKeySequence("Ctrl+R"), handler());
+        find->add("compactModeItem", "ひそりモード(&M)", QKeySequence("Ctrl+M"), handler());
+        MenuRouter::instance().setMainMenu(mainMenu);
 
-        Strip = std::make_unique<QWidget>();
-        Strip->setObjectName("CommandForm");
-        Memo = new KeyWidget(Strip.get());
-        Memo->resize(200, 20);
-        Popup = new TPopupMenu("PMMemo", Strip.get());
-        Popup->setOnOpen([this](QObject *) {
-            Log << "PMMemoOpen";
-            PMCopy->setEnabled(CopyAllowed);
+        stripWidget = std::make_unique<QWidget>();
+        stripWidget->setObjectName("compactStrip");
+        stripEdit = new KeyWidget(stripWidget.get());
+        stripEdit->resize(200, 20);
+        stripPopup = new PopupMenu("stripMenu", stripWidget.get());
+        stripPopup->setOnOpen([this](QObject *) {
+            handlerLog << "PMMemoOpen";
+            PMCopy->setEnabled(copyAllowed);
         });
-        PMCopy = Popup->add("PMCopy", "コピー(&C)", QKeySequence("Ctrl+C"), handler());
-        Popup->add("PMNextFind", "次を検索", QKeySequence("F3"), handler());
-        Popup->add("PMM_ModeExit", "ﾓｰﾄﾞ終了(&X)", QKeySequence("Ctrl+M"), handler());
-        Popup->attachTo(Memo);
+        PMCopy = stripPopup->add("PMCopy", "コピー(&C)", QKeySequence("Ctrl+C"), handler());
+        stripPopup->add("stripFindNextItem", "次を検索", QKeySequence("F3"), handler());
+        stripPopup->add("leaveModeItem", "ﾓｰﾄﾞ終了(&X)", QKeySequence("Ctrl+M"), handler());
+        stripPopup->attachTo(stripEdit);
     }
 
     void TearDown() override
     {
-        Strip.reset();
-        Main.reset();
+        stripWidget.reset();
+        mainWidget.reset();
     }
 
-    TMenuItem::Handler handler()
+    MenuItem::Handler handler()
     {
-        return [this](QObject *sender) { Log << sender->objectName(); };
+        return [this](QObject *sender) { handlerLog << sender->objectName(); };
     }
 
     // The strip alone on screen with the focus, the main window hidden.
     void focusStrip()
     {
-        Strip->show();
-        Strip->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Strip.get()));
-        Memo->setFocus();
-        ASSERT_TRUE(Memo->hasFocus());
+        stripWidget->show();
+        stripWidget->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(stripWidget.get()));
+        stripEdit->setFocus();
+        ASSERT_TRUE(stripEdit->hasFocus());
     }
 
     void focusMain()
     {
-        Main->show();
-        Main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
-        MainEditor->setFocus();
+        mainWidget->show();
+        mainWidget->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWidget.get()));
+        mainEditor->setFocus();
     }
 
-    std::unique_ptr<QMainWindow> Main;
-    std::unique_ptr<QWidget> Strip;
-    TMainMenu *MainMenu = nullptr;
-    KeyWidget *MainEditor = nullptr;
-    KeyWidget *Memo = nullptr;
-    TPopupMenu *Popup = nullptr;
-    TMenuItem *MSave = nullptr, *MMReload = nullptr, *PMCopy = nullptr;
-    bool SaveAllowed = true, ReloadAllowed = true, CopyAllowed = true;
-    QStringList Log;
+    std::unique_ptr<QMainWindow> mainWidget;
+    std::unique_ptr<QWidget> stripWidget;
+    MainMenu *mainMenu = nullptr;
+    KeyWidget *mainEditor = nullptr;
+    KeyWidget *stripEdit = nullptr;
+    PopupMenu *stripPopup = nullptr;
+    MenuItem *MSave = nullptr, *MMReload = nullptr, *PMCopy = nullptr;
+    bool saveAllowed = true, reloadAllowed = true, copyAllowed = true;
+    QStringList handlerLog;
 };
 
 TEST_F(MenusTest, MainMenuShortcutRunsFromAnotherWindowWhileMainWindowIsHidden)
 {
     focusStrip();
-    ASSERT_FALSE(Main->isVisible());
-    QTest::keyClick(Memo, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"MFileOpen", "MSave"}));
+    ASSERT_FALSE(mainWidget->isVisible());
+    QTest::keyClick(stripEdit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "MSave"}));
     // The command used the key up: the control saw no press, but sees the release.
-    EXPECT_TRUE(Memo->pressed.isEmpty());
-    EXPECT_EQ(Memo->released, QList<int>({Qt::Key_S}));
+    EXPECT_TRUE(stripEdit->pressed.isEmpty());
+    EXPECT_EQ(stripEdit->released, QList<int>({Qt::Key_S}));
 }
 
 TEST_F(MenusTest, QtShortcutsDoNotAlsoActOnARoutedKey)
 {
-    QAction other(Main.get());
+    QAction other(mainWidget.get());
     other.setShortcut(QKeySequence("Ctrl+S"));
-    Main->addAction(&other);
+    mainWidget->addAction(&other);
     int fired = 0;
-    QObject::connect(&other, &QAction::triggered, Main.get(), [&] { ++fired; });
+    QObject::connect(&other, &QAction::triggered, mainWidget.get(), [&] { ++fired; });
     focusMain();
-    QTest::keyClick(MainEditor, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"MFileOpen", "MSave"}));
+    QTest::keyClick(mainEditor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "MSave"}));
     EXPECT_EQ(fired, 0);
 }
 
 TEST_F(MenusTest, FirstItemInMenuOrderTakesASharedShortcut)
 {
     focusMain();
-    QTest::keyClick(MainEditor, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"MFileOpen", "MMReload"}));
+    QTest::keyClick(mainEditor, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "MMReload"}));
 
     // While the first holder is disabled the key does nothing: it does not pass to 置換.
-    Log.clear();
-    ReloadAllowed = false;
-    QTest::keyClick(MainEditor, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"MFileOpen"}));
-    EXPECT_TRUE(MainEditor->pressed.isEmpty());
+    handlerLog.clear();
+    reloadAllowed = false;
+    QTest::keyClick(mainEditor, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"MFileOpen"}));
+    EXPECT_TRUE(mainEditor->pressed.isEmpty());
 }
 
 TEST_F(MenusTest, OpeningHandlerDecidesTheEnabledStateBeforeTheCommand)
@@ -173,61 +173,61 @@ TEST_F(MenusTest, OpeningHandlerDecidesTheEnabledStateBeforeTheCommand)
     focusMain();
     // Disabled at the start, the opening handler enables it: the command runs.
     MSave->setEnabled(false);
-    QTest::keyClick(MainEditor, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"MFileOpen", "MSave"}));
+    QTest::keyClick(mainEditor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "MSave"}));
 
-    Log.clear();
-    SaveAllowed = false;
-    QTest::keyClick(MainEditor, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"MFileOpen"}));
+    handlerLog.clear();
+    saveAllowed = false;
+    QTest::keyClick(mainEditor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"MFileOpen"}));
     EXPECT_FALSE(MSave->isEnabled());
 }
 
 TEST_F(MenusTest, DisabledMenuDisablesTheShortcutsOfItsItems)
 {
     focusMain();
-    MainMenu->find("MFind")->setEnabled(false);
-    QTest::keyClick(MainEditor, Qt::Key_F3);
-    EXPECT_EQ(Log, QStringList({"MFindOpen"}));
+    mainMenu->find("searchMenu")->setEnabled(false);
+    QTest::keyClick(mainEditor, Qt::Key_F3);
+    EXPECT_EQ(handlerLog, QStringList({"MFindOpen"}));
 }
 
 TEST_F(MenusTest, PopupMenuOfTheFocusedControlClaimsItsKeys)
 {
     focusStrip();
     // Keys of the strip's popup run the popup's items, after its opening handler.
-    QTest::keyClick(Memo, Qt::Key_M, Qt::ControlModifier);
-    QTest::keyClick(Memo, Qt::Key_F3);
-    EXPECT_EQ(Log, QStringList({"PMMemoOpen", "PMM_ModeExit", "PMMemoOpen", "PMNextFind"}));
+    QTest::keyClick(stripEdit, Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(stripEdit, Qt::Key_F3);
+    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen", "leaveModeItem", "PMMemoOpen", "stripFindNextItem"}));
 
     // A disabled popup item still claims its key: the main menu does not get it.
-    Log.clear();
-    CopyAllowed = false;
-    QTest::keyClick(Memo, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"PMMemoOpen"}));
+    handlerLog.clear();
+    copyAllowed = false;
+    QTest::keyClick(stripEdit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen"}));
 
     // Other keys go to the main menu.
-    Log.clear();
-    QTest::keyClick(Memo, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"MFileOpen", "MMNew"}));
+    handlerLog.clear();
+    QTest::keyClick(stripEdit, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "newItem"}));
 
     // Unclaimed keys reach the control.
-    QTest::keyClick(Memo, Qt::Key_A);
-    QTest::keyClick(Memo, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(Memo->pressed, QList<int>({Qt::Key_A, Qt::Key_K}));
+    QTest::keyClick(stripEdit, Qt::Key_A);
+    QTest::keyClick(stripEdit, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(stripEdit->pressed, QList<int>({Qt::Key_A, Qt::Key_K}));
 }
 
 TEST_F(MenusTest, PopupOfAParentControlClaimsForItsChildren)
 {
-    auto *inner = new KeyWidget(Memo);
+    auto *inner = new KeyWidget(stripEdit);
     focusStrip();
     inner->setFocus();
     QTest::keyClick(inner, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"PMMemoOpen", "PMM_ModeExit"}));
+    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen", "leaveModeItem"}));
 }
 
 TEST_F(MenusTest, TextFieldsKeepTheirEditingKeys)
 {
-    auto *field = new QLineEdit(Strip.get());
+    auto *field = new QLineEdit(stripWidget.get());
     field->setText("abc");
     focusStrip();
     field->setFocus();
@@ -235,13 +235,13 @@ TEST_F(MenusTest, TextFieldsKeepTheirEditingKeys)
     QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier); // cut, the field's own
     EXPECT_EQ(field->text(), "");
     QTest::keyClick(field, Qt::Key_F3);                     // not an editing key
-    EXPECT_EQ(Log, QStringList({"MFindOpen", "MMNextFind"}));
+    EXPECT_EQ(handlerLog, QStringList({"MFindOpen", "findNextItem"}));
 }
 
 TEST_F(MenusTest, NoMainMenuShortcutsWhileAModalDialogIsOpen)
 {
     focusMain();
-    QDialog dialog(Main.get());
+    QDialog dialog(mainWidget.get());
     auto *inside = new KeyWidget(&dialog);
     bool ran = false;
     QTimer::singleShot(0, &dialog, [&] {
@@ -252,7 +252,7 @@ TEST_F(MenusTest, NoMainMenuShortcutsWhileAModalDialogIsOpen)
     });
     dialog.exec();
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(Log.isEmpty());
+    EXPECT_TRUE(handlerLog.isEmpty());
     EXPECT_EQ(inside->pressed, QList<int>({Qt::Key_S}));
 }
 
@@ -262,49 +262,49 @@ TEST_F(MenusTest, ItemsShowCaptionShortcutAndNameAndRunOnChoice)
     EXPECT_EQ(save->objectName(), "MSave");
     EXPECT_EQ(save->text(), "上書き保存(&S)\tCtrl+S");
     EXPECT_TRUE(save->shortcut().isEmpty()); // Qt's own shortcut machinery stays out
-    EXPECT_EQ(MainMenu->find("MFind")->action()->menu()->actions().size(), 3);
-    EXPECT_EQ(MainMenu->menuBar()->actions().size(), 2);
-    EXPECT_TRUE(MainMenu->find("N8")->action()->isSeparator());
-    EXPECT_TRUE(MainMenu->find("N8")->action()->text().isEmpty()); // no titled section
+    EXPECT_EQ(mainMenu->find("searchMenu")->action()->menu()->actions().size(), 3);
+    EXPECT_EQ(mainMenu->menuBar()->actions().size(), 2);
+    EXPECT_TRUE(mainMenu->find("N8")->action()->isSeparator());
+    EXPECT_TRUE(mainMenu->find("N8")->action()->text().isEmpty()); // no titled section
 
     save->trigger();
-    EXPECT_EQ(Log, QStringList({"MSave"}));
+    EXPECT_EQ(handlerLog, QStringList({"MSave"}));
     MSave->setEnabled(false);
     save->trigger();
-    EXPECT_EQ(Log.size(), 1);
+    EXPECT_EQ(handlerLog.size(), 1);
 }
 
 TEST_F(MenusTest, OpeningAMenuRunsItsOpeningHandler)
 {
     focusStrip();
-    Popup->popup(Memo->mapToGlobal(QPoint(5, 5)));
-    EXPECT_EQ(Log, QStringList({"PMMemoOpen"}));
-    EXPECT_TRUE(Popup->menu()->isVisible());
-    Popup->menu()->close();
+    stripPopup->popup(stripEdit->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen"}));
+    EXPECT_TRUE(stripPopup->menu()->isVisible());
+    stripPopup->menu()->close();
 
     // The right button (or the menu key) over the control opens it, once, also when
     // attached again.
-    Popup->attachTo(Memo);
-    Log.clear();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), Memo->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(Memo, &request);
-    EXPECT_EQ(Log, QStringList({"PMMemoOpen"}));
-    EXPECT_TRUE(Popup->menu()->isVisible());
-    Popup->menu()->close();
+    stripPopup->attachTo(stripEdit);
+    handlerLog.clear();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), stripEdit->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(stripEdit, &request);
+    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen"}));
+    EXPECT_TRUE(stripPopup->menu()->isVisible());
+    stripPopup->menu()->close();
 }
 
 TEST_F(MenusTest, SubmenuCanBeRebuiltFromInsideOneOfItsItems)
 {
-    TMenuItem *history = MainMenu->find("MFile")->add("MMHistory", "開き直す(&R)");
+    MenuItem *history = mainMenu->find("fileMenu")->add("historyMenu", "開き直す(&R)");
     auto rebuild = [this, history](QObject *sender) {
-        Log << sender->objectName();
+        handlerLog << sender->objectName();
         history->clear();
         history->add("H2", "/tmp/b.txt", QKeySequence("Ctrl+H"));
     };
     history->add("H1", "/tmp/a.txt", QKeySequence("Ctrl+H"), rebuild);
     focusMain();
-    QTest::keyClick(MainEditor, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_EQ(Log, QStringList({"MFileOpen", "H1"}));
+    QTest::keyClick(mainEditor, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "H1"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(history->count(), 1);
     EXPECT_EQ(history->item(0)->objectName(), "H2");
@@ -314,10 +314,10 @@ TEST_F(MenusTest, SubmenuCanBeRebuiltFromInsideOneOfItsItems)
 TEST_F(MenusTest, DestroyedMenusAndControlsLeaveTheRouter)
 {
     focusStrip();
-    Strip.reset();
-    EXPECT_EQ(TMenuRouter::instance().popupOf(Memo), nullptr);
-    Main.reset();
-    EXPECT_EQ(TMenuRouter::instance().mainMenu(), nullptr);
+    stripWidget.reset();
+    EXPECT_EQ(MenuRouter::instance().popupOf(stripEdit), nullptr);
+    mainWidget.reset();
+    EXPECT_EQ(MenuRouter::instance().mainMenu(), nullptr);
 }
 
 } // namespace

@@ -87,18 +87,18 @@ TEST(HelpWindow, AnOpenHelpWindowDoesNotKeepTheProgramRunning)
 {
     Application *app = Application::instance();
     ASSERT_NE(app, nullptr);
-    QWidget mainForm;
+    QWidget mainWindow;
     HelpWindow help;
-    app->setMainForm(&mainForm);
-    app->setShowMainForm(true);
-    QTimer::singleShot(0, &mainForm, [&] {
+    app->setMainWindow(&mainWindow);
+    app->setShowMainWindow(true);
+    QTimer::singleShot(0, &mainWindow, [&] {
         help.show();
-        mainForm.close(); // the last window the program has ends it
+        mainWindow.close(); // the last window the program has ends it
     });
-    QTimer::singleShot(5000, &mainForm, [] { QCoreApplication::exit(99); }); // failure guard
+    QTimer::singleShot(5000, &mainWindow, [] { QCoreApplication::exit(99); }); // failure guard
     EXPECT_EQ(app->run(), 0);
-    app->setMainForm(nullptr);
-    app->setShowMainForm(false);
+    app->setMainWindow(nullptr);
+    app->setShowMainWindow(false);
 }
 
 TEST(QtShell, AMissingHelpFileIsReportedInAMessageBox)

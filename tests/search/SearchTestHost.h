@@ -1,59 +1,59 @@
 #pragma once
 
-#include "platform/richedit/RichEdit.h"
+#include "platform/textedit/TextEdit.h"
 #include "search/SearchHost.h"
-#include "settings/TextConfig.h"
+#include "settings/Settings.h"
 
 #include <QList>
 #include <QWidget>
 
 // The main window as the search dialogs see it: both editors, and a caret
-// model that names the first character of the selection (LastKey 0) of the
+// model that names the first character of the selection (lastKey 0) of the
 // editor holding the document after every selection change.
 class SearchTestHost : public SearchHost
 {
 public:
-    TTextConfig config;
+    Settings config;
     QWidget main;
-    TRichEdit RTMain{&main};
-    TRichEdit Edt_Comd;
+    TextEdit editor{&main};
+    TextEdit stripEditor;
     int lastKeyResets = 0;
     int caretUpdates = 0;
-    QList<TRichEdit *> keptVisible;
+    QList<TextEdit *> keptVisible;
 
     SearchTestHost()
     {
-        for (TRichEdit *e : {&RTMain, &Edt_Comd})
-            QObject::connect(e, &TRichEdit::selectionChanged, &main, [this, e] {
-                if ((e == &Edt_Comd) == config.CompactActive)
+        for (TextEdit *e : {&editor, &stripEditor})
+            QObject::connect(e, &TextEdit::selectionChanged, &main, [this, e] {
+                if ((e == &stripEditor) == config.compactActive)
                     track(e);
             });
     }
 
-    void track(TRichEdit *e)
+    void track(TextEdit *e)
     {
-        const qint64 p = e->SelStart();
-        const qint64 line = e->LineFromChar(p);
-        config.SetCaretColumn(p - e->LineIndex(line));
-        config.SetCaretLine(line);
+        const qint64 p = e->selStart();
+        const qint64 line = e->lineFromChar(p);
+        config.setCaretColumn(p - e->lineIndex(line));
+        config.setCaretLine(line);
     }
 
     QWidget *mainWindow() override { return &main; }
-    TRichEdit *mainEditor() override { return &RTMain; }
-    TRichEdit *compactEditor() override { return &Edt_Comd; }
+    TextEdit *mainEditor() override { return &editor; }
+    TextEdit *compactEditor() override { return &stripEditor; }
     void resetLastKey() override { ++lastKeyResets; }
-    void updateCaretStatus(TRichEdit *editor) override
+    void updateCaretStatus(TextEdit *editor) override
     {
         ++caretUpdates;
         track(editor);
     }
-    void keepCaretVisible(TRichEdit *editor) override { keptVisible.append(editor); }
-    void markModified() override { config.SetModified(true); }
+    void keepCaretVisible(TextEdit *editor) override { keptVisible.append(editor); }
+    void markModified() override { config.setModified(true); }
 
     // The document's text with the caret at position (the selection empty).
-    void load(const QString &text, qint64 caret = 0, TRichEdit *target = nullptr)
+    void load(const QString &text, qint64 caret = 0, TextEdit *target = nullptr)
     {
-        TRichEdit *e = target ? target : &RTMain;
+        TextEdit *e = target ? target : &editor;
         e->setText(text);
         e->setSelStart(caret);
         track(e);

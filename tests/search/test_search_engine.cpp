@@ -1,7 +1,7 @@
 #include "platform/CodePage.h"
-#include "platform/richedit/RichEdit.h"
+#include "platform/textedit/TextEdit.h"
 #include "search/PlainTextLines.h"
-#include "search/RichEditSearchLines.h"
+#include "search/TextEditSearchLines.h"
 #include "search/SearchEngine.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ struct Session
 {
     std::unique_ptr<SearchLines> own;
     const SearchLines &lines;
-    TSearchOptions options;
+    SearchOptions options;
     qint64 selStart = 0;
     qint64 selLength = 0;
     CaretPoint caret;
@@ -28,11 +28,11 @@ struct Session
     Session(const QString &text, const QString &pattern)
         : own(std::make_unique<PlainTextLines>(text)), lines(*own)
     {
-        options.FindText = pattern;
+        options.findText = pattern;
     }
     Session(const SearchLines &given, const QString &pattern) : lines(given)
     {
-        options.FindText = pattern;
+        options.findText = pattern;
     }
 
     void placeCaret(qint64 position, qint64 length = 0)
@@ -48,14 +48,14 @@ struct Session
     qint64 step()
     {
         if (newSearch)
-            continuedEnd = options.StartPosition == 2 ? selStart + selLength : -1;
+            continuedEnd = options.startPosition == 2 ? selStart + selLength : -1;
         const qint64 found = searchStep(lines, options, newSearch, selStart, selLength,
-                                        options.FindText.size(), caret,
+                                        options.findText.size(), caret,
                                         newSearch ? -1 : continuedEnd);
         if (found >= 0) {
-            placeCaret(found, options.FindText.size());
+            placeCaret(found, options.findText.size());
             newSearch = false;
-            options.NextEnabled = true;
+            options.nextEnabled = true;
         }
         return found;
     }
@@ -144,10 +144,10 @@ const std::vector<Row> &rows()
 std::vector<qint64> runRow(const SearchLines &lines, const Row &row)
 {
     Session s(lines, row.pattern);
-    s.options.StartPosition = row.startPosition;
-    s.options.Direction = row.direction;
-    s.options.MatchCase = row.matchCase;
-    s.options.WholeWord = row.wholeWord;
+    s.options.startPosition = row.startPosition;
+    s.options.direction = row.direction;
+    s.options.matchCase = row.matchCase;
+    s.options.wholeWord = row.wholeWord;
     s.placeCaret(row.caret, row.selection);
     return s.steps(int(row.expected.size()));
 }
@@ -164,7 +164,7 @@ TEST(SearchEngine, TheTextControlGivesTheSameStepsWrappedOrNot)
 {
     // Its logical lines, read line by line or many at once, whatever the
     // wrapping.
-    TRichEdit edit;
+    TextEdit edit;
     edit.resize(300, 200);
     for (int right : {-1, 20, 7}) {
         SCOPED_TRACE(right);
@@ -174,7 +174,7 @@ TEST(SearchEngine, TheTextControlGivesTheSameStepsWrappedOrNot)
         for (const Row &row : rows()) {
             SCOPED_TRACE(row.name);
             edit.setText(row.text);
-            EXPECT_EQ(runRow(RichEditSearchLines(edit), row), row.expected);
+            EXPECT_EQ(runRow(TextEditSearchLines(edit), row), row.expected);
         }
     }
 }
@@ -194,17 +194,17 @@ TEST(SearchEngine, ContinuedStepsOverALargeTextAgreeWithThePlainText)
             l.append(QStringLiteral(" ab"));
         text += l + QString::fromUtf16(breaks[line % 3]);
     }
-    TRichEdit edit;
+    TextEdit edit;
     edit.setText(text);
-    ASSERT_EQ(edit.TextLength(), PlainTextLines(text).textLength());
+    ASSERT_EQ(edit.textLength(), PlainTextLines(text).textLength());
     for (bool wholeWord : {false, true}) {
         SCOPED_TRACE(wholeWord);
         const Row row{"", text, "ab", 0, 0, 0, 1, false, wholeWord, std::vector<qint64>(2000, 0)};
         const std::vector<qint64> plain = runRow(PlainTextLines(text), row);
         ASSERT_EQ(plain.back(), -1);
-        EXPECT_EQ(runRow(RichEditSearchLines(edit), row), plain);
+        EXPECT_EQ(runRow(TextEditSearchLines(edit), row), plain);
         // And replace-all's list, from a point inside a line to one before the end.
-        EXPECT_EQ(findAllForward(RichEditSearchLines(edit), u"ab", false, wholeWord, 5, 150000),
+        EXPECT_EQ(findAllForward(TextEditSearchLines(edit), u"ab", false, wholeWord, 5, 150000),
                   findAllForward(PlainTextLines(text), u"ab", false, wholeWord, 5, 150000));
     }
 }
@@ -214,7 +214,7 @@ TEST(SearchEngine, WithinTheSelectionStartsAtItsFirstCharacter)
     // A selection extended to the right keeps the caret at its end; the
     // search within it still looks at all of it.
     Session s("foo foo", "foo");
-    s.options.StartPosition = 2;
+    s.options.startPosition = 2;
     s.placeCaret(0, 7);
     s.caret = CaretPoint{0, 7};
     EXPECT_EQ(s.step(), 0);
@@ -225,8 +225,8 @@ TEST(SearchEngine, NewSearchFromTheTopFindsTheSelectedFirstOccurrence)
     // Reopened after a successful search: the next button is still enabled
     // and the first occurrence selected; a new search from the top finds it.
     Session s("ab ab", "ab");
-    s.options.StartPosition = 0;
-    s.options.NextEnabled = true;
+    s.options.startPosition = 0;
+    s.options.nextEnabled = true;
     s.placeCaret(0, 2);
     EXPECT_EQ(s.step(), 0);
 }
@@ -242,9 +242,9 @@ TEST(SearchEngine, ContinuedStepStartsAtAMovedCaret)
 TEST(SearchEngine, ScanFromTheTopResetsTheCaret)
 {
     PlainTextLines lines("x\nyy");
-    TSearchOptions options;
-    options.FindText = "zz";
-    options.StartPosition = 0;
+    SearchOptions options;
+    options.findText = "zz";
+    options.startPosition = 0;
     CaretPoint caret{1, 2};
     EXPECT_EQ(searchStep(lines, options, true, 3, 0, 2, caret), -1);
     EXPECT_EQ(caret, (CaretPoint{0, 0}));

@@ -42,7 +42,7 @@ TEST(HistoryMenu, ShowsTheFirstMaxHistoryEntries)
     } rows[] = {
         {3, 5, 3},  // fewer than M
         {5, 5, 5},  // exactly M
-        {8, 3, 3},  // more than M: MaxHistory lowered below the list
+        {8, 3, 3},  // more than M: maxHistory lowered below the list
         {1, 10, 1},
         {4, 0, 1},  // M of 0 or less still offers the newest file
         {4, -7, 1},

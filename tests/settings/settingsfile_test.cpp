@@ -2,7 +2,7 @@
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "settings/SettingsFile.h"
-#include "settings/TextConfig.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@ protected:
     QTemporaryDir dir;
     QString exeDir = dir.filePath(QStringLiteral("bin"));
     QString path = dir.filePath(QStringLiteral("HEdit.Ini"));
-    TTextConfig config;
+    Settings config;
     // A 1280 x 800 screen with a 30-pixel panel at the bottom.
     SettingsEnvironment environment{QString(), QRect(0, 0, 1280, 770)};
 
@@ -67,25 +67,25 @@ protected:
 TEST_F(SettingsFileTest, WithoutAFileTheFileDefaultsApply)
 {
     const LoadedSettings loaded = load();
-    EXPECT_EQ(config.FontName, QStringLiteral("ＭＳ 明朝"));
-    EXPECT_EQ(config.CompactFontName, QStringLiteral("ＭＳ 明朝"));
-    EXPECT_EQ(config.FontSize, 9);
-    EXPECT_EQ(config.CompactFontSize, 9);
-    EXPECT_EQ(config.TextColor, clBlack);
-    EXPECT_EQ(config.BackColor, clWhite);
-    EXPECT_EQ(config.CompactTextColor, clBlack);
-    EXPECT_EQ(config.CompactBackColor, clWhite);
-    EXPECT_TRUE(config.WordWrap);
-    EXPECT_FALSE(config.CompactWordWrap);
-    EXPECT_TRUE(config.ShowFullPath);
-    EXPECT_EQ(config.MaxHistory, 5);
-    EXPECT_EQ(config.WrapColumns, 0);
-    EXPECT_EQ(config.CompactPosition, 0);
-    EXPECT_FALSE(config.RestorePosition);
-    EXPECT_FALSE(config.StartCompact);
-    EXPECT_EQ(config.Directory, exeDir + u'/');
+    EXPECT_EQ(config.fontName, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(config.compactFontName, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(config.fontSize, 9);
+    EXPECT_EQ(config.compactFontSize, 9);
+    EXPECT_EQ(config.textColor, clBlack);
+    EXPECT_EQ(config.backColor, clWhite);
+    EXPECT_EQ(config.compactTextColor, clBlack);
+    EXPECT_EQ(config.compactBackColor, clWhite);
+    EXPECT_TRUE(config.wordWrap);
+    EXPECT_FALSE(config.compactWordWrap);
+    EXPECT_TRUE(config.showFullPath);
+    EXPECT_EQ(config.maxHistory, 5);
+    EXPECT_EQ(config.wrapColumns, 0);
+    EXPECT_EQ(config.compactPosition, 0);
+    EXPECT_FALSE(config.restorePosition);
+    EXPECT_FALSE(config.startCompact);
+    EXPECT_EQ(config.directory, exeDir + u'/');
     EXPECT_TRUE(loaded.directoryFound);
-    EXPECT_TRUE(config.History.isEmpty());
+    EXPECT_TRUE(config.history.isEmpty());
     EXPECT_EQ(loaded.debugLevel, 0);
     EXPECT_FALSE(loaded.placement.sizeRestored) << "designed size";
     EXPECT_EQ(loaded.placement.position, Position::Centred);
@@ -96,22 +96,22 @@ TEST_F(SettingsFileTest, ColourRule)
 {
     put("[COLOR]\r\nTEXTCOLOR=clnone\r\nBACKCOLOR=clDefault\r\nHTEXTCOLOR=$20000000\r\nHBACKCOLOR=clNavy\r\n");
     load();
-    EXPECT_EQ(config.TextColor, clBlack) << "names differing in case are unknown";
-    EXPECT_EQ(config.BackColor, clDefault);
-    EXPECT_EQ(config.CompactTextColor, clBlack) << "hexadecimal is not read back";
-    EXPECT_EQ(config.CompactBackColor, clNavy);
+    EXPECT_EQ(config.textColor, clBlack) << "names differing in case are unknown";
+    EXPECT_EQ(config.backColor, clDefault);
+    EXPECT_EQ(config.compactTextColor, clBlack) << "hexadecimal is not read back";
+    EXPECT_EQ(config.compactBackColor, clNavy);
 
     save();
     ProfileFile file(path);
     EXPECT_EQ(file.readString("COLOR", "BACKCOLOR", ""), "$20000000");
-    TTextConfig next;
+    Settings next;
     loadSettings(file, next, environment);
-    EXPECT_EQ(next.BackColor, clWhite) << "the default colour turns white at the following start";
+    EXPECT_EQ(next.backColor, clWhite) << "the default colour turns white at the following start";
 
     put("[COLOR]\r\nTEXTCOLOR=clLtGray\r\n");
-    TTextConfig grey;
+    Settings grey;
     loadSettings(ProfileFile(path), grey, environment);
-    EXPECT_EQ(grey.TextColor, clSilver);
+    EXPECT_EQ(grey.textColor, clSilver);
     ProfileFile out(path);
     saveSettings(out, grey, QRect());
     EXPECT_EQ(out.readString("COLOR", "TEXTCOLOR", ""), "clSilver");
@@ -122,25 +122,25 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeAreClamped)
     struct Case
     {
         const char *line;
-        int TTextConfig::*member;
+        int Settings::*member;
         int expected;
     } cases[] = {
-        {"[OPTION]\r\nMAXHISTORY=12", &TTextConfig::MaxHistory, 5},
-        {"[OPTION]\r\nMAXHISTORY=-1", &TTextConfig::MaxHistory, 5},
-        {"[OPTION]\r\nMAXHISTORY=11", &TTextConfig::MaxHistory, 11},
-        {"[OPTION]\r\nMAXHISTORY=0", &TTextConfig::MaxHistory, 0},
-        {"[OPTION]\r\nMAXHISTORY=0x0A", &TTextConfig::MaxHistory, 10},
-        {"[OPTION]\r\nMAXHISTORY=", &TTextConfig::MaxHistory, 5},
-        {"[OPTION]\r\nSTRNUM=9", &TTextConfig::WrapColumns, 0},
-        {"[OPTION]\r\nSTRNUM=10", &TTextConfig::WrapColumns, 10},
-        {"[OPTION]\r\nSTRNUM=500", &TTextConfig::WrapColumns, 500},
-        {"[H-MODE]\r\nMODEPOS=7", &TTextConfig::CompactPosition, 0},
-        {"[H-MODE]\r\nMODEPOS=6", &TTextConfig::CompactPosition, 6},
-        {"[H-MODE]\r\nMODEPOS=-1", &TTextConfig::CompactPosition, -1},
+        {"[OPTION]\r\nMAXHISTORY=12", &Settings::maxHistory, 5},
+        {"[OPTION]\r\nMAXHISTORY=-1", &Settings::maxHistory, 5},
+        {"[OPTION]\r\nMAXHISTORY=11", &Settings::maxHistory, 11},
+        {"[OPTION]\r\nMAXHISTORY=0", &Settings::maxHistory, 0},
+        {"[OPTION]\r\nMAXHISTORY=0x0A", &Settings::maxHistory, 10},
+        {"[OPTION]\r\nMAXHISTORY=", &Settings::maxHistory, 5},
+        {"[OPTION]\r\nSTRNUM=9", &Settings::wrapColumns, 0},
+        {"[OPTION]\r\nSTRNUM=10", &Settings::wrapColumns, 10},
+        {"[OPTION]\r\nSTRNUM=500", &Settings::wrapColumns, 500},
+        {"[H-MODE]\r\nMODEPOS=7", &Settings::compactPosition, 0},
+        {"[H-MODE]\r\nMODEPOS=6", &Settings::compactPosition, 6},
+        {"[H-MODE]\r\nMODEPOS=-1", &Settings::compactPosition, -1},
     };
     for (const Case &c : cases) {
         put(c.line);
-        config = TTextConfig();
+        config = Settings();
         load();
         EXPECT_EQ(config.*c.member, c.expected) << c.line;
     }
@@ -180,8 +180,8 @@ TEST_F(SettingsFileTest, PositionIsRestoredOnlyInsideTheWorkAreasBounds)
     };
     for (const Case &c : cases) {
         put(QByteArray("[WINDOW]\r\n") + c.file + "\r\nWINSIZE=1\r\nHEIGHT=400\r\nWIDTH=500\r\n");
-        config = TTextConfig();
-        config.SetSecondInstance(c.secondInstance);
+        config = Settings();
+        config.setSecondInstance(c.secondInstance);
         const MainWindowPlacement p = load().placement;
         EXPECT_EQ(p.position, c.expected) << c.file;
         if (c.expected == Position::Restored) {
@@ -197,13 +197,13 @@ TEST_F(SettingsFileTest, HistoryKeys)
     put("[OPTION]\r\nMAXHISTORY=4\r\n[HISTORY]\r\nINDEX0=/a/One.txt\r\nINDEX1=\r\nINDEX2=/A/one.TXT\r\n"
         "INDEX3=/b/two.txt\r\nINDEX4=/c/beyond.txt\r\n");
     load();
-    EXPECT_EQ(config.History, (QStringList{"/a/One.txt", "/b/two.txt"}))
+    EXPECT_EQ(config.history, (QStringList{"/a/One.txt", "/b/two.txt"}))
         << "empty and repeated paths skipped, INDEX at MaxHistory ignored";
 
     put("[OPTION]\r\nMAXHISTORY=0\r\n[HISTORY]\r\nINDEX0=/a\r\n");
-    config = TTextConfig();
+    config = Settings();
     load();
-    EXPECT_TRUE(config.History.isEmpty());
+    EXPECT_TRUE(config.history.isEmpty());
 }
 
 TEST_F(SettingsFileTest, SavingAnEmptyHistoryLeavesTheSectionAlone)
@@ -217,11 +217,11 @@ TEST_F(SettingsFileTest, SavingAnEmptyHistoryLeavesTheSectionAlone)
 TEST_F(SettingsFileTest, LoweringMaxHistoryKeepsTheKeysBeyondIt)
 {
     for (int i = 7; i >= 0; --i)
-        config.History << QStringLiteral("/f/%1").arg(i);
-    config.SetMaxHistory(8);
+        config.history << QStringLiteral("/f/%1").arg(i);
+    config.setMaxHistory(8);
     save();
-    config.SetMaxHistory(3);
-    config.History = QStringList{"/new/0", "/new/1"};
+    config.setMaxHistory(3);
+    config.history = QStringList{"/new/0", "/new/1"};
     save();
     ProfileFile file(path);
     QStringList stored;
@@ -229,15 +229,15 @@ TEST_F(SettingsFileTest, LoweringMaxHistoryKeepsTheKeysBeyondIt)
         stored << file.readString("HISTORY", QStringLiteral("INDEX%1").arg(i), "-");
     EXPECT_EQ(stored, (QStringList{"/new/0", "/new/1", "", "/f/4", "/f/3", "/f/2", "/f/1", "/f/0"}));
 
-    TTextConfig next;
+    Settings next;
     loadSettings(file, next, environment);
-    EXPECT_EQ(next.History, (QStringList{"/new/0", "/new/1"}));
+    EXPECT_EQ(next.history, (QStringList{"/new/0", "/new/1"}));
 }
 
 TEST_F(SettingsFileTest, OnlyTheFirstMaxHistoryEntriesAreWritten)
 {
-    config.SetMaxHistory(2);
-    config.History = QStringList{"/a", "/b", "/hidden"};
+    config.setMaxHistory(2);
+    config.history = QStringList{"/a", "/b", "/hidden"};
     save();
     ProfileFile file(path);
     EXPECT_EQ(file.readString("HISTORY", "INDEX1", "-"), "/b");
@@ -246,7 +246,7 @@ TEST_F(SettingsFileTest, OnlyTheFirstMaxHistoryEntriesAreWritten)
 
 TEST_F(SettingsFileTest, ANewFileHasItsSectionsInOrderAndNoDebugKey)
 {
-    config.History << "/x";
+    config.history << "/x";
     save();
     EXPECT_EQ(sections(), (QStringList{"[WINDOW]", "[FONT]", "[COLOR]", "[OPTION]", "[H-MODE]", "[HISTORY]"}));
 
@@ -258,71 +258,71 @@ TEST_F(SettingsFileTest, ANewFileHasItsSectionsInOrderAndNoDebugKey)
 
 TEST_F(SettingsFileTest, SaveThenLoadGivesTheSameSettings)
 {
-    config.SetRestorePosition(true);
-    config.SetRestoreWindowSize(true);
-    config.SetFontName("IPAGothic");
-    config.SetFontSize(12);
-    config.SetCompactFontName("ＭＳ Ｐゴシック");
-    config.SetCompactFontSize(11);
-    config.SetUseSystemFont(true);
-    config.SetTextColor(clNavy);
-    config.SetBackColor(clInfoBk);
-    config.SetUseSystemColor(true);
-    config.SetCompactTextColor(clNone);
-    config.SetCompactBackColor(clYellow);
-    config.SetCompactUseSystemColor(true);
-    config.SetDirectory(exeDir + u'/');
-    config.SetMaxHistory(7);
-    config.SetWordWrap(false);
-    config.SetWrapColumns(72);
-    config.SetAutoIndent(true);
-    config.SetStartCompact(true);
-    config.SetShowFullPath(false);
-    config.SetSuppressExitDialog(true);
-    config.SetSuppressReloadCheck(true);
-    config.SetHideAppTitle(true);
-    config.SetHideFileTitle(true);
-    config.SetCompactWordWrap(true);
-    config.SetCompactPosition(6);
-    config.SetCompactTop(-5);
-    config.SetCompactLeft(33);
-    config.SetCompactWidth(400);
-    config.History = QStringList{"/home/ユーザー/表.txt", "/tmp/b.txt"};
+    config.setRestorePosition(true);
+    config.setRestoreWindowSize(true);
+    config.setFontName("IPAGothic");
+    config.setFontSize(12);
+    config.setCompactFontName("ＭＳ Ｐゴシック");
+    config.setCompactFontSize(11);
+    config.setUseSystemFont(true);
+    config.setTextColor(clNavy);
+    config.setBackColor(clInfoBk);
+    config.setUseSystemColor(true);
+    config.setCompactTextColor(clNone);
+    config.setCompactBackColor(clYellow);
+    config.setCompactUseSystemColor(true);
+    config.setDirectory(exeDir + u'/');
+    config.setMaxHistory(7);
+    config.setWordWrap(false);
+    config.setWrapColumns(72);
+    config.setAutoIndent(true);
+    config.setStartCompact(true);
+    config.setShowFullPath(false);
+    config.setSuppressExitDialog(true);
+    config.setSuppressReloadCheck(true);
+    config.setHideAppTitle(true);
+    config.setHideFileTitle(true);
+    config.setCompactWordWrap(true);
+    config.setCompactPosition(6);
+    config.setCompactTop(-5);
+    config.setCompactLeft(33);
+    config.setCompactWidth(400);
+    config.history = QStringList{"/home/ユーザー/表.txt", "/tmp/b.txt"};
     save(QRect(-8, 40, 700, 500));
 
-    TTextConfig next;
+    Settings next;
     const LoadedSettings loaded = loadSettings(ProfileFile(path), next, environment);
-    const TTextConfig &a = config, &b = next;
-    EXPECT_EQ(b.RestorePosition, a.RestorePosition);
-    EXPECT_EQ(b.RestoreWindowSize, a.RestoreWindowSize);
-    EXPECT_EQ(b.FontName, a.FontName);
-    EXPECT_EQ(b.FontSize, a.FontSize);
-    EXPECT_EQ(b.CompactFontName, a.CompactFontName);
-    EXPECT_EQ(b.CompactFontSize, a.CompactFontSize);
-    EXPECT_EQ(b.UseSystemFont, a.UseSystemFont);
-    EXPECT_EQ(b.TextColor, a.TextColor);
-    EXPECT_EQ(b.BackColor, a.BackColor);
-    EXPECT_EQ(b.UseSystemColor, a.UseSystemColor);
-    EXPECT_EQ(b.CompactTextColor, a.CompactTextColor);
-    EXPECT_EQ(b.CompactBackColor, a.CompactBackColor);
-    EXPECT_EQ(b.CompactUseSystemColor, a.CompactUseSystemColor);
-    EXPECT_EQ(b.Directory, a.Directory);
-    EXPECT_EQ(b.MaxHistory, a.MaxHistory);
-    EXPECT_EQ(b.WordWrap, a.WordWrap);
-    EXPECT_EQ(b.WrapColumns, a.WrapColumns);
-    EXPECT_EQ(b.AutoIndent, a.AutoIndent);
-    EXPECT_EQ(b.StartCompact, a.StartCompact);
-    EXPECT_EQ(b.ShowFullPath, a.ShowFullPath);
-    EXPECT_EQ(b.SuppressExitDialog, a.SuppressExitDialog);
-    EXPECT_EQ(b.SuppressReloadCheck, a.SuppressReloadCheck);
-    EXPECT_EQ(b.HideAppTitle, a.HideAppTitle);
-    EXPECT_EQ(b.HideFileTitle, a.HideFileTitle);
-    EXPECT_EQ(b.CompactWordWrap, a.CompactWordWrap);
-    EXPECT_EQ(b.CompactPosition, a.CompactPosition);
-    EXPECT_EQ(b.CompactTop, a.CompactTop);
-    EXPECT_EQ(b.CompactLeft, a.CompactLeft);
-    EXPECT_EQ(b.CompactWidth, a.CompactWidth);
-    EXPECT_EQ(b.History, a.History);
+    const Settings &a = config, &b = next;
+    EXPECT_EQ(b.restorePosition, a.restorePosition);
+    EXPECT_EQ(b.restoreWindowSize, a.restoreWindowSize);
+    EXPECT_EQ(b.fontName, a.fontName);
+    EXPECT_EQ(b.fontSize, a.fontSize);
+    EXPECT_EQ(b.compactFontName, a.compactFontName);
+    EXPECT_EQ(b.compactFontSize, a.compactFontSize);
+    EXPECT_EQ(b.useSystemFont, a.useSystemFont);
+    EXPECT_EQ(b.textColor, a.textColor);
+    EXPECT_EQ(b.backColor, a.backColor);
+    EXPECT_EQ(b.useSystemColor, a.useSystemColor);
+    EXPECT_EQ(b.compactTextColor, a.compactTextColor);
+    EXPECT_EQ(b.compactBackColor, a.compactBackColor);
+    EXPECT_EQ(b.compactUseSystemColor, a.compactUseSystemColor);
+    EXPECT_EQ(b.directory, a.directory);
+    EXPECT_EQ(b.maxHistory, a.maxHistory);
+    EXPECT_EQ(b.wordWrap, a.wordWrap);
+    EXPECT_EQ(b.wrapColumns, a.wrapColumns);
+    EXPECT_EQ(b.autoIndent, a.autoIndent);
+    EXPECT_EQ(b.startCompact, a.startCompact);
+    EXPECT_EQ(b.showFullPath, a.showFullPath);
+    EXPECT_EQ(b.suppressExitDialog, a.suppressExitDialog);
+    EXPECT_EQ(b.suppressReloadCheck, a.suppressReloadCheck);
+    EXPECT_EQ(b.hideAppTitle, a.hideAppTitle);
+    EXPECT_EQ(b.hideFileTitle, a.hideFileTitle);
+    EXPECT_EQ(b.compactWordWrap, a.compactWordWrap);
+    EXPECT_EQ(b.compactPosition, a.compactPosition);
+    EXPECT_EQ(b.compactTop, a.compactTop);
+    EXPECT_EQ(b.compactLeft, a.compactLeft);
+    EXPECT_EQ(b.compactWidth, a.compactWidth);
+    EXPECT_EQ(b.history, a.history);
     EXPECT_EQ(loaded.placement.position, Position::Restored);
     EXPECT_EQ(loaded.placement.topLeft, QPoint(-8, 40));
     EXPECT_EQ(loaded.placement.size, QSize(700, 500));
@@ -332,20 +332,20 @@ TEST_F(SettingsFileTest, SaveThenLoadGivesTheSameSettings)
 TEST_F(SettingsFileTest, DirIsTakenOnlyWhenTheDirectoryExists)
 {
     put("[OPTION]\r\nDIR=" + QFile::encodeName(dir.filePath("gone/")) + "\r\n");
-    config.SetDirectory("/kept/");
+    config.setDirectory("/kept/");
     LoadedSettings loaded = load();
     EXPECT_FALSE(loaded.directoryFound);
-    EXPECT_EQ(config.Directory, "/kept/");
+    EXPECT_EQ(config.directory, "/kept/");
 
     put("[OPTION]\r\nDIR=" + QFile::encodeName(dir.path()) + "\r\n");
     loaded = load();
     EXPECT_TRUE(loaded.directoryFound);
-    EXPECT_EQ(config.Directory, dir.path() + u'/') << "a directory ends in the separator";
+    EXPECT_EQ(config.directory, dir.path() + u'/') << "a directory ends in the separator";
 
     put("[OPTION]\r\nDIR=\r\n");
-    config.SetDirectory("/kept/");
+    config.setDirectory("/kept/");
     EXPECT_FALSE(load().directoryFound) << "an empty DIR is no directory";
-    EXPECT_EQ(config.Directory, "/kept/");
+    EXPECT_EQ(config.directory, "/kept/");
 }
 
 TEST_F(SettingsFileTest, AFailedSaveNamesTheFileAndKeepsWhatWasWritten)
@@ -395,12 +395,12 @@ TEST_F(SettingsFileTest, ASaveStopsAtTheKeyThatCannotBeWritten)
 
 TEST_F(SettingsFileTest, ATextTheFileCannotHoldKeepsTheStoredValue)
 {
-    config.History = QStringList{"/a", "/b"};
+    config.history = QStringList{"/a", "/b"};
     save();
     const QString lone = QStringLiteral("Sans ") + QChar(0xD800);
-    config.SetFontName(lone);
-    config.SetFontSize(14);
-    config.History = QStringList{"/a", QStringLiteral("/x") + QChar(0xDBFF) + QStringLiteral("/b")};
+    config.setFontName(lone);
+    config.setFontSize(14);
+    config.history = QStringList{"/a", QStringLiteral("/x") + QChar(0xDBFF) + QStringLiteral("/b")};
     save();
     ProfileFile file(path);
     EXPECT_EQ(file.readString("FONT", "FONTNAME", "-"), QStringLiteral("ＭＳ ゴシック"));
@@ -412,18 +412,18 @@ TEST_F(SettingsFileTest, PathsCp932CannotHoldAreKeptInTheHistoryAndDir)
 {
     const QString folder = dir.filePath(QStringLiteral("dé"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    config.SetDirectory(folder + u'/');
-    config.History = QStringList{folder + QStringLiteral("/café.txt"), QStringLiteral("/plain.txt")};
+    config.setDirectory(folder + u'/');
+    config.history = QStringList{folder + QStringLiteral("/café.txt"), QStringLiteral("/plain.txt")};
     save();
     EXPECT_TRUE(contents().startsWith("\xEF\xBB\xBF[WINDOW]")) << "written as UTF-8 with the mark";
 
-    TTextConfig loaded;
+    Settings loaded;
     ProfileFile file(path);
     const LoadedSettings result = loadSettings(file, loaded, environment);
     EXPECT_TRUE(result.directoryFound);
-    EXPECT_EQ(loaded.Directory, folder + u'/');
-    EXPECT_EQ(loaded.History, config.History);
-    EXPECT_EQ(loaded.FontName, config.FontName) << "the CP932 texts come back too";
+    EXPECT_EQ(loaded.directory, folder + u'/');
+    EXPECT_EQ(loaded.history, config.history);
+    EXPECT_EQ(loaded.fontName, config.fontName) << "the CP932 texts come back too";
 }
 
 TEST_F(SettingsFileTest, ConfigDirectoryIsCreatedOnTheFirstSave)

@@ -1,0 +1,411 @@
+// The text control on a 50 MB CP932 document wrapped at 80 half-width
+// columns, against QPlainTextEdit doing the same work.
+#include "bench/BenchData.h"
+#include "bench/BenchMemory.h"
+#include "editor/DocumentRules.h"
+#include "platform/CodePage.h"
+#include "platform/DocumentFile.h"
+#include "platform/textedit/TextEdit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int wrapColumns = 80;
+
+QFont benchFont()
+{
+    QFont f(QStringLiteral("IPAGothic"));
+    f.setPixelSize(16);
+    f.setKerning(false);
+    return f;
+}
+
+int wrapWidth(int columns)
+{
+    return int(std::ceil(columns * QFontMetricsF(benchFont()).horizontalAdvance(QChar(u' '))));
+}
+
+void setupControl(TextEdit &edit, int columns)
+{
+    edit.setFont(benchFont());
+    edit.resize(800, 600);
+    edit.setWordWrap(true);
+    edit.setRect(3, 0, 3 + wrapWidth(columns), 600);
+}
+
+void typeKey(QWidget &w, char c)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+    QCoreApplication::sendEvent(&w, &press);
+}
+
+// Typing goes on line after line: every 64th key is Enter, so the typed line
+// stays as long as a real one.
+void typeNext(QWidget &w, int &typed)
+{
+    if (++typed % 64 == 0) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(&w, &press);
+    } else {
+        typeKey(w, 'a');
+    }
+}
+
+// ---- open ----------------------------------------------------------------
+
+void BM_Open_Control(benchmark::State &state)
+{
+    const QByteArray &bytes = benchdata::cp932Document();
+    cp932::decode(QByteArrayView(bytes).first(1)); // code tables built once, not timed
+    const double rssBefore = benchmemory::residentMiB();
+    qsizetype rows = 0;
+    double rssHeld = 0, peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchmemory::resetPeakResident();
+        const double rssStart = benchmemory::residentMiB();
+        state.ResumeTiming();
+        {
+            TextEdit edit;
+            setupControl(edit, wrapColumns);
+            edit.setText(decodeDocument(bytes).text);
+            rows = edit.lines().count();
+            benchmark::DoNotOptimize(rows);
+            state.PauseTiming();
+            rssHeld = benchmemory::residentMiB() - rssBefore;
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
+        peak = std::max(peak, benchmemory::peakResidentMiB() - rssStart);
+        state.ResumeTiming();
+    }
+    state.counters["screen_lines"] = double(rows);
+    state.counters["file_MiB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["held_MiB"] = rssHeld; // resident growth with the document held
+    // The most the open needed at once, above what was resident before it
+    // (the file's bytes are resident throughout, as after a read).
+    state.counters["peak_MiB"] = peak;
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+// A large text is decoded, cut into lines and wrapped on several threads:
+// the time is the wall clock (what the user waits), CPU the whole process's.
+BENCHMARK(BM_Open_Control)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// QPlainTextEdit with every block laid out at the control's wrap width.
+std::unique_ptr<QPlainTextEdit> laidOutPlainTextEdit(const QString &text)
+{
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->setFont(benchFont());
+    // It wraps only at its viewport's width: make the viewport that wide.
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setFrameStyle(QFrame::NoFrame);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->document()->setDocumentMargin(0);
+    edit->setAttribute(Qt::WA_DontShowOnScreen);
+    edit->resize(wrapWidth(wrapColumns), 600);
+    edit->show();
+    edit->setPlainText(text);
+    QTextDocument *doc = edit->document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        layout->blockBoundingRect(b); // lays the block out
+    return edit;
+}
+
+// Widgets shared by several cases live until the application object goes,
+// not past it (a widget must not outlive QApplication).
+QPlainTextEdit *plainTextEdit = nullptr;
+TextEdit *control = nullptr;
+
+void deleteSharedWidgets()
+{
+    delete plainTextEdit;
+    plainTextEdit = nullptr;
+    delete control;
+    control = nullptr;
+}
+
+void registerCleanup()
+{
+    static const bool registered = [] {
+        qAddPostRoutine(deleteSharedWidgets);
+        return true;
+    }();
+    (void)registered;
+}
+
+QPlainTextEdit &sharedPlainTextEdit()
+{
+    if (!plainTextEdit) {
+        registerCleanup();
+        plainTextEdit = laidOutPlainTextEdit(benchdata::documentText()).release();
+    }
+    return *plainTextEdit;
+}
+
+void BM_Open_PlainTextEdit(benchmark::State &state)
+{
+    const QByteArray &bytes = benchdata::cp932Document();
+    cp932::decode(QByteArrayView(bytes).first(1));
+    int lines = 0;
+    for (auto _ : state) {
+        auto edit = laidOutPlainTextEdit(decodeDocument(bytes).text);
+        lines = edit->document()->lineCount();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["screen_lines"] = lines;
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Open_PlainTextEdit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- typing at the end ---------------------------------------------------
+
+TextEdit &sharedControl()
+{
+    if (!control) {
+        registerCleanup();
+        control = new TextEdit;
+        setupControl(*control, wrapColumns);
+        control->setText(benchdata::documentText());
+    }
+    return *control;
+}
+
+void BM_TypeAtEnd_Control(benchmark::State &state)
+{
+    TextEdit &edit = sharedControl();
+    const QString original = edit.text();
+    edit.setMaxLength(edit.textLength() * 2);
+    edit.setSelStart(-1);
+    qsizetype count = 0;
+    int typed = 0;
+    for (auto _ : state) {
+        typeNext(edit, typed);
+        count = edit.lines().count();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["screen_lines"] = double(count);
+    edit.setText(original);
+}
+BENCHMARK(BM_TypeAtEnd_Control)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeAtEnd_PlainTextEdit(benchmark::State &state)
+{
+    QPlainTextEdit &edit = sharedPlainTextEdit();
+    edit.moveCursor(QTextCursor::End);
+    int count = 0;
+    int typed = 0;
+    for (auto _ : state) {
+        typeNext(edit, typed);
+        count = edit.document()->lineCount();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["screen_lines"] = count;
+}
+BENCHMARK(BM_TypeAtEnd_PlainTextEdit)->Unit(benchmark::kMicrosecond);
+
+// ---- line queries ----------------------------------------------------------
+
+constexpr int queries = 100000;
+
+void BM_LineQueries_Control(benchmark::State &state)
+{
+    TextEdit &edit = sharedControl();
+    std::mt19937_64 rng(42);
+    const qsizetype length = edit.textLength();
+    const qsizetype lines = edit.lines().count();
+    std::vector<qsizetype> pos(queries), line(queries);
+    for (int i = 0; i < queries; ++i) {
+        pos[size_t(i)] = qsizetype(rng() % quint64(length));
+        line[size_t(i)] = qsizetype(rng() % quint64(lines));
+    }
+    for (auto _ : state) {
+        qsizetype sum = 0;
+        for (int i = 0; i < queries; ++i) {
+            sum += edit.lineFromChar(pos[size_t(i)]);
+            sum += edit.lineIndex(line[size_t(i)]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * queries * 2);
+}
+BENCHMARK(BM_LineQueries_Control)->Unit(benchmark::kMillisecond);
+
+void BM_LineQueries_PlainTextEdit(benchmark::State &state)
+{
+    QTextDocument *doc = sharedPlainTextEdit().document();
+    std::mt19937_64 rng(42);
+    const int length = doc->characterCount();
+    const int lines = doc->lineCount();
+    std::vector<int> pos(queries), line(queries);
+    for (int i = 0; i < queries; ++i) {
+        pos[size_t(i)] = int(rng() % quint64(length));
+        line[size_t(i)] = int(rng() % quint64(lines));
+    }
+    for (auto _ : state) {
+        qsizetype sum = 0;
+        for (int i = 0; i < queries; ++i) {
+            const QTextBlock b = doc->findBlock(pos[size_t(i)]);
+            sum += b.firstLineNumber() + b.layout()->lineCount();
+            sum += doc->findBlockByLineNumber(line[size_t(i)]).position();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * queries * 2);
+}
+BENCHMARK(BM_LineQueries_PlainTextEdit)->Unit(benchmark::kMillisecond);
+
+// ---- re-wrapping --------------------------------------------------------------
+
+void BM_Rewrap_Control(benchmark::State &state)
+{
+    TextEdit &edit = sharedControl();
+    int columns = wrapColumns;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        columns = columns == wrapColumns ? wrapColumns - 1 : wrapColumns;
+        edit.setRect(3, 0, 3 + wrapWidth(columns), 600);
+        rows = edit.lines().count();
+        benchmark::DoNotOptimize(rows);
+    }
+    edit.setRect(3, 0, 3 + wrapWidth(wrapColumns), 600);
+    state.counters["screen_lines"] = double(rows);
+    state.SetBytesProcessed(state.iterations() * benchdata::cp932Document().size());
+}
+BENCHMARK(BM_Rewrap_Control)->Unit(benchmark::kMillisecond);
+
+// ---- one long line ---------------------------------------------------------------
+
+// A 10 MB line: the document's first 10 MB with every break made two spaces.
+const QByteArray &longLineBytes()
+{
+    static const QByteArray bytes = [] {
+        QByteArray b = benchdata::cp932Document().first(10 * 1024 * 1024);
+        b.replace("\r\n", "  ");
+        return b;
+    }();
+    return bytes;
+}
+
+void BM_Open_LongLine_Control(benchmark::State &state)
+{
+    const QByteArray &bytes = longLineBytes();
+    cp932::decode(QByteArrayView(bytes).first(1));
+    double openMs = 0, typeMs = 0, queryMs = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        TextEdit edit;
+        setupControl(edit, wrapColumns);
+        edit.setMaxLength(maxLengthAfter(bytes.size())); // what the program allows after an open
+        QElapsedTimer t;
+        t.start();
+        edit.setText(decodeDocument(bytes).text);
+        openMs = double(t.nsecsElapsed()) / 1e6;
+        edit.setSelStart(edit.textLength() / 2);
+        const qsizetype before = edit.textLength();
+        t.restart();
+        typeKey(edit, 'a');
+        typeMs = double(t.nsecsElapsed()) / 1e6;
+        if (edit.textLength() != before + 1) {
+            state.SkipWithError("the typed key was not inserted");
+            break;
+        }
+        t.restart();
+        rows = edit.lines().count();
+        benchmark::DoNotOptimize(edit.lineFromChar(-1));
+        benchmark::DoNotOptimize(edit.lineIndex(rows / 3));
+        queryMs = double(t.nsecsElapsed()) / 1e6;
+    }
+    state.counters["open_ms"] = openMs;
+    state.counters["type_ms"] = typeMs;
+    state.counters["first_query_ms"] = queryMs;
+    state.counters["screen_lines"] = double(rows);
+}
+BENCHMARK(BM_Open_LongLine_Control)->Unit(benchmark::kMillisecond);
+
+// A key typed in the middle of the 10 MB line, wrapping on: against
+// BM_TypeAtEnd_Control, a key at the end of the 50 MB document.
+void BM_Type_LongLine_Wrap(benchmark::State &state)
+{
+    TextEdit edit;
+    setupControl(edit, wrapColumns);
+    edit.setText(decodeDocument(longLineBytes()).text);
+    edit.setMaxLength(edit.textLength() * 2);
+    edit.setSelStart(edit.textLength() / 2);
+    const qsizetype before = edit.textLength();
+    qsizetype typed = 0;
+    for (auto _ : state) {
+        typeKey(edit, 'a');
+        ++typed;
+    }
+    if (edit.textLength() != before + typed)
+        state.SkipWithError("a typed key was not inserted");
+    state.counters["screen_lines"] = double(edit.lines().count());
+}
+BENCHMARK(BM_Type_LongLine_Wrap)->Unit(benchmark::kMicrosecond);
+
+// ---- painting -------------------------------------------------------------
+
+// The window as a repaint after a key paints it.
+void paintControl(benchmark::State &state, TextEdit &edit)
+{
+    QImage image(edit.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        edit.viewport()->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void setupUnwrapped(TextEdit &edit)
+{
+    edit.setFont(benchFont());
+    edit.resize(800, 600);
+    edit.setWordWrap(false);
+}
+
+// The window of ordinary lines: the document's start.
+void BM_Paint_Page(benchmark::State &state)
+{
+    TextEdit edit;
+    setupUnwrapped(edit);
+    const QString &text = benchdata::documentText();
+    edit.setText(text.left(text.indexOf(u'\n', 100000) + 1));
+    edit.setSelStart(50000);
+    edit.scrollCaret();
+    paintControl(state, edit);
+}
+BENCHMARK(BM_Paint_Page)->Unit(benchmark::kMicrosecond);
+
+// The 10 MB line with wrapping off, the window in its middle, where the
+// caret is: against BM_Paint_Page.
+void BM_Paint_LongLine_NoWrap(benchmark::State &state)
+{
+    TextEdit edit;
+    setupUnwrapped(edit);
+    edit.setText(decodeDocument(longLineBytes()).text);
+    edit.setSelStart(edit.textLength() / 2);
+    edit.scrollCaret();
+    paintControl(state, edit);
+    state.counters["h_offset"] = edit.horizontalScrollBar()->value();
+}
+BENCHMARK(BM_Paint_LongLine_NoWrap)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class CompactHost;
+class MenuItem;
+class PopupMenu;
+class TextEdit;
+class Settings;
+class TrayIcon;
+
+// The compact strip: a borderless, one-line window with a thin sizing frame
+// that holds the document while the compact mode shows. Everything is
+// reached through its popup menu and the notification-area icon's menu.
+class CompactStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CompactStrip(CompactHost &host, QWidget *owner = nullptr);
+    ~CompactStrip() override;
+
+    // Thickness of the sizing frame around the editor, in pixels.
+    static constexpr int frameWidth = 3;
+    // The outer width before any placement: a client 237 wide.
+    static constexpr int designWidth = 237 + 2 * frameWidth;
+
+    // The height of the client area (inside the frame), the editor filling it.
+    void setClientHeight(int height);
+    int clientHeight() const;
+
+    // Places and sizes the strip by a placement code; the height stays.
+    void moveToPlacement(quint32 code);
+    // compactTop, compactLeft, compactWidth := the strip's outer geometry.
+    void storeGeometry();
+    // The work area or the screen changed: the strip goes to its placement
+    // in the new work area (the free placement only stays inside the screen).
+    void followWorkArea();
+
+    // The strip's history submenu "開き直す(&R)".
+    void buildStripHistoryMenu(const QStringList &list, int maxHistory);
+
+    // ---- Event handlers and commands ---------------------------------------
+    void stripEditorChanged();
+    void stripEditorKeyDown(quint16 &key, unsigned shift);
+    void stripEditorKeyUp(quint16 &key, unsigned shift);
+    void stripEditorSelectionChanged();
+    void updateStripMenu();
+    void updateTrayMenu();
+    // The compact popup's open command, and a history item's.
+    void openFile();
+    void openHistoryItem(QObject *item);
+    void save();
+    void undoEdit();
+    void copy();
+    void cut();
+    void paste();
+    void deleteSelection();
+    void selectAllText();
+    void goToFileStart();
+    void goToFileEnd();
+    void openFindDialog();
+    void findNext();
+    void showHelp();
+    void showSettingsDialog();
+    void showAbout();
+    // What the six items of 再配置 do, each with its placement code.
+    void placeStripAt(quint32 code);
+    void hideToTray();
+    void showStrip();
+    void leaveMode();
+    void quitProgram();
+    void showFromTray();
+
+    // The caret hint shown as the strip's tool tip, "12行目:5文字目".
+    QString caretHint() const { return toolTip(); }
+
+    // ---- Widgets --------------------------------------------------------------
+    TextEdit *stripEditor = nullptr;
+    PopupMenu *stripMenu = nullptr;
+    MenuItem *caretLineItem = nullptr, *stripOpenItem = nullptr, *stripSaveItem = nullptr, *stripHistoryMenu = nullptr,
+              *stripUndoItem = nullptr, *stripCopyItem = nullptr, *stripCutItem = nullptr, *stripPasteItem = nullptr,
+              *stripDeleteItem = nullptr, *stripSelectAllItem = nullptr, *stripFileStartItem = nullptr,
+              *stripFileEndItem = nullptr, *stripFindItem = nullptr, *stripFindNextItem = nullptr,
+              *stripHelpItem = nullptr, *stripSettingsItem = nullptr, *placeMenu = nullptr, *placeTopItem = nullptr,
+              *placeBottomItem = nullptr, *placeTopLeftItem = nullptr, *placeBottomLeftItem = nullptr,
+              *placeTopRightItem = nullptr, *placeBottomRightItem = nullptr, *minimizeItem = nullptr,
+              *leaveModeItem = nullptr, *stripExitItem = nullptr;
+    TrayIcon *trayIcon = nullptr;
+    PopupMenu *trayMenu = nullptr;
+    MenuItem *trayHelpItem = nullptr, *trayAboutItem = nullptr, *traySettingsItem = nullptr,
+              *trayRestoreItem = nullptr, *trayLeaveModeItem = nullptr, *trayExitItem = nullptr;
+
+    // ---- State ---------------------------------------------------------------
+    quint16 lastKey = 0;
+    bool indentArmed = true;
+    bool indentInProgress = false;
+    bool loading = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void buildMenus();
+    // Runs an open that loads into the strip's editor, then shows its start.
+    void openInStrip(const std::function<void()> &open);
+    void onShown();
+    void onResized();
+    void markModified();
+    int frameHit(QPoint pos) const;
+
+    CompactHost &host;
+    Settings &settings;
+};

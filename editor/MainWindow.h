@@ -1,0 +1,262 @@
+#pragma once
+
+#include "compact/CompactHost.h"
+#include "navigation/NavigationHost.h"
+#include "search/SearchHost.h"
+#include "platform/DocumentFile.h"
+#include "settings/SettingsFile.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QLabel;
+class AboutBox;
+class CompactStrip;
+class DebugWindow;
+class CommonDialogs;
+class ReplaceDialog;
+class FindDialog;
+class GoToLineDialog;
+class MarksDialog;
+class MainMenu;
+class MenuItem;
+class PopupMenu;
+class TextEdit;
+class Settings;
+
+// How a main window is set up: the settings file, the command line and the
+// directory relative names are resolved against. The program takes them
+// from the running process; tests give their own.
+struct MainWindowSetup
+{
+    QString settingsPath;
+    SettingsEnvironment environment;
+    QStringList arguments; // the command line's parameters, without the program
+    QString currentDir;    // empty when the system cannot name it
+
+    // argc and argv as the application object left them.
+    static MainWindowSetup fromProcess(int argc, char **argv);
+};
+
+// The main editor window: owns the document and the operations the other
+// windows call (titles, open and save, the caret model, display settings).
+class MainWindow : public QMainWindow, public CompactHost, public SearchHost, public NavigationHost
+{
+    Q_OBJECT
+public:
+    MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // ---- Document lifecycle ----------------------------------------------
+    // True when the file was loaded.
+    bool openDocument(const QString &path);
+    void openWithDialog() override;
+    // The save commands; each is true when the file was written. 上書き保存
+    // first asks when another program changed the file; 名前を付けて保存
+    // always asks for a name; the save prompts and the strip's save do
+    // neither, asking for a name only for an untitled document.
+    bool save();
+    bool saveAs();
+    bool saveWithoutDiskCheck() override;
+    void openNewWindow();
+    void reload();
+    void exitProgram() override;
+    void updateFileMenu();
+    void showHelp();
+    void showAbout();
+    void checkExternalChange();
+    // Opens the first of dropped files (the whole path) as the shell's drop does.
+    void openDroppedFiles(const QStringList &paths);
+    void openHistoryItem(QObject *item) override;
+    void buildHistoryMenu(const QStringList &list);
+    void buildStripHistoryMenu(const QStringList &list);
+
+    void updateTitle();
+    void showModifiedTitle() override;
+
+    // ---- Path helpers --------------------------------------------------
+    void setDocumentPath(const QString &path);
+    // Size of the file in bytes; throws PlatformError when it cannot be read.
+    qint64 measureFileSize(const QString &path) const;
+    // The file differs from the one last opened or saved, in its size or its
+    // modification time; throws PlatformError when it cannot be read.
+    bool changedOnDisk(const QString &path) const;
+
+    // ---- Caret model -----------------------------------------------------
+    // Also what the dialogs and the strip ask of the main window.
+    void updateCaretStatus(TextEdit *target) override;
+    void moveCaretToLine(qint64 line) override;
+    void keepCaretVisible(TextEdit *target) override;
+    void goToFileStart();
+    void goToFileEnd();
+
+    // ---- Editing ---------------------------------------------------------
+    void updateEditMenu();
+    void updatePopupMenu();
+    void undoEdit();
+    void copy();
+    void cut();
+    void paste();
+    void deleteSelection();
+    void selectAllText();
+
+    // ---- Display settings --------------------------------------------------
+    void applyTextColors();
+    void applyBackColors();
+    void applySystemColors();
+    void applyImeColors();
+    void applyFonts();
+    void applyDefaultAttributes();
+    void applyStripRect(int size);
+    void applyWrapRect();
+    void showSettingsDialog();
+
+    // ---- Settings file ------------------------------------------------------
+    void readSettingsFile();
+    void writeSettingsFile();
+
+    // ---- Search and navigation ------------------------------------------------
+    void updateSearchMenu();
+    void openFindDialog();
+    void findNext();
+    void openReplaceDialog();
+    void replaceNext();
+    void openGoToLineDialog();
+    void openMarksDialog();
+    void markCaretLine();
+    // SearchHost and NavigationHost: what the dialogs ask of the main window.
+    QWidget *mainWindow() override { return this; }
+    TextEdit *mainEditor() override { return editor; }
+    TextEdit *compactEditor() override;
+    void resetLastKey() override { lastKey = 0; }
+    void markModified() override;
+
+    // ---- Compact mode ----------------------------------------------------------
+    // The main menu's ひそりモード: lastKey := 0, then enterCompactMode.
+    void startCompactMode();
+    // Moves the document into the strip and shows it with its icon.
+    void enterCompactMode();
+    // Moves the document back and shows the main window (the strip's ﾓｰﾄﾞ終了).
+    void leaveCompactMode() override;
+    // CompactHost: what the strip asks besides the operations above.
+    Settings &sharedSettings() override { return settings; }
+    SettingsDialogServices settingsDialogServices() override;
+    bool findDialogShowing() const override { return findDialogVisible(); }
+    void showFindDialog() override;
+    void findNextFromStrip() override;
+    void quitFromStrip() override;
+
+    // Status bar panel text (0 line, 1 column, 2 insert/overwrite).
+    QString statusPanel(int index) const;
+    // The application title (the task list's text on other desktops).
+    QString applicationTitle() const { return appTitleText; }
+    DocumentEncoding documentEncoding() const { return currentEncoding; }
+
+    // ---- Widgets --------------------------------------------------------------
+    TextEdit *editor = nullptr;
+    MainMenu *mainMenu = nullptr;
+    PopupMenu *popupMenu = nullptr;
+    CommonDialogs *commonDialogs = nullptr;
+    CompactStrip *strip = nullptr;
+    DebugWindow *debugWindow = nullptr;
+    GoToLineDialog *goToLineDialog = nullptr;
+    MarksDialog *marksDialog = nullptr;
+
+    MenuItem *fileMenu = nullptr, *newItem = nullptr, *openItem = nullptr, *saveItem = nullptr,
+              *saveAsItem = nullptr, *reloadItem = nullptr, *historyMenu = nullptr, *exitItem = nullptr;
+    MenuItem *editMenu = nullptr, *undoItem = nullptr, *copyItem = nullptr, *cutItem = nullptr,
+              *pasteItem = nullptr, *deleteItem = nullptr, *selectAllItem = nullptr;
+    MenuItem *searchMenu = nullptr, *findItem = nullptr, *findNextItem = nullptr,
+              *replaceItem = nullptr, *replaceNextItem = nullptr, *goToLineItem = nullptr,
+              *fileStartItem = nullptr, *fileEndItem = nullptr, *marksItem = nullptr,
+              *addMarkItem = nullptr;
+    MenuItem *viewMenu = nullptr, *settingsItem = nullptr, *compactModeItem = nullptr;
+    MenuItem *helpMenu = nullptr, *helpItem = nullptr, *aboutItem = nullptr;
+    MenuItem *popupUndoItem = nullptr, *popupCopyItem = nullptr, *popupCutItem = nullptr, *popupPasteItem = nullptr,
+              *popupDeleteItem = nullptr, *popupSelectAllItem = nullptr;
+
+    // ---- State ---------------------------------------------------------------
+    bool closing = false;
+    bool indentInProgress = false;
+    bool indentArmed = true;
+    bool insertMode = true;
+    bool openingDropped = false;
+    bool titleLocked = false;
+    bool firstActivation = true;
+    bool loading = false;
+    quint16 lastKey = 0;
+    quint32 selectionDirection = 0;
+    qint64 jumpLine = 0;
+    int debugLevel = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void connectEditor();
+    // The save prompt; true when the caller may go on (No, or Yes and saved).
+    bool promptSave();
+    // The editor that holds the document has text (a save has something to write).
+    bool hasTextToSave() const;
+    // What the save commands share; they differ in what they ask first.
+    enum class SaveAsk { NameIfUntitled, DiskChangeAndNameIfUntitled, Name };
+    bool saveDocument(SaveAsk ask);
+    // Asks when the text cannot be held by the encoding; false: do not save.
+    bool chooseSaveEncoding(const QString &text, DocumentEncoding &encoding);
+    void setTitles(const QString &caption);
+    // True when the close may go on.
+    bool confirmClose();
+    void onShown();
+    void onResized();
+    void onActivated();
+    // Sizes and places the window by the settings file, for a window frame of `frame`.
+    void applyPlacement(const QMargins &frame);
+    // The window's outer frame on the screen.
+    QRect outerFrame() const;
+    // Keeps the outer frame of the shown window for the settings file.
+    void rememberFrame();
+
+    void editorChanged();
+    void editorSelectionChanged();
+    void editorKeyDown(quint16 &key, unsigned shift);
+    void editorKeyUp(quint16 &key, unsigned shift);
+    void editorMouseUp();
+    void setStatusPanel(int index, const QString &text);
+    // The caret's line and column (zero-based) in panels 0 and 1. They
+    // change at every caret move; the labels take them once per turn of the
+    // event loop (and before they paint): setting the two labels costs more
+    // than the search step itself, and a run of steps or replacements inside
+    // one turn would set them at every one of them.
+    void showCaretStatus(qint64 line, qint64 column);
+    void applyCaretStatus();
+    bool findDialogVisible() const;
+
+    Settings &settings;
+    MainWindowSetup setup;
+    QLabel *statusPanels[3] = {nullptr, nullptr, nullptr};
+    qint64 statusLine = 0, statusColumn = 0;
+    bool statusPending = false;
+    QString appTitleText;
+    DocumentEncoding currentEncoding = DocumentEncoding::Cp932;
+    MainWindowPlacement windowPlacement;
+    bool placementPending = false;
+    QRect shownFrame;
+    qint64 fileModifiedNs = 0; // modification time of the file last opened or saved
+    bool checkingExternalChange = false;
+};
+
+// The program's main window while it exists (what the other windows reach),
+// and the find and replace dialogs the start-up creates after it.
+extern QPointer<MainWindow> theMainWindow;
+extern QPointer<FindDialog> theFindDialog;
+extern QPointer<ReplaceDialog> theReplaceDialog;

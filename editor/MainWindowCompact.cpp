@@ -1,0 +1,144 @@
+// The switch of the document between the main window and the compact strip.
+#include "editor/MainWindow.h"
+
+#include "compact/CompactStrip.h"
+#include "compact/TrayIcon.h"
+#include "dialogs/CommonDialogs.h"
+#include "dialogs/FontDialog.h"
+#include "editor/DocumentRules.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformError.h"
+#include "platform/textedit/TextEdit.h"
+#include "search/ReplaceDialog.h"
+#include "search/FindDialog.h"
+#include "settings/SettingsDialogServices.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+
+void MainWindow::startCompactMode()
+{
+    lastKey = 0;
+    enterCompactMode();
+}
+
+void MainWindow::enterCompactMode()
+{
+    // Entering again would put the main editor's older text over the strip's.
+    if (settings.compactActive || !strip)
+        return;
+    if (theFindDialog && theFindDialog->isVisible())
+        theFindDialog->close();
+    if (theReplaceDialog && theReplaceDialog->isVisible())
+        theReplaceDialog->close();
+    const qsizetype s = editor->selStart();
+    if (debugLevel == 0)
+        hide();
+    settings.setCompactActive(true);
+    if (settings.wordWrap)
+        editor->setWordWrap(false);
+    strip->stripEditor->setWordWrap(settings.compactWordWrap);
+    editor->setSelStart(s);
+    updateCaretStatus(editor);
+    strip->moveToPlacement(quint32(settings.compactPosition));
+
+    // Without a tray the strip still shows the document; only the icon is
+    // missing, and it stays wanted: it comes once a tray appears.
+    QString iconError;
+    try {
+        strip->trayIcon->setVisible(true);
+    } catch (const PlatformError &e) {
+        iconError = e.message();
+    }
+
+    // Shown without taking the keyboard focus; a click on it gives it the focus.
+    strip->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    strip->show();
+    strip->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // The document may be longer than the control's default limit for typing.
+    strip->stripEditor->setMaxLength(editor->maxLength());
+    strip->loading = true;
+    strip->stripEditor->lines().assign(editor->lines());
+    strip->loading = false;
+    strip->stripEditor->setSelStart(s);
+    strip->stripEditor->scrollCaret();
+    // Some window managers take a frameless window's first place wrongly.
+    strip->moveToPlacement(quint32(settings.compactPosition));
+
+    if (!iconError.isEmpty())
+        showMessage(strip, iconError, AppTitle, MessageIcon::Error, MessageButtons::Ok);
+}
+
+void MainWindow::leaveCompactMode()
+{
+    if (!settings.compactActive || !strip)
+        return;
+    strip->lastKey = 0;
+    const qsizetype s = strip->stripEditor->selStart();
+    strip->storeGeometry();
+    if (theFindDialog && theFindDialog->isVisible())
+        theFindDialog->close();
+    strip->hide();
+    if (auto *app = Application::instance(); app && app->isMinimized())
+        app->restore();
+    editor->lines().assign(strip->stripEditor->lines());
+    const bool modified = settings.modified;
+    if (settings.wordWrap)
+        editor->setWordWrap(true);
+    applyImeColors();
+    settings.setModified(modified);
+    showModifiedTitle();
+    show();
+    // After a start in the compact mode this is the main window's first
+    // appearance: its first activation (the -J: line) comes now, as the
+    // window shows, not later when the window system reports it, so that
+    // the caret set below is the one that stays.
+    if (firstActivation)
+        onActivated();
+    strip->trayIcon->setVisible(false);
+    applyWrapRect();
+    strip->storeGeometry();
+    settings.setCompactActive(false);
+    editor->setSelStart(s);
+    strip->loading = true;
+    strip->stripEditor->lines().clear();
+    strip->loading = false;
+    // The caret may lie anywhere in a long document: the view goes to it.
+    editor->scrollCaret();
+    activateWindow();
+    editor->setFocus();
+}
+
+void MainWindow::quitFromStrip()
+{
+    exitProgram();
+}
+
+SettingsDialogServices MainWindow::settingsDialogServices()
+{
+    SettingsDialogServices services;
+    services.chooseFont = [this](QWidget *owner, FontChoice &font) {
+        FontDialog *d = commonDialogs->fontDialog();
+        d->setFont(font);
+        if (!d->execute(owner))
+            return false;
+        font = d->font();
+        return true;
+    };
+    services.updateTitle = [this] { updateTitle(); };
+    services.showModifiedTitle = [this] { showModifiedTitle(); };
+    return services;
+}
+
+void MainWindow::showFindDialog()
+{
+    if (theFindDialog)
+        theFindDialog->showDialog();
+}
+
+void MainWindow::findNextFromStrip()
+{
+    if (theFindDialog)
+        theFindDialog->continueSearch();
+}

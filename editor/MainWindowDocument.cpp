@@ -1,0 +1,379 @@
+// The document's lifecycle: open, save, reload, close, new, dropped files and
+// the check for changes made on disk by other programs.
+#include "editor/MainWindow.h"
+
+#include "compact/CompactStrip.h"
+#include "editor/DocumentRules.h"
+#include "navigation/MarksDialog.h"
+#include "platform/Application.h"
+#include "platform/CodePage.h"
+#include "platform/Cursor.h"
+#include "platform/FileSystem.h"
+#include "dialogs/CommonDialogs.h"
+#include "dialogs/FileDialog.h"
+#include "platform/MenuItem.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformError.h"
+#include "platform/Shell.h"
+#include "platform/textedit/TextEdit.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+
+namespace {
+
+const QString SavePromptText = QStringLiteral("内容が変更されています。セーブを行いますか？");
+const QString SavePromptCaption = QStringLiteral("セーブしますか？");
+const QString NotFound = QStringLiteral("ファイルが見つかりません。");
+const QString ChangedOnDisk = QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\n");
+
+
+// Restores a flag however the scope is left.
+struct FlagGuard
+{
+    bool &flag;
+    bool value;
+    ~FlagGuard() { flag = value; }
+};
+
+QString encodingName(DocumentEncoding e)
+{
+    return e == DocumentEncoding::Cp932 ? QStringLiteral("Shift-JIS") : QStringLiteral("UTF-8");
+}
+
+} // namespace
+
+// ---- Paths -------------------------------------------------------------------
+
+void MainWindow::setDocumentPath(const QString &path)
+{
+    const SplitPath s = splitFilePath(path);
+    settings.setDirectory(s.directory);
+    settings.setFileName(s.fileName);
+}
+
+qint64 MainWindow::measureFileSize(const QString &path) const
+{
+    // Looked up, not opened: opening a FIFO would wait for a writer, and
+    // read-only files are measured too.
+    return documentFileSize(path);
+}
+
+bool MainWindow::changedOnDisk(const QString &path) const
+{
+    // A change of the same size shows in the modification time.
+    return measureFileSize(path) != settings.fileSize || fileStatus(path).modifiedNs != fileModifiedNs;
+}
+
+// ---- Prompts -----------------------------------------------------------------
+
+bool MainWindow::promptSave()
+{
+    switch (showMessage(this, SavePromptText, SavePromptCaption, MessageIcon::None, MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        // Going on is safe only when the text really reached the file; an
+        // empty text has nothing to lose.
+        return saveWithoutDiskCheck() || !hasTextToSave();
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::chooseSaveEncoding(const QString &text, DocumentEncoding &encoding)
+{
+    EncodeReport report;
+    encodeDocument(text, encoding, &report);
+    // Look-alikes (the 〜 an input method types) are written as the CP932
+    // character the user sees; only a real loss is worth a question.
+    if (report.lost() == 0)
+        return true;
+    // The logical line, counted in the text itself: screen lines would move
+    // with the window's width.
+    qsizetype line = 1;
+    const qsizetype first = report.firstLossPosition >= 0 ? report.firstLossPosition : report.firstPosition;
+    for (qsizetype i = 0; i < first; ++i) {
+        if (text[i] == QLatin1Char('\n') || (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+            ++line;
+    }
+    const QString where = QStringLiteral("この文書には %1 で保存できない文字が %2 個あります（最初は %3 行目）。")
+                              .arg(encodingName(encoding))
+                              .arg(report.lost())
+                              .arg(line);
+    if (encoding == DocumentEncoding::Cp932) {
+        const MessageAnswer a = showMessage(this,
+            where + QStringLiteral("\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）"),
+            QStringLiteral("文字コードの確認"), MessageIcon::Warning, MessageButtons::YesNoCancel);
+        if (a == MessageAnswer::Cancel)
+            return false;
+        if (a == MessageAnswer::Yes)
+            encoding = DocumentEncoding::Utf8;
+        return true;
+    }
+    return showMessage(this, where + QStringLiteral("\r\n保存するとその文字は「?」になります。保存しますか？"),
+                       QStringLiteral("文字コードの確認"), MessageIcon::Warning, MessageButtons::YesNo)
+        == MessageAnswer::Yes;
+}
+
+// ---- Open --------------------------------------------------------------------
+
+bool MainWindow::openDocument(const QString &path)
+{
+    if (settings.modified && !openingDropped && !promptSave())
+        return false;
+    const FileStatus info = fileStatus(path);
+    if (path.isEmpty() || info.error == ENOENT || info.error == ENOTDIR) {
+        showMessage(this, NotFound, NotFound, MessageIcon::Error, MessageButtons::Ok);
+        return false;
+    }
+    // A relative name is left only where the working folder has no name
+    // (it was removed); the document's folder is not known then, and a
+    // save must not go to a file of that name in the root.
+    if (!path.startsWith(u'/'))
+        throw PlatformError(QStringLiteral("%1 を開けません。\r\n%2").arg(QDir::toNativeSeparators(path), systemErrorText(ENAMETOOLONG)));
+    if (info.size >= maxDocumentFileSize) {
+        showMessage(this,
+                    QStringLiteral("%1 は大きすぎるため開けません（2 GB 以上のファイルは扱えません）。").arg(QDir::toNativeSeparators(path)),
+                    QStringLiteral("ファイルを開けません"), MessageIcon::Error, MessageButtons::Ok);
+        return false;
+    }
+
+    {
+        loading = true;
+        FlagGuard loadingGuard{loading, false};
+        HourglassCursor hourglass;
+        const qint64 size = measureFileSize(path);
+        const qint64 modifiedNs = fileStatus(path).modifiedNs;
+        // Read in slices: the file's bytes are gone once decoded.
+        DecodedDocument doc = readDocument(path);
+        settings.setFileSize(qint32(size));
+        fileModifiedNs = modifiedNs;
+        editor->setMaxLength(maxLengthAfter(size));
+        editor->lines().beginUpdate();
+        // The rectangle first, so that the text is wrapped once, at its
+        // final width.
+        applyWrapRect();
+        editor->setText(std::move(doc.text));
+        currentEncoding = doc.encoding;
+        applyWrapRect();
+        editor->lines().endUpdate();
+        setDocumentPath(QDir::cleanPath(path));
+        settings.setLineCount(editor->lines().count());
+        settings.setCaretLine(0);
+    }
+    loading = true;
+    settings.setModified(false);
+    settings.addHistory(settings.directory + settings.fileName);
+    buildHistoryMenu(settings.history);
+    commonDialogs->openDialog()->setInitialDir(settings.directory);
+    updateTitle();
+    marksDialog->clearMarks();
+    applyWrapRect();
+    loading = false;
+    if (settings.compactActive && strip) {
+        strip->stripEditor->setMaxLength(editor->maxLength());
+        // The program's own copy: not a change of the document.
+        const bool wasLoading = strip->loading;
+        strip->loading = true;
+        strip->stripEditor->lines().assign(editor->lines());
+        strip->loading = wasLoading;
+    }
+    return true;
+}
+
+void MainWindow::openWithDialog()
+{
+    if (commonDialogs->openDialog()->execute(this))
+        openDocument(commonDialogs->openDialog()->fileName());
+}
+
+void MainWindow::openDroppedFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (settings.modified && !promptSave())
+        return;
+    openingDropped = true;
+    FlagGuard dropGuard{openingDropped, false};
+    openDocument(paths.first());
+    raise();
+    activateWindow();
+}
+
+// ---- Save --------------------------------------------------------------------
+
+bool MainWindow::hasTextToSave() const
+{
+    return editor->textLength() > 0 || (settings.compactActive && strip && strip->stripEditor->textLength() > 0);
+}
+
+bool MainWindow::save()
+{
+    return saveDocument(SaveAsk::DiskChangeAndNameIfUntitled);
+}
+
+bool MainWindow::saveAs()
+{
+    return saveDocument(SaveAsk::Name);
+}
+
+bool MainWindow::saveWithoutDiskCheck()
+{
+    return saveDocument(SaveAsk::NameIfUntitled);
+}
+
+bool MainWindow::saveDocument(SaveAsk ask)
+{
+    lastKey = 0;
+    if (!hasTextToSave())
+        return false;
+
+    // A name chosen in the dialog belongs to the document only once the file
+    // is written: a save given up later (the encoding question, the second
+    // dialog, a failed write) keeps the name the caption still shows.
+    struct DocumentNameGuard
+    {
+        Settings &cfg;
+        const QString directory, fileName;
+        bool keep = false;
+        ~DocumentNameGuard()
+        {
+            if (!keep) {
+                cfg.setDirectory(directory);
+                cfg.setFileName(fileName);
+            }
+        }
+    } nameGuard{settings, settings.directory, settings.fileName};
+
+    // A file another program removed is written again (or, where its folder
+    // has gone too, the save dialog asks for a place): there is no size on
+    // disk to compare.
+    if (ask == SaveAsk::DiskChangeAndNameIfUntitled && !settings.fileName.isEmpty()
+        && fileStatus(settings.directory + settings.fileName).error != ENOENT) {
+        if (changedOnDisk(settings.directory + settings.fileName)) {
+            if (showMessage(this, ChangedOnDisk + QStringLiteral("セーブを実行しますか？"), QStringLiteral("セーブをしますか？"),
+                            MessageIcon::Information, MessageButtons::YesNo)
+                != MessageAnswer::Yes) {
+                showMessage(this, QStringLiteral("セーブを中断しました。"), QStringLiteral("セーブ中断"));
+                return false;
+            }
+        }
+    }
+
+    auto runSaveDialog = [this](const QString &initialDir) {
+        FileDialog *dialog = commonDialogs->saveDialog();
+        dialog->setFileName(settings.fileName);
+        dialog->setInitialDir(initialDir);
+        if (!dialog->execute(this))
+            return false;
+        setDocumentPath(dialog->fileName());
+        return true;
+    };
+    if (ask == SaveAsk::Name || settings.fileName.isEmpty()) {
+        if (!runSaveDialog(settings.directory))
+            return false;
+    }
+    if (!fileStatus(settings.directory).isDirectory()) {
+        showMessage(this, QStringLiteral("ディレクトリが存在しませんので、\r\n指定してください。"), QStringLiteral("ディレクトリ指定"),
+                    MessageIcon::Information, MessageButtons::Ok);
+        if (!runSaveDialog(QString()))
+            return false;
+    }
+    if (settings.compactActive && strip)
+        editor->lines().assign(strip->stripEditor->lines());
+
+    const QString text = editor->text();
+    DocumentEncoding encoding = currentEncoding;
+    if (!chooseSaveEncoding(text, encoding))
+        return false;
+    const QString path = settings.directory + settings.fileName;
+    {
+        HourglassCursor hourglass;
+        writeDocumentFile(path, encodeDocument(text, encoding));
+    }
+    nameGuard.keep = true;
+    currentEncoding = encoding;
+    settings.setModified(false);
+    updateTitle();
+    editor->setMaxLength(maxLengthAfter(text.size()));
+    settings.addHistory(path);
+    buildHistoryMenu(settings.history);
+    settings.setFileSize(qint32(measureFileSize(path)));
+    fileModifiedNs = fileStatus(path).modifiedNs;
+    if (strip)
+        strip->stripEditor->setMaxLength(editor->maxLength());
+    return true;
+}
+
+// ---- Other file commands -----------------------------------------------------
+
+void MainWindow::openNewWindow()
+{
+    lastKey = 0;
+    if (!shell().startNewInstance())
+        showMessage(this, QStringLiteral("新しいウィンドウを開けませんでした。"), AppTitle, MessageIcon::Error);
+}
+
+void MainWindow::reload()
+{
+    const QString path = settings.directory + settings.fileName;
+    if (changedOnDisk(path)) {
+        if (showMessage(this, ChangedOnDisk + QStringLiteral("復帰を実行しますか？"), QStringLiteral("復帰をしますか？"),
+                        MessageIcon::Information, MessageButtons::YesNo)
+            != MessageAnswer::Yes) {
+            showMessage(this, QStringLiteral("文章の復帰を中断しました。"), QStringLiteral("復帰中断"));
+            return;
+        }
+    }
+    openDocument(path);
+}
+
+void MainWindow::exitProgram()
+{
+    close();
+}
+
+void MainWindow::updateFileMenu()
+{
+    const FileMenuState s = fileMenuState(editor->textLength(), settings.modified, settings.fileName);
+    saveItem->setEnabled(s.save);
+    saveAsItem->setEnabled(s.saveAs);
+    reloadItem->setEnabled(s.reload);
+}
+
+bool MainWindow::confirmClose()
+{
+    if (settings.modified) {
+        if (hasTextToSave()) {
+            if (!promptSave()) {
+                closing = false;
+                return false;
+            }
+            editor->lines().clear();
+        } else if (!settings.suppressExitDialog) {
+            showMessage(this, QStringLiteral("テキストが空なのでセーブできません。"), AppTitle);
+        }
+    }
+    closing = true;
+    return true;
+}
+
+void MainWindow::checkExternalChange()
+{
+    if (checkingExternalChange || settings.suppressReloadCheck || settings.fileName.isEmpty())
+        return;
+    const QString path = settings.directory + settings.fileName;
+    if (!fileStatus(path).isRegular())
+        return;
+    checkingExternalChange = true;
+    FlagGuard guard{checkingExternalChange, false};
+    if (!changedOnDisk(path))
+        return;
+    const MessageAnswer a = showMessage(this, ChangedOnDisk + QStringLiteral("ロードを実行しますか？"), QStringLiteral("ロードをしますか？"),
+                                        MessageIcon::Information, MessageButtons::YesNo);
+    if (auto *app = Application::instance(); app && app->isMinimized())
+        app->restore();
+    if (a == MessageAnswer::Yes)
+        openDocument(path);
+}

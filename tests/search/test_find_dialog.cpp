@@ -1,0 +1,401 @@
+#include "SearchTestHost.h"
+#include "support/ScriptedMessageBox.h"
+
+#include "platform/Clipboard.h"
+#include "search/FindDialog.h"
+#include "search/RadioButtonGroup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString NotFound = QStringLiteral("検索が終了しました。\r\n検索文字列が見つかりませんでした。");
+
+struct FindDialogTest : ::testing::Test
+{
+    SearchTestHost host;
+    FindDialog dialog{host, host.config, &host.main};
+    ScriptedMessageBox boxes;
+
+    void type(const QString &text)
+    {
+        dialog.findTextBox->lineEdit()->clear();
+        QTest::keyClicks(dialog.findTextBox->lineEdit(), text);
+    }
+    qint64 sel() const { return host.editor.selStart(); }
+    // Focus moves inside the dialog only while it is the active window.
+    bool activate()
+    {
+        dialog.activateWindow();
+        return QTest::qWaitForWindowActive(&dialog);
+    }
+    bool continueState() const
+    {
+        return !dialog.findButton->isEnabled() && !dialog.findButton->isDefault()
+               && dialog.findNextButton->isEnabled() && dialog.findNextButton->isDefault();
+    }
+    bool newSearchState() const
+    {
+        return dialog.findButton->isEnabled() && dialog.findButton->isDefault()
+               && !dialog.findNextButton->isEnabled() && !dialog.findNextButton->isDefault();
+    }
+};
+
+} // namespace
+
+TEST_F(FindDialogTest, StartsHiddenInTheNewSearchStateWithItsControlsInPlace)
+{
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("検索"));
+    EXPECT_EQ(dialog.size(), QSize(324, 175));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(dialog.parentWidget(), &host.main);
+    EXPECT_EQ(dialog.findTextBox->geometry(), QRect(74, 16, 233, 20));
+    EXPECT_EQ(dialog.findNextButton->geometry(), QRect(228, 68, 83, 18));
+    EXPECT_EQ(dialog.directionGroup->geometry(), QRect(201, 119, 112, 51));
+    EXPECT_EQ(dialog.startPositionGroup->itemIndex(), 1);
+    EXPECT_EQ(dialog.directionGroup->itemIndex(), 1);
+    EXPECT_TRUE(newSearchState());
+}
+
+TEST_F(FindDialogTest, EmptySearchTextIsRefused)
+{
+    host.load("abc");
+    boxes.expect(QStringLiteral("検索文字列を入れてください。"));
+    dialog.startSearch();
+    EXPECT_EQ(boxes.asked().value(0).caption, QStringLiteral("検索"));
+    EXPECT_EQ(boxes.asked().value(0).icon, MessageIcon::Information);
+    EXPECT_EQ(boxes.asked().value(0).owner, &dialog);
+    EXPECT_TRUE(newSearchState());
+    EXPECT_EQ(dialog.findTextBox->count(), 0);
+}
+
+TEST_F(FindDialogTest, FindThenContinueUntilTheEnd)
+{
+    host.load("ab\r\nxab", 0);
+    dialog.showFromMainMenu();
+    type("ab");
+    dialog.startSearch();
+    EXPECT_EQ(sel(), 0);
+    EXPECT_EQ(host.editor.selLength(), 2);
+    EXPECT_TRUE(continueState());
+    EXPECT_TRUE(dialog.nextEnabled);
+    EXPECT_EQ(host.keptVisible, QList<TextEdit *>{&host.editor});
+
+    dialog.continueSearch();
+    EXPECT_EQ(sel(), 4);
+
+    boxes.expect(NotFound);
+    dialog.continueSearch();
+    EXPECT_EQ(boxes.asked().value(0).caption, QStringLiteral("検索終了"));
+    EXPECT_EQ(boxes.asked().value(0).icon, MessageIcon::None);
+    EXPECT_EQ(sel(), 4); // the selection stays
+    EXPECT_EQ(host.editor.selLength(), 2);
+    EXPECT_TRUE(continueState());
+}
+
+TEST_F(FindDialogTest, NotFoundKeepsTheNewSearchState)
+{
+    host.load("abc", 1);
+    dialog.showFromMainMenu();
+    type("zz");
+    boxes.expect(NotFound);
+    dialog.startSearch();
+    EXPECT_TRUE(newSearchState());
+    EXPECT_FALSE(dialog.nextEnabled);
+    EXPECT_EQ(sel(), 1);
+}
+
+TEST_F(FindDialogTest, EnterInTheTextFieldSearches)
+{
+    host.load("xx abc");
+    dialog.showFromMainMenu();
+    type("abc");
+    QTest::keyClick(dialog.findTextBox->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(sel(), 3);
+    EXPECT_TRUE(continueState());
+    EXPECT_EQ(dialog.findTextBox->count(), 1); // the field itself adds nothing to the list
+}
+
+TEST_F(FindDialogTest, CompactModeSearchesTheStripWithoutScrollingTheMainEditor)
+{
+    host.load("main abc", 0);
+    host.config.setCompactActive(true);
+    host.load("strip abc", 0, &host.stripEditor);
+    dialog.showDialog();
+    type("abc");
+    dialog.startSearch();
+    EXPECT_EQ(host.stripEditor.selStart(), 6);
+    EXPECT_EQ(host.stripEditor.selLength(), 3);
+    EXPECT_EQ(host.editor.selLength(), 0);
+    EXPECT_TRUE(host.keptVisible.isEmpty());
+}
+
+TEST_F(FindDialogTest, UpwardForcesTheCaretStartAndGreysTheGroup)
+{
+    dialog.showDialog();
+    dialog.startPositionGroup->button(0)->click();
+    dialog.directionGroup->button(0)->click();
+    EXPECT_EQ(dialog.startPositionGroup->itemIndex(), 1);
+    EXPECT_FALSE(dialog.startPositionGroup->isEnabled());
+    EXPECT_EQ(dialog.startPosition, 1);
+    EXPECT_EQ(dialog.direction, 0);
+    dialog.directionGroup->button(1)->click();
+    EXPECT_TRUE(dialog.startPositionGroup->isEnabled());
+    EXPECT_EQ(dialog.startPositionGroup->itemIndex(), 1);
+}
+
+TEST_F(FindDialogTest, UpwardSearchFromTheCaret)
+{
+    host.load("abc abc", 7);
+    dialog.showDialog();
+    dialog.directionGroup->button(0)->click();
+    type("abc");
+    dialog.startSearch();
+    EXPECT_EQ(sel(), 4);
+    dialog.continueSearch();
+    EXPECT_EQ(sel(), 0);
+}
+
+TEST_F(FindDialogTest, ReopenedAfterASuccessShowsBothButtonsWithFindAsDefault)
+{
+    host.load("abc abc");
+    dialog.showFromMainMenu();
+    type("abc");
+    dialog.startSearch();
+    dialog.hide();
+    EXPECT_FALSE(dialog.shownFromMenu);
+    dialog.showFromMainMenu();
+    EXPECT_TRUE(dialog.shownFromMenu);
+    EXPECT_TRUE(dialog.findButton->isEnabled());
+    EXPECT_TRUE(dialog.findButton->isDefault());
+    EXPECT_TRUE(dialog.findNextButton->isEnabled());
+    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("abc"));
+    EXPECT_EQ(host.lastKeyResets, 3); // two commands, one found occurrence
+}
+
+TEST_F(FindDialogTest, AnyChangeAfterASuccessReturnsToANewSearch)
+{
+    host.load("abc abc");
+    dialog.showFromMainMenu();
+    type("abc");
+    dialog.startSearch();
+    ASSERT_TRUE(continueState());
+    dialog.matchCaseBox->click();
+    EXPECT_TRUE(newSearchState());
+    dialog.startSearch();
+    ASSERT_TRUE(continueState());
+    QTest::keyClick(dialog.findTextBox->lineEdit(), Qt::Key_X);
+    EXPECT_TRUE(newSearchState());
+    EXPECT_EQ(dialog.findText, QStringLiteral("abcx"));
+}
+
+TEST_F(FindDialogTest, LoadingTheOptionsIsNoChange)
+{
+    host.load("abc abc");
+    dialog.showFromMainMenu();
+    dialog.wholeWordBox->click();
+    dialog.startPositionGroup->button(0)->click();
+    type("abc");
+    dialog.startSearch();
+    dialog.hide();
+    dialog.show(); // loadOptions sets every control from the members
+    EXPECT_TRUE(continueState());
+    EXPECT_TRUE(dialog.wholeWordBox->isChecked());
+    EXPECT_EQ(dialog.startPositionGroup->itemIndex(), 0);
+}
+
+TEST_F(FindDialogTest, HistoryIsNewestFirstWithoutCaseDuplicates)
+{
+    host.load("abc def");
+    dialog.showDialog();
+    boxes.answerAnyWith(MessageAnswer::Ok);
+    for (const char *text : {"abc", "def", "ABC"}) {
+        type(text);
+        dialog.startSearch();
+        dialog.setNewSearchState();
+    }
+    QStringList items;
+    for (int i = 0; i < dialog.findTextBox->count(); ++i)
+        items << dialog.findTextBox->itemText(i);
+    EXPECT_EQ(items, (QStringList{"ABC", "def"}));
+    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("ABC"));
+}
+
+TEST_F(FindDialogTest, ClipboardKeysWorkInTheTextField)
+{
+    dialog.showDialog();
+    QLineEdit *field = dialog.findTextBox->lineEdit();
+    setClipboardText(QStringLiteral("貼り"));
+    type("ab");
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("ab貼り")); // pasted once, on release
+    field->setSelection(0, 2);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboardText(), QStringLiteral("ab"));
+}
+
+TEST_F(FindDialogTest, NextWithoutAnyTextReportsTheEnd)
+{
+    host.load("abc");
+    boxes.expect(NotFound);
+    dialog.continueSearch();
+    EXPECT_TRUE(boxes.allAnswered());
+}
+
+TEST_F(FindDialogTest, EscapeHidesAndKeepsEverything)
+{
+    host.load("abc");
+    dialog.showFromMainMenu();
+    type("abc");
+    dialog.startSearch();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.findText, QStringLiteral("abc"));
+    EXPECT_TRUE(dialog.nextEnabled);
+}
+
+TEST_F(FindDialogTest, EnterAndTheFocusLeavingTheFieldKeepTheSearchGoing)
+{
+    host.load("abc abc abc abc");
+    dialog.showFromMainMenu();
+    ASSERT_TRUE(activate());
+    type("abc");
+    QLineEdit *field = dialog.findTextBox->lineEdit();
+    QTest::keyClick(field, Qt::Key_Return); // 検索
+    EXPECT_EQ(sel(), 0);
+    QTest::keyClick(field, Qt::Key_Return); // 次を検索, the text equal to its history entry
+    EXPECT_EQ(sel(), 4);
+    EXPECT_TRUE(continueState());
+    dialog.matchCaseBox->setFocus(); // the focus leaves the field
+    ASSERT_TRUE(dialog.matchCaseBox->hasFocus());
+    EXPECT_TRUE(continueState());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.continueSearch(); // F3 with the dialog hidden
+    EXPECT_EQ(sel(), 8);
+    dialog.continueSearch();
+    EXPECT_EQ(sel(), 12);
+    EXPECT_TRUE(dialog.nextEnabled);
+}
+
+TEST_F(FindDialogTest, PickingAnotherEntryFromTheListIsAChange)
+{
+    host.load("abc xyz abc");
+    dialog.showFromMainMenu();
+    boxes.answerAnyWith(MessageAnswer::Ok);
+    type("xyz");
+    dialog.startSearch();
+    dialog.setNewSearchState();
+    type("abc");
+    dialog.startSearch();
+    ASSERT_TRUE(continueState());
+    QLineEdit *field = dialog.findTextBox->lineEdit();
+    QTest::keyClick(field, Qt::Key_Down); // the entry already shown: no change
+    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("abc"));
+    EXPECT_TRUE(continueState());
+    QTest::keyClick(field, Qt::Key_Down); // the next entry
+    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("xyz"));
+    EXPECT_TRUE(newSearchState());
+    EXPECT_EQ(dialog.findText, QStringLiteral("xyz"));
+}
+
+TEST_F(FindDialogTest, TheTypedLetterCaseStaysWhenTheFocusLeaves)
+{
+    host.load("abc ABC");
+    dialog.showFromMainMenu();
+    ASSERT_TRUE(activate());
+    type("abc");
+    dialog.startSearch();
+    dialog.setNewSearchState();
+    dialog.matchCaseBox->click();
+    type("ABC");
+    dialog.matchCaseBox->setFocus();
+    ASSERT_TRUE(dialog.matchCaseBox->hasFocus());
+    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("ABC"));
+    dialog.findTextBox->setFocus();
+    QTest::keyClick(dialog.findTextBox->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(sel(), 4);
+    EXPECT_EQ(dialog.findTextBox->itemText(0), QStringLiteral("ABC"));
+}
+
+TEST_F(FindDialogTest, EveryStepWithinTheSelectionStaysInside)
+{
+    host.load("abc abc abc");
+    host.editor.select(4, 7);
+    dialog.showFromMainMenu();
+    dialog.startPositionGroup->button(2)->click();
+    type("abc");
+    dialog.startSearch();
+    EXPECT_EQ(sel(), 4);
+    boxes.expect(NotFound);
+    dialog.continueSearch();
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_EQ(sel(), 4);
+
+    // A new search from the caret afterwards is bounded no more.
+    dialog.startPositionGroup->button(1)->click();
+    dialog.startSearch();
+    EXPECT_EQ(sel(), 4);
+    dialog.continueSearch();
+    EXPECT_EQ(sel(), 8);
+}
+
+TEST_F(FindDialogTest, AnOccurrenceSplitByTheWrapIsFoundAtEveryWidth)
+{
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789 abcdefghijklmnopqrstuvwxyz0123456789");
+    host.editor.resize(200, 100);
+    host.editor.setWordWrap(true);
+    host.editor.setRect(1, 0, 60, 100);
+    host.load(text);
+    ASSERT_GT(host.editor.lines().count(), 1);
+    const qint64 cut = host.editor.lineIndex(1);
+    ASSERT_GT(cut, 1);
+    const QString split = text.mid(cut - 1, 2);
+    dialog.showDialog();
+    dialog.startPositionGroup->button(0)->click();
+    type(split);
+    dialog.startSearch();
+    EXPECT_EQ(sel(), cut - 1);
+    EXPECT_EQ(host.editor.selLength(), 2);
+    dialog.continueSearch(); // the caret now on the lower screen line
+    EXPECT_EQ(sel(), text.indexOf(split, cut));
+
+    // The same steps give the same positions at another width and unwrapped.
+    for (int right : {90, -1}) {
+        SCOPED_TRACE(right);
+        if (right < 0)
+            host.editor.setWordWrap(false);
+        else
+            host.editor.setRect(1, 0, right, 100);
+        host.editor.setSelStart(0);
+        dialog.setNewSearchState();
+        dialog.startSearch();
+        EXPECT_EQ(sel(), cut - 1);
+        dialog.continueSearch();
+        EXPECT_EQ(sel(), text.indexOf(split, cut));
+    }
+}
+
+TEST_F(FindDialogTest, AnUpwardSearchFromALowerScreenLineFindsTheSplitOccurrence)
+{
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    host.editor.resize(200, 100);
+    host.editor.setWordWrap(true);
+    host.editor.setRect(1, 0, 60, 100);
+    host.load(text, text.size());
+    const qint64 cut = host.editor.lineIndex(1);
+    ASSERT_GT(cut, 1);
+    dialog.showDialog();
+    dialog.directionGroup->button(0)->click();
+    type(text.mid(cut - 1, 2));
+    dialog.startSearch();
+    EXPECT_EQ(sel(), cut - 1);
+}
