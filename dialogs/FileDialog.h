@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// One open or save dialog of the data module: its configuration (filter,
+// One open or save dialog of the common dialogs: its configuration (filter,
 // default extension, options) and the state it keeps between uses (initial
 // directory, last file name, filter entry). execute() runs it through the
 // dialog service.
@@ -31,7 +31,7 @@ public:
     int filterIndex() const { return config.filterIndex; }
 
     // Runs the dialog modally over owner (by default the active window, else
-    // the window that owns the data module). True when the user confirmed;
+    // the window that owns the common dialogs). True when the user confirmed;
     // fileName() is then the chosen full path. On cancel nothing changes.
     bool execute(QWidget *owner = nullptr);
 

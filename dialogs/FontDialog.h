@@ -6,7 +6,7 @@
 
 class QWidget;
 
-// The font dialog of the data module: a face name and a size in points go in,
+// The font dialog of the common dialogs: a face name and a size in points go in,
 // the chosen ones come out. No style or effects are offered or returned, and
 // no size limits apply.
 class FontDialog : public QObject
@@ -20,7 +20,7 @@ public:
     void setFont(const FontChoice &font) { current = font; }
 
     // Runs the dialog modally over owner (by default the active window, else
-    // the window that owns the data module). True when the user confirmed;
+    // the window that owns the common dialogs). True when the user confirmed;
     // font() is then the chosen name and size. On cancel nothing changes.
     bool execute(QWidget *owner = nullptr);
 

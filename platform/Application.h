@@ -32,15 +32,15 @@ public:
 
     QWidget *mainWindow() const;
     void setMainWindow(QWidget *window);
-    // Whether run() shows the main form before entering the loop.
+    // Whether run() shows the main window before entering the loop.
     bool showMainWindow() const;
     void setShowMainWindow(bool show);
 
-    // Shows the main form if asked to, then runs the loop; the exit code.
+    // Shows the main window if asked to, then runs the loop; the exit code.
     int run();
     // True while the program's windows are minimised.
     bool isMinimized() const;
-    // Brings minimised windows back and activates the main form.
+    // Brings minimised windows back and activates the main window.
     void restore();
     // Handles the events that are waiting, then returns.
     static void handlePendingEvents();
