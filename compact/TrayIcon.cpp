@@ -20,7 +20,7 @@ const QString CannotRegister = QStringLiteral("タスクトレイにアイコン
 constexpr int MaxIcons = 100;
 constexpr qsizetype MaxTipBytes = 62;
 
-// Every icon component of the process with its id, in the order of creation.
+// Every tray icon object of the process with its id, in the order of creation.
 QList<QPair<quint32, TrayIcon *>> &iconRegistry()
 {
     static QList<QPair<quint32, TrayIcon *>> registry;

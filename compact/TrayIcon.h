@@ -23,7 +23,7 @@ struct TrayIconRecord
     QString tipText;
 };
 
-// A non-visual component that keeps one icon in the desktop's notification
+// An object without a window that keeps one icon in the desktop's notification
 // area and turns its mouse messages into events and popup menus. It knows
 // nothing of the editor. At most 100 exist at a time.
 class TrayIcon : public QObject
@@ -85,7 +85,7 @@ public:
 
     void updateNotifyIcon(Op op);
 
-    // The number of icon components that exist.
+    // The number of tray icon objects that exist.
     static int count();
 
 private:

@@ -5,8 +5,8 @@
 class TrayIcon;
 
 // The one receiver of the notification area's messages in the process: it
-// finds the icon component by its id and hands the message on. Created by
-// the first icon component and owned by that component's owner.
+// finds the tray icon object by its id and hands the message on. Created by
+// the first tray icon object and owned by that object's owner.
 class TrayMessageReceiver : public QObject
 {
     Q_OBJECT
@@ -18,8 +18,8 @@ public:
     // The existing one, or a new one owned by owner.
     static TrayMessageReceiver *ensure(QObject *owner);
 
-    // A mouse message for the icon with that id; ignored when no component
-    // has the id or the component is disabled.
+    // A mouse message for the icon with that id; ignored when no tray icon
+    // has the id or that icon is disabled.
     void notify(quint32 id, quint32 message);
     // A single-click worker has ended: the clicked icon may raise onClick.
     void singleClickDone(TrayIcon *icon);

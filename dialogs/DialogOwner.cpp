@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QWidget>
 
-QWidget *dialogOwner(QWidget *requested, const QObject *component)
+QWidget *dialogOwner(QWidget *requested, const QObject *dialog)
 {
     if (requested)
         return requested;
     if (QWidget *active = QApplication::activeWindow())
         return active;
-    for (QObject *o = component ? component->parent() : nullptr; o; o = o->parent()) {
+    for (QObject *o = dialog ? dialog->parent() : nullptr; o; o = o->parent()) {
         if (o->isWidgetType())
             return static_cast<QWidget *>(o)->window();
     }

@@ -11,7 +11,7 @@
 class QAction;
 class QMenu;
 
-// One item of a main or popup menu: component name (objectName), caption with its "&"
+// One item of a main or popup menu: name (objectName), caption with its "&"
 // mnemonic, shortcut, enabled state, a click handler, and, when it has items of its own,
 // an opening handler that runs before its submenu opens and before a shortcut of one of
 // its items is carried out.
@@ -64,7 +64,7 @@ public:
     const QList<MenuItem *> &items() const { return childItems; }
     int count() const { return int(childItems.size()); }
     MenuItem *item(int index) const { return childItems.value(index); }
-    // The item with that component name among all items below this one (depth first).
+    // The item with that name among all items below this one (depth first).
     MenuItem *find(const QString &name) const;
     // Removes and frees every item below this one (safe from inside one of their handlers).
     void clear();

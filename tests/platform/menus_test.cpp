@@ -60,16 +60,16 @@ protected:
 
         MenuItem *file = mainMenu->add("fileMenu", "ファイル(&F)");
         file->setOnOpen([this](QObject *) {
-            handlerLog << "MFileOpen";
-            MSave->setEnabled(saveAllowed);
-            MMReload->setEnabled(reloadAllowed);
+            handlerLog << "fileMenuOpened";
+            saveItem->setEnabled(saveAllowed);
+            reloadItem->setEnabled(reloadAllowed);
         });
         file->add("newItem", "新規作成(&N)", QKeySequence("Ctrl+N"), handler());
-        file->addSeparator("N8");
-        MSave = file->add("MSave", "上書き保存(&S)", QKeySequence("Ctrl+S"), handler());
-        MMReload = file->add("MMReload", "復帰(&U)", QKeySequence("Ctrl+R"), handler());
+        file->addSeparator("fileSeparator1");
+        saveItem = file->add("saveItem", "上書き保存(&S)", QKeySequence("Ctrl+S"), handler());
+        reloadItem = file->add("reloadItem", "復帰(&U)", QKeySequence("Ctrl+R"), handler());
         MenuItem *find = mainMenu->add("searchMenu", "検索(&S)");
-        find->setOnOpen([this](QObject *) { handlerLog << "MFindOpen"; });
+        find->setOnOpen([this](QObject *) { handlerLog << "searchMenuOpened"; });
         find->add("findNextItem", "次を検索", QKeySequence("F3"), handler());
         find->add("replaceItem", "置換(&R)", QKeySequence("Ctrl+R"), handler());
         find->add("compactModeItem", "ひそりモード(&M)", QKeySequence("Ctrl+M"), handler());
@@ -81,10 +81,10 @@ protected:
         stripEdit->resize(200, 20);
         stripPopup = new PopupMenu("stripMenu", stripWidget.get());
         stripPopup->setOnOpen([this](QObject *) {
-            handlerLog << "PMMemoOpen";
-            PMCopy->setEnabled(copyAllowed);
+            handlerLog << "stripMenuOpened";
+            copyItem->setEnabled(copyAllowed);
         });
-        PMCopy = stripPopup->add("PMCopy", "コピー(&C)", QKeySequence("Ctrl+C"), handler());
+        copyItem = stripPopup->add("copyItem", "コピー(&C)", QKeySequence("Ctrl+C"), handler());
         stripPopup->add("stripFindNextItem", "次を検索", QKeySequence("F3"), handler());
         stripPopup->add("leaveModeItem", "ﾓｰﾄﾞ終了(&X)", QKeySequence("Ctrl+M"), handler());
         stripPopup->attachTo(stripEdit);
@@ -125,7 +125,7 @@ protected:
     KeyWidget *mainEditor = nullptr;
     KeyWidget *stripEdit = nullptr;
     PopupMenu *stripPopup = nullptr;
-    MenuItem *MSave = nullptr, *MMReload = nullptr, *PMCopy = nullptr;
+    MenuItem *saveItem = nullptr, *reloadItem = nullptr, *copyItem = nullptr;
     bool saveAllowed = true, reloadAllowed = true, copyAllowed = true;
     QStringList handlerLog;
 };
@@ -135,7 +135,7 @@ TEST_F(MenusTest, MainMenuShortcutRunsFromAnotherWindowWhileMainWindowIsHidden)
     focusStrip();
     ASSERT_FALSE(mainWidget->isVisible());
     QTest::keyClick(stripEdit, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "MSave"}));
+    EXPECT_EQ(handlerLog, QStringList({"fileMenuOpened", "saveItem"}));
     // The command used the key up: the control saw no press, but sees the release.
     EXPECT_TRUE(stripEdit->pressed.isEmpty());
     EXPECT_EQ(stripEdit->released, QList<int>({Qt::Key_S}));
@@ -150,7 +150,7 @@ TEST_F(MenusTest, QtShortcutsDoNotAlsoActOnARoutedKey)
     QObject::connect(&other, &QAction::triggered, mainWidget.get(), [&] { ++fired; });
     focusMain();
     QTest::keyClick(mainEditor, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "MSave"}));
+    EXPECT_EQ(handlerLog, QStringList({"fileMenuOpened", "saveItem"}));
     EXPECT_EQ(fired, 0);
 }
 
@@ -158,13 +158,13 @@ TEST_F(MenusTest, FirstItemInMenuOrderTakesASharedShortcut)
 {
     focusMain();
     QTest::keyClick(mainEditor, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "MMReload"}));
+    EXPECT_EQ(handlerLog, QStringList({"fileMenuOpened", "reloadItem"}));
 
     // While the first holder is disabled the key does nothing: it does not pass to 置換.
     handlerLog.clear();
     reloadAllowed = false;
     QTest::keyClick(mainEditor, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"MFileOpen"}));
+    EXPECT_EQ(handlerLog, QStringList({"fileMenuOpened"}));
     EXPECT_TRUE(mainEditor->pressed.isEmpty());
 }
 
@@ -172,15 +172,15 @@ TEST_F(MenusTest, OpeningHandlerDecidesTheEnabledStateBeforeTheCommand)
 {
     focusMain();
     // Disabled at the start, the opening handler enables it: the command runs.
-    MSave->setEnabled(false);
+    saveItem->setEnabled(false);
     QTest::keyClick(mainEditor, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "MSave"}));
+    EXPECT_EQ(handlerLog, QStringList({"fileMenuOpened", "saveItem"}));
 
     handlerLog.clear();
     saveAllowed = false;
     QTest::keyClick(mainEditor, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"MFileOpen"}));
-    EXPECT_FALSE(MSave->isEnabled());
+    EXPECT_EQ(handlerLog, QStringList({"fileMenuOpened"}));
+    EXPECT_FALSE(saveItem->isEnabled());
 }
 
 TEST_F(MenusTest, DisabledMenuDisablesTheShortcutsOfItsItems)
@@ -188,7 +188,7 @@ TEST_F(MenusTest, DisabledMenuDisablesTheShortcutsOfItsItems)
     focusMain();
     mainMenu->find("searchMenu")->setEnabled(false);
     QTest::keyClick(mainEditor, Qt::Key_F3);
-    EXPECT_EQ(handlerLog, QStringList({"MFindOpen"}));
+    EXPECT_EQ(handlerLog, QStringList({"searchMenuOpened"}));
 }
 
 TEST_F(MenusTest, PopupMenuOfTheFocusedControlClaimsItsKeys)
@@ -197,18 +197,18 @@ TEST_F(MenusTest, PopupMenuOfTheFocusedControlClaimsItsKeys)
     // Keys of the strip's popup run the popup's items, after its opening handler.
     QTest::keyClick(stripEdit, Qt::Key_M, Qt::ControlModifier);
     QTest::keyClick(stripEdit, Qt::Key_F3);
-    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen", "leaveModeItem", "PMMemoOpen", "stripFindNextItem"}));
+    EXPECT_EQ(handlerLog, QStringList({"stripMenuOpened", "leaveModeItem", "stripMenuOpened", "stripFindNextItem"}));
 
     // A disabled popup item still claims its key: the main menu does not get it.
     handlerLog.clear();
     copyAllowed = false;
     QTest::keyClick(stripEdit, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen"}));
+    EXPECT_EQ(handlerLog, QStringList({"stripMenuOpened"}));
 
     // Other keys go to the main menu.
     handlerLog.clear();
     QTest::keyClick(stripEdit, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "newItem"}));
+    EXPECT_EQ(handlerLog, QStringList({"fileMenuOpened", "newItem"}));
 
     // Unclaimed keys reach the control.
     QTest::keyClick(stripEdit, Qt::Key_A);
@@ -222,7 +222,7 @@ TEST_F(MenusTest, PopupOfAParentControlClaimsForItsChildren)
     focusStrip();
     inner->setFocus();
     QTest::keyClick(inner, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen", "leaveModeItem"}));
+    EXPECT_EQ(handlerLog, QStringList({"stripMenuOpened", "leaveModeItem"}));
 }
 
 TEST_F(MenusTest, TextFieldsKeepTheirEditingKeys)
@@ -235,7 +235,7 @@ TEST_F(MenusTest, TextFieldsKeepTheirEditingKeys)
     QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier); // cut, the field's own
     EXPECT_EQ(field->text(), "");
     QTest::keyClick(field, Qt::Key_F3);                     // not an editing key
-    EXPECT_EQ(handlerLog, QStringList({"MFindOpen", "findNextItem"}));
+    EXPECT_EQ(handlerLog, QStringList({"searchMenuOpened", "findNextItem"}));
 }
 
 TEST_F(MenusTest, NoMainMenuShortcutsWhileAModalDialogIsOpen)
@@ -258,18 +258,18 @@ TEST_F(MenusTest, NoMainMenuShortcutsWhileAModalDialogIsOpen)
 
 TEST_F(MenusTest, ItemsShowCaptionShortcutAndNameAndRunOnChoice)
 {
-    QAction *save = MSave->action();
-    EXPECT_EQ(save->objectName(), "MSave");
+    QAction *save = saveItem->action();
+    EXPECT_EQ(save->objectName(), "saveItem");
     EXPECT_EQ(save->text(), "上書き保存(&S)\tCtrl+S");
     EXPECT_TRUE(save->shortcut().isEmpty()); // Qt's own shortcut machinery stays out
     EXPECT_EQ(mainMenu->find("searchMenu")->action()->menu()->actions().size(), 3);
     EXPECT_EQ(mainMenu->menuBar()->actions().size(), 2);
-    EXPECT_TRUE(mainMenu->find("N8")->action()->isSeparator());
-    EXPECT_TRUE(mainMenu->find("N8")->action()->text().isEmpty()); // no titled section
+    EXPECT_TRUE(mainMenu->find("fileSeparator1")->action()->isSeparator());
+    EXPECT_TRUE(mainMenu->find("fileSeparator1")->action()->text().isEmpty()); // no titled section
 
     save->trigger();
-    EXPECT_EQ(handlerLog, QStringList({"MSave"}));
-    MSave->setEnabled(false);
+    EXPECT_EQ(handlerLog, QStringList({"saveItem"}));
+    saveItem->setEnabled(false);
     save->trigger();
     EXPECT_EQ(handlerLog.size(), 1);
 }
@@ -278,7 +278,7 @@ TEST_F(MenusTest, OpeningAMenuRunsItsOpeningHandler)
 {
     focusStrip();
     stripPopup->popup(stripEdit->mapToGlobal(QPoint(5, 5)));
-    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen"}));
+    EXPECT_EQ(handlerLog, QStringList({"stripMenuOpened"}));
     EXPECT_TRUE(stripPopup->menu()->isVisible());
     stripPopup->menu()->close();
 
@@ -288,7 +288,7 @@ TEST_F(MenusTest, OpeningAMenuRunsItsOpeningHandler)
     handlerLog.clear();
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), stripEdit->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(stripEdit, &request);
-    EXPECT_EQ(handlerLog, QStringList({"PMMemoOpen"}));
+    EXPECT_EQ(handlerLog, QStringList({"stripMenuOpened"}));
     EXPECT_TRUE(stripPopup->menu()->isVisible());
     stripPopup->menu()->close();
 }
@@ -304,7 +304,7 @@ TEST_F(MenusTest, SubmenuCanBeRebuiltFromInsideOneOfItsItems)
     history->add("H1", "/tmp/a.txt", QKeySequence("Ctrl+H"), rebuild);
     focusMain();
     QTest::keyClick(mainEditor, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_EQ(handlerLog, QStringList({"MFileOpen", "H1"}));
+    EXPECT_EQ(handlerLog, QStringList({"fileMenuOpened", "H1"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(history->count(), 1);
     EXPECT_EQ(history->item(0)->objectName(), "H2");
