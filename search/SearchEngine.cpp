@@ -155,7 +155,15 @@ private:
 // offer such a view. A pattern without a break never matches across one.
 bool scansManyLines(QStringView pattern, bool wholeWord)
 {
-    return !wholeWord && !pattern.contains(u'\r') && !pattern.contains(u'\n');
+    // A loop of its own: QStringView::contains(QChar) goes through the
+    // general string search, a noticeable part of a step that finds the
+    // next occurrence close by.
+    if (wholeWord)
+        return false;
+    for (const QChar c : pattern)
+        if (c == u'\r' || c == u'\n')
+            return false;
+    return true;
 }
 
 enum class ManyLines { Done, LineByLine };
@@ -168,6 +176,9 @@ ManyLines scanManyLines(const SearchLines &lines, const Matcher &matcher, qint64
                         qint64 &line, qint64 &column, OnFound onFound)
 {
     const qint64 count = lines.lineCount();
+    // Up to the end of the text every occurrence found is checked against
+    // end anyway: no need to ask where the line starts.
+    const bool bounded = end < lines.textLength();
     while (line < count) {
         if (column > 0 && column >= lines.lineView(line).size()) {
             ++line;
@@ -178,7 +189,7 @@ ManyLines scanManyLines(const SearchLines &lines, const Matcher &matcher, qint64
         const QStringView view = lines.linesView(line, &next);
         if (view.isEmpty() && next == line + 1)
             return ManyLines::LineByLine;
-        if (lines.lineStart(line) + column + length > end)
+        if (bounded && lines.lineStart(line) + column + length > end)
             return ManyLines::Done;
         for (qsizetype unit = column, p; unit < view.size() && (p = matcher.find(view.mid(unit))) >= 0;) {
             const qint64 at = lines.positionInLines(line, unit + p);

@@ -410,7 +410,13 @@ struct TextEdit::Impl
     }
     QPoint caretPoint() const
     {
-        const CaretPlace &c = caretPlace();
+        CaretPlace &c = caretPlace();
+        if (!c.atKnown) {
+            c.at = caretPointAt(c.row, c.line, c.col);
+            c.atFirstRow = firstRow;
+            c.atHOffset = hOffset;
+            c.atKnown = true;
+        }
         return QPoint(c.at.x() + c.atHOffset - hOffset, c.at.y() + int((c.atFirstRow - firstRow) * lineH));
     }
     // The caret's row, line, column and point, kept until the text, its
@@ -424,12 +430,15 @@ struct TextEdit::Impl
         bool atRowEnd = false;
         QPoint origin;
         qsizetype row = 0, line = 0, col = 0;
-        QPoint at; // caretPointAt with atFirstRow and atHOffset
+        // caretPointAt with atFirstRow and atHOffset, found when first asked
+        // for: a search step that cannot scroll sideways needs only the row.
+        bool atKnown = false;
+        QPoint at;
         qsizetype atFirstRow = 0;
         int atHOffset = 0;
     };
     mutable CaretPlace knownCaretPlace;
-    const CaretPlace &caretPlace() const
+    CaretPlace &caretPlace() const
     {
         CaretPlace &c = knownCaretPlace;
         const QPoint origin = rect().topLeft();
@@ -440,9 +449,7 @@ struct TextEdit::Impl
             c.atRowEnd = caretAtRowEnd;
             c.origin = origin;
             c.row = caretRow(&c.line, &c.col);
-            c.at = caretPointAt(c.row, c.line, c.col);
-            c.atFirstRow = firstRow;
-            c.atHOffset = hOffset;
+            c.atKnown = false;
         }
         return c;
     }
@@ -471,14 +478,20 @@ struct TextEdit::Impl
         // as-needed bar when it hears of a range change (queued). Their value
         // changes come back through scrollContentsBy, which ignores them
         // meanwhile.
-        inRefresh = true;
-        vb->setRange(0, int(std::min<qsizetype>(maxFirst, INT_MAX)));
-        vb->setPageStep(vis);
-        vb->setSingleStep(1);
-        hb->setRange(0, hmax);
-        hb->setPageStep(std::max(1, q->viewport()->width()));
-        hb->setSingleStep(std::max(1, int(widths.cell())));
-        inRefresh = false;
+        // A scroll that changes no range (a search step's) leaves the bars
+        // alone: setting them again costs more than comparing.
+        const BarRanges ranges{int(std::min<qsizetype>(maxFirst, INT_MAX)), vis, hmax,
+                               std::max(1, q->viewport()->width()), std::max(1, int(widths.cell()))};
+        if (!(ranges == barRanges(vb, hb))) {
+            inRefresh = true;
+            vb->setRange(0, ranges.vMax);
+            vb->setPageStep(ranges.vPage);
+            vb->setSingleStep(1);
+            hb->setRange(0, ranges.hMax);
+            hb->setPageStep(ranges.hPage);
+            hb->setSingleStep(ranges.hStep);
+            inRefresh = false;
+        }
         showViewOnBarsLater();
         if (updateLock == 0)
             updateWholeView();
@@ -486,6 +499,18 @@ struct TextEdit::Impl
             q->updateMicroFocus();
     }
     bool inRefresh = false;
+    struct BarRanges
+    {
+        int vMax, vPage, hMax, hPage, hStep;
+        bool operator==(const BarRanges &) const = default;
+    };
+    // What the bars hold now, in the terms refresh sets them in.
+    static BarRanges barRanges(const QScrollBar *vb, const QScrollBar *hb)
+    {
+        if (vb->minimum() != 0 || vb->singleStep() != 1 || hb->minimum() != 0)
+            return BarRanges{-1, -1, -1, -1, -1};
+        return BarRanges{vb->maximum(), vb->pageStep(), hb->maximum(), hb->pageStep(), hb->singleStep()};
+    }
     // The bars' positions follow the view once per turn of the event loop
     // (and before the view paints): moving a slider costs a good part of a
     // search step, and a run of steps or edits inside one turn would move
@@ -541,13 +566,17 @@ struct TextEdit::Impl
             firstRow = row;
         else if (row >= firstRow + vis)
             firstRow = row - vis + 1;
-        const QPoint p = caretPoint();
+        // Where the view cannot scroll sideways (mostly so with wrapping),
+        // the caret's x changes nothing.
         const int vw = q->viewport()->width();
-        const int cx = p.x() + hOffset;
-        if (cx < hOffset + rect().left())
-            hOffset = std::max(0, cx - rect().left() - vw / 3);
-        else if (cx > hOffset + vw - 2)
-            hOffset = cx - vw + vw / 3;
+        if (hOffset != 0 || int(std::ceil(contentRight())) > vw) {
+            const QPoint p = caretPoint();
+            const int cx = p.x() + hOffset;
+            if (cx < hOffset + rect().left())
+                hOffset = std::max(0, cx - rect().left() - vw / 3);
+            else if (cx > hOffset + vw - 2)
+                hOffset = cx - vw + vw / 3;
+        }
         // A caret already in view moves nothing: the scroll bars, the picture
         // and the input method's caret rectangle are all still right (a
         // search step scrolls to every occurrence it selects).

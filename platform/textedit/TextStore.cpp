@@ -55,6 +55,38 @@ qsizetype upperBound(const std::vector<quint32> &table, quint32 v, qsizetype tot
     }
     return upperBound(table, 0, g, v);
 }
+// The same, searching outwards from `near` (a likely answer: where the last
+// query ended) first: queries mostly move along the text a little at a time
+// (a search's steps, a selection's two ends, the caret's row), and the
+// guess's division and the cache lines of its walk cost more than that.
+qsizetype upperBoundNear(const std::vector<quint32> &table, quint32 v, qsizetype total, qsizetype near)
+{
+    const qsizetype n = qsizetype(table.size());
+    const quint32 *t = table.data();
+    if (near < 0 || near > n)
+        return upperBound(table, v, total);
+    // Steps of 1, 2, 4, ... from near until they pass the answer, then a
+    // halving search between the last two; far from near, the guess.
+    constexpr qsizetype farthest = 64;
+    if (near == 0 || t[near - 1] <= v) {
+        qsizetype lo = near - 1; // t[lo] <= v (or lo = -1)
+        for (qsizetype step = 1; step <= farthest; step *= 2) {
+            const qsizetype hi = lo + step;
+            if (hi >= n || t[hi] > v)
+                return upperBound(table, lo + 1, std::min(hi, n), v);
+            lo = hi;
+        }
+    } else {
+        qsizetype hi = near - 1; // t[hi] > v
+        for (qsizetype step = 1; step <= farthest; step *= 2) {
+            const qsizetype lo = hi - step;
+            if (lo < 0 || t[lo] <= v)
+                return upperBound(table, std::max<qsizetype>(lo + 1, 0), hi, v);
+            hi = lo;
+        }
+    }
+    return upperBound(table, v, total);
+}
 } // namespace
 
 // ---- Fenwick tree ------------------------------------------------------
@@ -676,9 +708,6 @@ QString TextStore::textRange(qsizetype from, qsizetype to) const
     return out;
 }
 
-qsizetype TextStore::positions() const { return tree.total().pos; }
-qsizetype TextStore::lineCount() const { return tree.total().lines; }
-qsizetype TextStore::rowCount() const { return tree.total().rows; }
 
 qsizetype TextStore::blockOfPosition(qsizetype p, Sums *before) const
 {
@@ -705,7 +734,8 @@ qsizetype TextStore::lineOfPosition(qsizetype p) const
     const qsizetype b = locate(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
-    const qsizetype k = upperBound(blk.pstart, quint32(rel), blk.positions) - 1;
+    const qsizetype k = upperBoundNear(blk.pstart, quint32(rel), blk.positions, nearLine + 1) - 1;
+    nearLine = k;
     return before.lines + k;
 }
 
@@ -764,7 +794,8 @@ qsizetype TextStore::positionInRawLines(qsizetype line, qsizetype index) const
     const qsizetype b = blockOfLine(line, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype u = std::clamp<qsizetype>(blk.ustart[size_t(line - before.lines)] + index, 0, blk.units);
-    const qsizetype k = upperBound(blk.ustart, quint32(u), blk.units) - 1;
+    const qsizetype k = upperBoundNear(blk.ustart, quint32(u), blk.units, nearLine + 1) - 1;
+    nearLine = k;
     return before.pos + blk.pstart[size_t(k)] + std::min<qsizetype>(u - blk.ustart[size_t(k)], blk.textLength(k));
 }
 
@@ -808,9 +839,10 @@ qsizetype TextStore::lineOfRow(qsizetype row, qsizetype *sub) const
     const qsizetype b = locate(ByRow, row, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = row - before.rows;
-    qsizetype k = upperBound(blk.rowEnd, quint32(rel), blk.rows());
+    qsizetype k = upperBoundNear(blk.rowEnd, quint32(rel), blk.rows(), nearLine);
     if (k >= blk.lines())
         k = blk.lines() - 1;
+    nearLine = k;
     const qsizetype first = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
     const qsizetype rowsHere = blk.rowEnd[size_t(k)] - first;
     if (sub)
@@ -826,18 +858,37 @@ qsizetype TextStore::rowOfPosition(qsizetype p, qsizetype *line, qsizetype *col,
         if (q.p == p)
             known = &q;
     if (!known) {
+        for (const RowQuery &q : rowQueries)
+            if (q.p >= 0 && q.from <= p && p < q.to)
+                known = &q;
+    }
+    if (known && known->p != p) {
+        // Another position of a known screen line: same line, the column
+        // moved by as much as the position.
+        const RowQuery near = *known;
+        RowQuery &q = rowQueries[nextRowQuery++ % rowQueries.size()];
+        q = near;
+        q.col = near.col + (p - near.p);
+        q.p = p;
+        known = &q;
+    } else if (!known) {
         Sums before;
         const qsizetype b = locate(ByPosition, p, &before);
         const Block &blk = blocks[size_t(b)];
         const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
         // Screen lines start at increasing positions: search them directly.
-        const qsizetype r = upperBound(blk.rowStart, quint32(rel), blk.positions) - 1;
-        qsizetype k = upperBound(blk.rowEnd, quint32(r), blk.rows());
+        const qsizetype r = upperBoundNear(blk.rowStart, quint32(rel), blk.positions, nearRow + 1) - 1;
+        qsizetype k = upperBoundNear(blk.rowEnd, quint32(r), blk.rows(), nearLine);
         k = std::min(k, blk.lines() - 1);
+        nearRow = r;
+        nearLine = k;
         const qsizetype c = std::min<qsizetype>(rel - blk.pstart[size_t(k)], blk.textLength(k));
         const quint32 r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
+        // A row's positions run to the next row's start; the end of the
+        // text (no row after it) is only ever answered for itself.
+        const qsizetype rowTo = r + 1 < blk.rows() ? qsizetype(blk.rowStart[size_t(r + 1)]) : blk.positions;
         RowQuery &q = rowQueries[nextRowQuery++ % rowQueries.size()];
-        q = {p, before.rows + r, before.lines + k, c, r - r0};
+        q = {p, before.rows + r, before.lines + k, c, r - r0, before.pos + blk.rowStart[size_t(r)], before.pos + rowTo};
         known = &q;
     }
     if (line)
@@ -863,8 +914,9 @@ void TextStore::rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizety
     const qsizetype b = locate(ByRow, row, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = std::min<qsizetype>(row - before.rows, blk.rows() - 1);
-    qsizetype k = upperBound(blk.rowEnd, quint32(rel), blk.rows());
+    qsizetype k = upperBoundNear(blk.rowEnd, quint32(rel), blk.rows(), nearLine);
     k = std::min(k, blk.lines() - 1);
+    nearLine = k;
     const qsizetype r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
     const qsizetype r1 = blk.rowEnd[size_t(k)];
     const qsizetype base = blk.pstart[size_t(k)];
@@ -878,6 +930,10 @@ void TextStore::rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizety
 qsizetype TextStore::rowStartPosition(qsizetype row) const
 {
     row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
+    // The caret model asks for the start of the caret's screen line.
+    for (const RowQuery &q : rowQueries)
+        if (q.p >= 0 && q.row == row)
+            return q.from;
     Sums before;
     const qsizetype b = locate(ByRow, row, &before);
     const Block &blk = blocks[size_t(b)];

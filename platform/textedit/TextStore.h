@@ -64,9 +64,10 @@ public:
     QString text() const;
     QString textRange(qsizetype from, qsizetype to) const; // positions, raw breaks
 
-    qsizetype positions() const;
-    qsizetype lineCount() const; // logical lines, the last (possibly empty) one included
-    qsizetype rowCount() const;  // screen lines of all logical lines
+    // Inline: nearly every query asks.
+    qsizetype positions() const { return tree.total().pos; }
+    qsizetype lineCount() const { return tree.total().lines; } // logical lines, the last (possibly empty) one included
+    qsizetype rowCount() const { return tree.total().rows; }   // screen lines of all logical lines
 
     qsizetype lineStart(qsizetype line) const; // position of the line's first character
     qsizetype lineOfPosition(qsizetype p) const;
@@ -287,13 +288,20 @@ private:
     mutable std::vector<Sums> flat{Sums()};
     mutable qsizetype flatValid = 0; // flat[0..flatValid] are right
     mutable qsizetype lastBlock = 0; // where the last query landed (a hint only)
+    // The line and the screen line (within their block) where the last
+    // query inside a block's tables landed: hints only, checked before use.
+    mutable qsizetype nearLine = 0;
+    mutable qsizetype nearRow = 0;
 
     // The last screen-line queries by position: a caret and a selection are
     // asked about again and again between two changes (repaint, scrolling,
-    // the caret's place, the status). Forgotten at every change.
+    // the caret's place, the status). Forgotten at every change. Each also
+    // answers for the other positions of its screen line, [from, to): a
+    // selection's two ends mostly share one.
     struct RowQuery
     {
         qsizetype p = -1, row = 0, line = 0, col = 0, sub = 0;
+        qsizetype from = 0, to = 0;
     };
     mutable std::array<RowQuery, 4> rowQueries{};
     mutable unsigned nextRowQuery = 0;
