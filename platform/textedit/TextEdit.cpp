@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -2008,17 +2009,7 @@ QString TextLines::line(qsizetype i) const
 
 QStringView TextLines::lineView(qsizetype i) const
 {
-    const auto &d = edit.d;
-    if (i < 0)
-        return QStringView();
-    if (d->wrap) {
-        if (i >= d->totalRows())
-            return QStringView();
-        qsizetype l, a, b;
-        d->rowSpan(i, &l, &a, &b);
-        return d->store.lineSlice(l, a, b);
-    }
-    return d->store.lineText(i);
+    return lineView(i, 0, std::numeric_limits<qsizetype>::max());
 }
 
 QStringView TextLines::lineView(qsizetype i, qsizetype from, qsizetype to) const

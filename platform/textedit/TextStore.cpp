@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #ifdef __SSE2__
@@ -741,13 +742,7 @@ qsizetype TextStore::lineOfPosition(qsizetype p) const
 
 QStringView TextStore::lineText(qsizetype line) const
 {
-    if (line < 0 || line >= lineCount())
-        return QStringView();
-    Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    const qsizetype k = line - before.lines;
-    const Block &blk = blocks[size_t(b)];
-    return blk.view(blk.ustart[size_t(k)], blk.ustart[size_t(k)] + blk.textLength(k));
+    return lineSlice(line, 0, std::numeric_limits<qsizetype>::max());
 }
 
 QStringView TextStore::lineSlice(qsizetype line, qsizetype from, qsizetype to) const
