@@ -2,8 +2,8 @@
 
 #include "editor/DocumentRules.h"
 #include "platform/Application.h"
-#include "platform/DocumentFile.h"
-#include "platform/FileSystem.h"
+#include "document/DocumentFile.h"
+#include "document/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/SingleInstance.h"

@@ -4,7 +4,7 @@
 #include "bench/BenchMemory.h"
 #include "editor/MainWindow.h"
 #include "platform/MessageBox.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "search/SearchHost.h"

@@ -3,7 +3,7 @@
 #include "compact/TrayMessageReceiver.h"
 #include "compact/SingleClickThread.h"
 #include "platform/Application.h"
-#include "platform/CodePage.h"
+#include "document/CodePage.h"
 #include "platform/NotifyShell.h"
 #include "platform/PlatformError.h"
 #include "platform/PopupMenu.h"

@@ -5,22 +5,22 @@
 #include "dialogs/DebugWindow.h"
 #include "dialogs/CommonDialogs.h"
 #include "dialogs/FileDialog.h"
-#include "editor/CaretRules.h"
+#include "editing/CaretRules.h"
 #include "editor/DocumentRules.h"
 #include "navigation/GoToLineDialog.h"
 #include "navigation/MarksDialog.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "platform/Application.h"
-#include "platform/FileSystem.h"
+#include "document/FileSystem.h"
 #include "platform/MainMenu.h"
 #include "platform/MenuRouter.h"
 #include "platform/PopupMenu.h"
-#include "platform/ProfileFile.h"
+#include "settings/ProfileFile.h"
 #include "platform/Shell.h"
 #include "platform/WindowFrame.h"
 #include "platform/WorkArea.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "settings/HistoryMenuRules.h"
 #include "settings/Settings.h"
 
@@ -554,7 +554,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    const QStringList files = droppedFiles(event);
+    const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty())
         return;
     event->acceptProposedAction();

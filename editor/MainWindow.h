@@ -3,7 +3,7 @@
 #include "compact/CompactHost.h"
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
-#include "platform/DocumentFile.h"
+#include "document/DocumentFile.h"
 #include "settings/SettingsFile.h"
 
 #include <QMainWindow>

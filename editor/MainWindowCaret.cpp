@@ -1,15 +1,15 @@
 // The caret model, the status bar, key handling and the edit commands.
 #include "editor/MainWindow.h"
 
-#include "editor/AutoIndent.h"
-#include "editor/CaretRules.h"
-#include "editor/EditCommands.h"
-#include "editor/KeyRules.h"
+#include "editing/AutoIndent.h"
+#include "editing/CaretRules.h"
+#include "editing/EditCommands.h"
+#include "editing/KeyRules.h"
 #include "platform/Clipboard.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "platform/MenuItem.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "settings/Settings.h"
 
 namespace {

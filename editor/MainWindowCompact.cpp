@@ -9,7 +9,7 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformError.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "settings/SettingsDialogServices.h"

@@ -10,7 +10,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuRouter.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "settings/SettingsDialog.h"

@@ -1,7 +1,7 @@
 #include "compact/TrayIcon.h"
 
 #include "support/FakeNotifyShell.h"
-#include "platform/CodePage.h"
+#include "document/CodePage.h"
 #include "platform/NotifyShell.h"
 #include "platform/PlatformError.h"
 #include "platform/PopupMenu.h"

@@ -4,7 +4,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/MenuItem.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/FindDialog.h"
 #include "settings/Settings.h"
 #include "support/MainWindowSetupForTests.h"
