@@ -106,7 +106,7 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
     trayIcon->setIcon(windowIcon());
     trayIcon->setTipHelp(QStringLiteral("ひそりエディタ"));
     trayIcon->setRightButtonMenu(trayMenu);
-    trayIcon->onMouseDown = [this](TrayIcon *, TrayIcon::Button, unsigned, int, int) {
+    trayIcon->onMouseDown = [this](TrayIcon *, Qt::MouseButton, QPoint) {
         Application::runGuarded([this] { showFromTray(); });
     };
 

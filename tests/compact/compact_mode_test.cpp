@@ -243,7 +243,7 @@ TEST_F(CompactModeTest, MinimiseHidesTheStripAndTheIconBringsItBack)
     strip()->updateTrayMenu();
     EXPECT_TRUE(strip()->trayRestoreItem->isEnabled());
     // A left press on the icon shows the strip again.
-    tray.send(strip()->trayIcon->iconId(), NotifyMessage::LButtonDown);
+    tray.activate(strip()->trayIcon->iconId(), QSystemTrayIcon::Trigger);
     EXPECT_TRUE(strip()->isVisible());
     // Leaving from the icon's menu while hidden works as from the strip.
     strip()->hideToTray();
@@ -702,7 +702,7 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     EXPECT_TRUE(strip()->minimizeItem->isEnabled());
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_W)));
     EXPECT_FALSE(strip()->isVisible());
-    tray.send(strip()->trayIcon->iconId(), NotifyMessage::LButtonDown);
+    tray.activate(strip()->trayIcon->iconId(), QSystemTrayIcon::Trigger);
     EXPECT_TRUE(strip()->isVisible());
     strip()->leaveMode();
     EXPECT_TRUE(tray.icons.isEmpty());
