@@ -70,8 +70,7 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
     // The replace and find dialogs come last; they live as long as the program.
     program.replaceDialog = std::make_unique<ReplaceDialog>(*program.mainWindow, config, program.mainWindow.get());
     program.findDialog = std::make_unique<FindDialog>(*program.mainWindow, config, program.mainWindow.get());
-    theReplaceDialog = program.replaceDialog.get();
-    theFindDialog = program.findDialog.get();
+    program.mainWindow->setSearchDialogs(program.findDialog.get(), program.replaceDialog.get());
     return program;
 }
 

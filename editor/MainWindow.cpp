@@ -38,9 +38,6 @@
 #include <QStatusBar>
 #include <QWindow>
 
-QPointer<MainWindow> theMainWindow;
-QPointer<FindDialog> theFindDialog;
-QPointer<ReplaceDialog> theReplaceDialog;
 
 MainWindowSetup MainWindowSetup::fromProcess(int argc, char **argv)
 {
@@ -62,7 +59,6 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     , settings(config)
     , setup(setup)
 {
-    theMainWindow = this;
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(AppTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -277,9 +273,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::setSearchDialogs(FindDialog *find, ReplaceDialog *replace)
+{
+    findDialog = find;
+    replaceDialog = replace;
+}
+
 bool MainWindow::findDialogVisible() const
 {
-    return theFindDialog && theFindDialog->isVisible();
+    return findDialog && findDialog->isVisible();
 }
 
 // ---- Search and navigation ---------------------------------------------------
@@ -297,32 +299,32 @@ void MainWindow::markModified()
 
 void MainWindow::updateSearchMenu()
 {
-    findNextItem->setEnabled(theFindDialog && theFindDialog->nextEnabled);
-    replaceNextItem->setEnabled(theReplaceDialog && theReplaceDialog->nextEnabled);
+    findNextItem->setEnabled(findDialog && findDialog->nextEnabled);
+    replaceNextItem->setEnabled(replaceDialog && replaceDialog->nextEnabled);
 }
 
 void MainWindow::openFindDialog()
 {
-    if (theFindDialog)
-        theFindDialog->showFromMainMenu();
+    if (findDialog)
+        findDialog->showFromMainMenu();
 }
 
 void MainWindow::findNext()
 {
-    if (theFindDialog)
-        theFindDialog->continueSearch();
+    if (findDialog)
+        findDialog->continueSearch();
 }
 
 void MainWindow::openReplaceDialog()
 {
-    if (theReplaceDialog)
-        theReplaceDialog->showFromMainMenu();
+    if (replaceDialog)
+        replaceDialog->showFromMainMenu();
 }
 
 void MainWindow::replaceNext()
 {
-    if (theReplaceDialog)
-        theReplaceDialog->continueSearch();
+    if (replaceDialog)
+        replaceDialog->continueSearch();
 }
 
 void MainWindow::openGoToLineDialog()

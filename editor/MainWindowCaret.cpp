@@ -111,10 +111,10 @@ void MainWindow::editorMouseUp()
 {
     updateCaretStatus(editor);
     // A click in the text makes the next search or replacement start afresh.
-    if (theFindDialog && theFindDialog->shownFromMenu)
-        theFindDialog->setNewSearchState();
-    if (theReplaceDialog && theReplaceDialog->shownFromMenu)
-        theReplaceDialog->setNewSearchState();
+    if (findDialog && findDialog->shownFromMenu)
+        findDialog->setNewSearchState();
+    if (replaceDialog && replaceDialog->shownFromMenu)
+        replaceDialog->setNewSearchState();
 }
 
 void MainWindow::goToFileStart()

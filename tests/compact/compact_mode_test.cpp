@@ -73,8 +73,7 @@ protected:
         window = std::make_unique<MainWindow>(config, s);
         exc = std::make_unique<ReplaceDialog>(*window, config, window.get());
         find = std::make_unique<FindDialog>(*window, config, window.get());
-        theReplaceDialog = exc.get();
-        theFindDialog = find.get();
+        window->setSearchDialogs(find.get(), exc.get());
     }
 
     // A release as the control reports it after a press of the same key.
