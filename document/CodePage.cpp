@@ -208,10 +208,162 @@ Tables::Tables()
             code = memoryOrder(code);
 }
 
+// EUC-JP: the code tables of one of glibc's EUC-JP forms, laid out as
+// cp932's: a byte alone, a lead (0x8E or 0xA1..0xFE) with its trail, and
+// 0x8F with its two bytes.
+constexpr std::uint32_t noEucCode = 0xFFFFFFFF;
+inline bool inEucRow(unsigned b) { return b >= 0xA1 && b <= 0xFE; }
+inline bool isEucLead(unsigned b) { return b == 0x8E || b == 0x8F || inEucRow(b); }
+inline int eucCodeLength(std::uint32_t code) { return code < 0x100 ? 1 : code < 0x10000 ? 2 : 3; }
+inline std::size_t tripleIndex(unsigned row, unsigned cell) { return (row - 0xA1) * 94 + (cell - 0xA1); }
+
+struct EucTables
+{
+    char16_t single[256];          // its character, its escape, or leadMark
+    char16_t pair[0x10000];        // [trail << 8 | lead] for 0x8E and 0xA1..0xFE: the character or noPair
+    char16_t triple[94 * 94];      // 0x8F row cell: the character or noPair
+    std::uint32_t encode[0x10000]; // the code's bytes as a big-endian number, or noEucCode
+    std::vector<std::pair<char16_t, std::uint32_t>> lookalikes; // sorted by character
+
+    // Duplicate codes get aliases registered in cp932's tables, after its own;
+    // without a registry the form must have none.
+    EucTables(const char *name, Tables *aliasRegistry);
+};
+
+std::uint32_t codeOfBytes(const std::vector<unsigned char> &out)
+{
+    std::uint32_t code = 0;
+    for (unsigned char b : out)
+        code = code << 8 | b;
+    return code;
+}
+
+EucTables::EucTables(const char *name, Tables *aliasRegistry)
+{
+    Iconv decoder("UTF-32LE", name);
+    Iconv encoder(name, "UTF-32LE");
+    std::fill(std::begin(encode), std::end(encode), noEucCode);
+    std::fill(std::begin(pair), std::end(pair), noPair);
+    std::fill(std::begin(triple), std::end(triple), noPair);
+    std::map<char16_t, std::vector<std::uint32_t>> codesOf;
+    const auto usable = [](long c) { return c >= 0 && !(c >= aliasBase && c < aliasBase + aliasRoom); };
+
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned char byte = static_cast<unsigned char>(b);
+        const long c = isEucLead(b) ? -1 : decodeWithIconv(decoder, &byte, 1);
+        if (isEucLead(b)) {
+            single[b] = leadMark;
+        } else if (!usable(c)) {
+            single[b] = char16_t(escapeBase + b);
+        } else {
+            single[b] = char16_t(c);
+            codesOf[char16_t(c)].push_back(b);
+        }
+        if (single[b] == leadMark || single[b] == escapeBase + b)
+            encode[escapeBase + b] = b;
+    }
+    for (unsigned lead = 0x8E; lead <= 0xFE; ++lead) {
+        if (lead == 0x8F || (lead > 0x8F && !inEucRow(lead)))
+            continue;
+        for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+            const unsigned char bytes[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+            const long c = decodeWithIconv(decoder, bytes, 2);
+            if (!usable(c))
+                continue;
+            pair[trail << 8 | lead] = char16_t(c);
+            codesOf[char16_t(c)].push_back(lead << 8 | trail);
+        }
+    }
+    for (unsigned row = 0xA1; row <= 0xFE; ++row) {
+        for (unsigned cell = 0xA1; cell <= 0xFE; ++cell) {
+            const unsigned char bytes[3] = {0x8F, static_cast<unsigned char>(row), static_cast<unsigned char>(cell)};
+            const long c = decodeWithIconv(decoder, bytes, 3);
+            if (!usable(c))
+                continue;
+            triple[tripleIndex(row, cell)] = char16_t(c);
+            codesOf[char16_t(c)].push_back(0x8F0000 | row << 8 | cell);
+        }
+    }
+
+    std::vector<std::pair<std::uint32_t, char16_t>> aliased;
+    for (auto &[c, codes] : codesOf) {
+        std::uint32_t canonical = codes.front();
+        if (codes.size() > 1) {
+            const std::uint32_t c32 = c;
+            std::vector<unsigned char> out;
+            if (encoder.convert(&c32, 4, out) && !out.empty() && out.size() <= 3) {
+                const std::uint32_t written = codeOfBytes(out);
+                if (std::find(codes.begin(), codes.end(), written) != codes.end())
+                    canonical = written;
+            }
+            for (std::uint32_t code : codes)
+                if (code != canonical)
+                    aliased.emplace_back(code, c);
+        }
+        encode[c] = canonical;
+    }
+    std::sort(aliased.begin(), aliased.end());
+    if (!aliased.empty() && !aliasRegistry)
+        qFatal("An EUC-JP form without aliases has duplicate codes.");
+    for (const auto &[code, c] : aliased) {
+        if (aliasRegistry->aliasCount >= aliasRoom)
+            qFatal("The code pages have more duplicate codes than the alias range holds.");
+        const char16_t alias = char16_t(aliasBase + aliasRegistry->aliasCount);
+        aliasRegistry->aliasStandard[aliasRegistry->aliasCount++] = c;
+        encode[alias] = code;
+        if (code < 0x100)
+            single[code] = alias;
+        else if (code < 0x10000)
+            pair[(code & 0xFF) << 8 | code >> 8] = alias;
+        else
+            triple[tripleIndex((code >> 8) & 0xFF, code & 0xFF)] = alias;
+    }
+
+    static const char16_t candidates[] = {0x00A2, 0x00A3, 0x00A5, 0x00A6, 0x00AC, 0x2014,
+                                          0x2016, 0x203E, 0x2212, 0x301C};
+    for (char16_t c : candidates) {
+        if (encode[c] != noEucCode)
+            continue;
+        const std::uint32_t c32 = c;
+        std::vector<unsigned char> out;
+        if (encoder.convert(&c32, 4, out) && !out.empty() && out.size() <= 3)
+            lookalikes.emplace_back(c, codeOfBytes(out));
+    }
+    std::sort(lookalikes.begin(), lookalikes.end());
+}
+
+// Every code page at once: the aliases of EUC-JP continue those of CP932, so
+// that one range of aliases serves all, and an alias of either is written in
+// the other as the character it stands for.
+struct CodePages
+{
+    Tables cp932;
+    EucTables eucMs{"EUC-JP-MS", &cp932};
+    EucTables eucJis{"EUC-JP", nullptr}; // the sets of ISO-2022-JP
+
+    CodePages()
+    {
+        for (int i = 0; i < cp932.aliasCount; ++i) {
+            const char16_t alias = char16_t(aliasBase + i);
+            const char16_t standard = cp932.aliasStandard[i];
+            if (cp932.encode[alias] == noCode)
+                cp932.encode[alias] = cp932.encode[standard];
+            if (eucMs.encode[alias] == noEucCode)
+                eucMs.encode[alias] = eucMs.encode[standard];
+            eucJis.encode[alias] = eucJis.encode[standard];
+        }
+    }
+};
+
+const CodePages &codePages()
+{
+    static const std::unique_ptr<CodePages> instance = std::make_unique<CodePages>();
+    return *instance;
+}
+
 const Tables &tables()
 {
-    static const std::unique_ptr<Tables> instance = std::make_unique<Tables>();
-    return *instance;
+    return codePages().cp932;
 }
 
 std::uint16_t lookalikeOf(const Tables &t, char16_t c)
@@ -549,3 +701,407 @@ QString toStandard(QStringView text)
 }
 
 } // namespace cp932
+
+// ---- EUC-JP and ISO-2022-JP ----------------------------------------------------
+// Their helpers sit beside cp932's, whose tables and aliases they share.
+namespace cp932 {
+namespace {
+
+std::uint32_t eucLookalikeOf(const EucTables &t, char16_t c)
+{
+    auto it = std::lower_bound(t.lookalikes.begin(), t.lookalikes.end(), std::make_pair(c, std::uint32_t(0)));
+    return it != t.lookalikes.end() && it->first == c ? it->second : noEucCode;
+}
+
+// Bytes of the code, first byte first, into o; returns the end.
+inline unsigned char *putEucCode(std::uint32_t code, unsigned char *o)
+{
+    const int n = eucCodeLength(code);
+    for (int i = n - 1; i >= 0; --i)
+        *o++ = static_cast<unsigned char>(code >> (8 * i));
+    return o;
+}
+
+char16_t *decodeEuc(const EucTables &t, const unsigned char *p, const unsigned char *end, char16_t *o)
+{
+    while (p < end) {
+#ifdef __SSE2__
+        if (end - p >= 16 && *p < 0x80) {
+            // One output unit per input byte so far: the output has room for 16.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+            const unsigned mask = unsigned(_mm_movemask_epi8(v));
+            const int run = mask ? __builtin_ctz(mask) : 16;
+            p += run;
+            o += run;
+            continue;
+        }
+#endif
+        const unsigned b = *p;
+        const char16_t s = t.single[b];
+        if (s != leadMark) {
+            *o++ = s;
+            ++p;
+            continue;
+        }
+        char16_t c = noPair;
+        int length = 2;
+        if (b == 0x8F) {
+            length = 3;
+            if (end - p >= 3 && inEucRow(p[1]) && inEucRow(p[2]))
+                c = t.triple[tripleIndex(p[1], p[2])];
+        } else if (end - p >= 2) {
+            c = t.pair[p[1] << 8 | b];
+        }
+        if (c != noPair) {
+            *o++ = c;
+            p += length;
+        } else {
+            *o++ = char16_t(escapeBase + b);
+            ++p;
+        }
+    }
+    return o;
+}
+
+// The code encodeEuc writes for the character at p, and how many units it
+// takes; a character without one is written as its look-alike or '?'.
+struct EucWrite
+{
+    std::uint32_t code;
+    int units;
+    bool held; // the code is the character's own
+};
+
+EucWrite eucWriteAt(const EucTables &t, const char16_t *p, const char16_t *end)
+{
+    const std::uint32_t code = t.encode[*p];
+    if (code != noEucCode)
+        return {code, 1, true};
+    if (QChar::isHighSurrogate(p[0]) && p + 1 < end && QChar::isLowSurrogate(p[1]))
+        return {'?', 2, false};
+    const std::uint32_t look = eucLookalikeOf(t, p[0]);
+    return {look != noEucCode ? look : std::uint32_t('?'), 1, false};
+}
+
+// An escaped lead byte at p that the bytes written after it would join into
+// a character: the file would not give the escape back.
+bool eucRejoins(const EucTables &t, const char16_t *p, const char16_t *end)
+{
+    const unsigned lead = unsigned(*p - escapeBase);
+    if (t.single[lead] != leadMark)
+        return false;
+    unsigned char next[6];
+    int n = 0;
+    for (const char16_t *q = p + 1; q < end && n < 2;) {
+        const EucWrite w = eucWriteAt(t, q, end);
+        n = int(putEucCode(w.code, next + n) - next);
+        q += w.units;
+    }
+    if (lead == 0x8F)
+        return n >= 2 && inEucRow(next[0]) && inEucRow(next[1]) && t.triple[tripleIndex(next[0], next[1])] != noPair;
+    return n >= 1 && t.pair[next[0] << 8 | lead] != noPair;
+}
+
+void noteUnencodable(EncodeReport &found, qsizetype position, char32_t character, bool lookAlike)
+{
+    if (found.unencodable++ == 0) {
+        found.firstPosition = position;
+        found.firstCharacter = character;
+    }
+    if (lookAlike)
+        ++found.lookAlikes;
+    else if (found.firstLossPosition < 0)
+        found.firstLossPosition = position;
+}
+
+char32_t characterAt(const char16_t *p, const char16_t *end)
+{
+    if (QChar::isHighSurrogate(p[0]) && p + 1 < end && QChar::isLowSurrogate(p[1]))
+        return QChar::surrogateToUcs4(p[0], p[1]);
+    return p[0];
+}
+
+QByteArray encodeEuc(const EucTables &t, QStringView text, EncodeReport *report)
+{
+    const qsizetype n = text.size();
+    QByteArray bytes(3 * n + 8, Qt::Uninitialized);
+    unsigned char *const begin = reinterpret_cast<unsigned char *>(bytes.data());
+    adviseHugePages(begin, size_t(bytes.size()));
+    unsigned char *o = begin;
+    const char16_t *const first = text.utf16();
+    const char16_t *p = first;
+    const char16_t *const end = p + n;
+    EncodeReport found;
+    while (p < end) {
+        if (const int run = copyAsciiRun(p, end, o)) {
+            p += run;
+            o += run;
+            continue;
+        }
+        EucWrite w = eucWriteAt(t, p, end);
+        if (w.held && isEscape(QChar(*p)) && eucRejoins(t, p, end))
+            w = {'?', 1, false};
+        if (!w.held)
+            noteUnencodable(found, p - first, characterAt(p, end), w.code != '?');
+        o = putEucCode(w.code, o);
+        p += w.units;
+    }
+    bytes.resize(o - begin);
+    if (bytes.capacity() - bytes.size() > 65536)
+        bytes.squeeze();
+    if (report)
+        *report = found;
+    return bytes;
+}
+
+// ISO-2022-JP's character sets and the escape sequences that choose them.
+enum class JisSet { Ascii, Roman, Kana, X0208, X0212 };
+
+struct Designation
+{
+    int length = 0; // 0: none here
+    JisSet set = JisSet::Ascii;
+};
+
+template<typename Unit>
+Designation designationAt(const Unit *p, const Unit *end)
+{
+    const qsizetype left = end - p;
+    if (left < 3 || p[0] != 0x1B)
+        return {};
+    if (p[1] == '(') {
+        switch (p[2]) {
+        case 'B': return {3, JisSet::Ascii};
+        case 'J': return {3, JisSet::Roman};
+        case 'I': return {3, JisSet::Kana};
+        default: return {};
+        }
+    }
+    if (p[1] == '$') {
+        if (p[2] == '@' || p[2] == 'B')
+            return {3, JisSet::X0208};
+        if (p[2] == '(' && left >= 4 && p[3] == 'D')
+            return {4, JisSet::X0212};
+    }
+    return {};
+}
+
+const char *designationBytes(JisSet set)
+{
+    switch (set) {
+    case JisSet::Ascii: return "\x1B(B";
+    case JisSet::Roman: return "\x1B(J";
+    case JisSet::Kana: return "\x1B(I";
+    case JisSet::X0208: return "\x1B$B";
+    case JisSet::X0212: return "\x1B$(D";
+    }
+    return "";
+}
+
+inline bool inJisRow(unsigned b) { return b >= 0x21 && b <= 0x7E; }
+
+QString decodeJis(const EucTables &t, QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *o = begin;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const unsigned char *const end = p + bytes.size();
+    JisSet set = JisSet::Ascii;
+    while (p < end) {
+        const unsigned b = *p;
+        if (b == 0x1B) {
+            if (const Designation d = designationAt(p, end); d.length) {
+                set = d.set;
+                p += d.length;
+                continue;
+            }
+        }
+        if (b >= 0x80) {
+            *o++ = char16_t(escapeBase + b);
+            ++p;
+            continue;
+        }
+        if (!inJisRow(b) || set == JisSet::Ascii) {
+            *o++ = char16_t(b);
+            ++p;
+            continue;
+        }
+        switch (set) {
+        case JisSet::Ascii:
+            break;
+        case JisSet::Roman:
+            *o++ = b == 0x5C ? char16_t(0x00A5) : b == 0x7E ? char16_t(0x203E) : char16_t(b);
+            ++p;
+            break;
+        case JisSet::Kana:
+            *o++ = b <= 0x5F ? char16_t(0xFF61 + (b - 0x21)) : char16_t(0xFFFD);
+            ++p;
+            break;
+        case JisSet::X0208:
+        case JisSet::X0212: {
+            if (p + 1 >= end || !inJisRow(p[1])) {
+                *o++ = 0xFFFD;
+                ++p;
+                break;
+            }
+            const char16_t c = set == JisSet::X0208 ? t.pair[(p[1] | 0x80) << 8 | (b | 0x80)]
+                                                    : t.triple[tripleIndex(b | 0x80, p[1] | 0x80)];
+            *o++ = c == noPair ? char16_t(0xFFFD) : c;
+            p += 2;
+            break;
+        }
+        }
+    }
+    text.resize(o - begin);
+    return text;
+}
+
+// The set and the 7-bit bytes (one, or two as a big-endian number) of a
+// character in ISO-2022-JP; length 0 when no set holds it.
+struct JisCode
+{
+    JisSet set;
+    int length;
+    unsigned bytes;
+};
+
+JisCode jisCodeOf(const EucTables &t, char16_t u, JisSet current)
+{
+    if (u < 0x80) {
+        if (current == JisSet::Roman && u != 0x5C && u != 0x7E)
+            return {JisSet::Roman, 1, u};
+        return {JisSet::Ascii, 1, u};
+    }
+    if (u == 0x00A5)
+        return {JisSet::Roman, 1, 0x5C};
+    if (u == 0x203E)
+        return {JisSet::Roman, 1, 0x7E};
+    if (u >= 0xFF61 && u <= 0xFF9F)
+        return {JisSet::Kana, 1, unsigned(u - 0xFF61 + 0x21)};
+    const std::uint32_t code = t.encode[u];
+    if (code == noEucCode || isEscape(QChar(u)))
+        return {JisSet::Ascii, 0, 0};
+    if (code >= 0xA1A1 && code <= 0xFEFE && inEucRow(code >> 8) && inEucRow(code & 0xFF))
+        return {JisSet::X0208, 2, code & 0x7F7F};
+    if ((code >> 16) == 0x8F)
+        return {JisSet::X0212, 2, code & 0x7F7F};
+    return {JisSet::Ascii, 0, 0};
+}
+
+QByteArray encodeJis(const EucTables &t, QStringView text, EncodeReport *report)
+{
+    const qsizetype n = text.size();
+    // A character takes at most a designation (4) and two bytes; the end one more.
+    QByteArray bytes(6 * n + 3, Qt::Uninitialized);
+    unsigned char *const begin = reinterpret_cast<unsigned char *>(bytes.data());
+    unsigned char *o = begin;
+    const char16_t *const first = text.utf16();
+    const char16_t *p = first;
+    const char16_t *const end = p + n;
+    EncodeReport found;
+    JisSet set = JisSet::Ascii;
+    const auto switchTo = [&](JisSet wanted) {
+        if (wanted == set)
+            return;
+        for (const char *d = designationBytes(wanted); *d; ++d)
+            *o++ = static_cast<unsigned char>(*d);
+        set = wanted;
+    };
+    while (p < end) {
+        JisCode code = jisCodeOf(t, *p, set);
+        int units = 1;
+        // An ESC the text after it makes an escape sequence would be read as one.
+        const bool readAsDesignation = *p == 0x1B && designationAt(p, end).length > 0;
+        if (code.length == 0 || readAsDesignation) {
+            const bool pair = QChar::isHighSurrogate(p[0]) && p + 1 < end && QChar::isLowSurrogate(p[1]);
+            noteUnencodable(found, p - first, characterAt(p, end), false);
+            units = pair ? 2 : 1;
+            code = jisCodeOf(t, u'?', set);
+        }
+        switchTo(code.set);
+        if (code.length == 2)
+            *o++ = static_cast<unsigned char>(code.bytes >> 8);
+        *o++ = static_cast<unsigned char>(code.bytes);
+        p += units;
+    }
+    switchTo(JisSet::Ascii);
+    bytes.resize(o - begin);
+    if (report)
+        *report = found;
+    return bytes;
+}
+
+} // namespace
+} // namespace cp932
+
+namespace eucjp {
+
+char16_t *decodeInto(QByteArrayView bytes, char16_t *out)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    return cp932::decodeEuc(cp932::codePages().eucMs, p, p + bytes.size(), out);
+}
+
+QString decode(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    QString text(n, Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    adviseHugePages(begin, size_t(n) * 2);
+    text.resize(decodeInto(bytes, begin) - begin);
+    if (text.capacity() - text.size() > 65536)
+        text.squeeze();
+    return text;
+}
+
+QByteArray encode(QStringView text, EncodeReport *report)
+{
+    return cp932::encodeEuc(cp932::codePages().eucMs, text, report);
+}
+
+} // namespace eucjp
+
+namespace jis {
+
+QString decode(QByteArrayView bytes)
+{
+    return cp932::decodeJis(cp932::codePages().eucJis, bytes);
+}
+
+QByteArray encode(QStringView text, EncodeReport *report)
+{
+    return cp932::encodeJis(cp932::codePages().eucJis, text, report);
+}
+
+bool keepsBytes(QByteArrayView bytes)
+{
+    const unsigned char *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const unsigned char *const end = begin + bytes.size();
+    bool switches = false;
+    for (const unsigned char *p = begin; p < end; ++p) {
+        if (*p >= 0x80)
+            return false;
+        if (*p == 0x1B && !switches) {
+            const cp932::Designation d = cp932::designationAt(p, end);
+            switches = d.length > 0 && d.set != cp932::JisSet::Ascii;
+        }
+    }
+    if (!switches)
+        return false;
+    EncodeReport report;
+    return encode(decode(bytes), &report) == bytes && report.ok();
+}
+
+int kanjiLevel(QChar c)
+{
+    const std::uint32_t code = cp932::codePages().eucJis.encode[c.unicode()];
+    if (code < 0xB0A1 || code > 0xF4FE || c.unicode() < 0x4E00)
+        return 0;
+    return code < 0xD0A1 ? 1 : 2;
+}
+
+} // namespace jis

@@ -101,3 +101,50 @@ QChar standardChar(QChar c);
 QString toStandard(QStringView text);
 
 } // namespace cp932
+
+// EUC-JP in the form Windows-compatible programs write and glibc iconv calls
+// "EUC-JP-MS": JIS X 0208 with the NEC and IBM extensions of CP932, JIS X 0212
+// behind 0x8F, half-width katakana behind 0x8E. The same two devices as
+// cp932 keep the round trip lossless: a byte that begins no character is
+// escaped alone (a lead followed by bytes it forms no character with: the
+// lead is escaped and the next byte decodes on its own), and duplicate codes
+// decode to aliases (continuing cp932's range, so cp932::standardChar and
+// toStandard serve both). An alias of either code page is written as the
+// character it stands for. Reported as in cp932: characters without a code,
+// look-alikes, and an escaped lead the bytes written after it would join.
+namespace eucjp {
+
+QString decode(QByteArrayView bytes);
+// As cp932::decodeInto: room for bytes.size() units; text cut after a byte
+// below 0x80 decodes piece by piece as whole.
+char16_t *decodeInto(QByteArrayView bytes, char16_t *out);
+QByteArray encode(QStringView text, EncodeReport *report = nullptr);
+
+} // namespace eucjp
+
+// ISO-2022-JP, as mail and news carry Japanese: 7-bit text that switches
+// character sets with escape sequences (ESC ( B ASCII, ESC ( J JIS-Roman,
+// ESC ( I half-width katakana, ESC $ @ and ESC $ B JIS X 0208, ESC $ ( D
+// JIS X 0212), with glibc iconv's EUC-JP tables for the two-byte sets.
+//
+// encode() writes the one canonical form: it switches only before a
+// character the current set cannot hold, to the set that holds it (ASCII
+// before ASCII, so every line break and the end of the text are in ASCII or
+// JIS-Roman; JIS X 0208 before JIS X 0212), and ends in ASCII. decode() reads
+// any of the sets; bytes it cannot place decode to U+FFFD and a byte of 0x80
+// or above to its escape. Only text whose bytes are in that canonical form is
+// read back byte for byte: keepsBytes() says whether a file is.
+// Reported: characters no set holds (escapes included, since the bytes are
+// 7-bit), and an ESC whose text after it would read as an escape sequence.
+namespace jis {
+
+QString decode(QByteArrayView bytes);
+QByteArray encode(QStringView text, EncodeReport *report = nullptr);
+// Whether the bytes contain an escape sequence of a set above and decode to a
+// text that encodes back to exactly them, with nothing reported.
+bool keepsBytes(QByteArrayView bytes);
+// 1 for a kanji of JIS X 0208 level 1 (the common ones), 2 for level 2, 0
+// for any other character.
+int kanjiLevel(QChar c);
+
+} // namespace jis

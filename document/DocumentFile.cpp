@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -278,51 +279,235 @@ QString shownPath(const QString &path)
 
 } // namespace
 
-DocumentEncoding detectEncoding(QByteArrayView bytes)
+namespace {
+
+// UTF-16 after its mark: the mark's encoding when bytes start with one.
+std::optional<DocumentEncoding> utf16Mark(QByteArrayView bytes)
 {
-    if (startsWithMark(bytes))
-        return DocumentEncoding::Utf8Bom;
-    const Utf8Scan scan = scanUtf8(bytes);
-    return scan.valid && scan.nonAscii ? DocumentEncoding::Utf8 : DocumentEncoding::Cp932;
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE", 2)))
+        return DocumentEncoding::Utf16Le;
+    if (bytes.startsWith(QByteArrayView("\xFE\xFF", 2)))
+        return DocumentEncoding::Utf16Be;
+    return std::nullopt;
 }
 
-DecodedDocument decodeDocument(QByteArrayView bytes)
+// The units of bytes (their count rounded down), in the given byte order.
+QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
 {
-    if (startsWithMark(bytes))
-        return {decodeUtf8(bytes.sliced(3), true).text, DocumentEncoding::Utf8Bom};
-    // Detection and decoding in one pass; most CP932 files fail at their
-    // first non-ASCII byte.
-    Utf8Text utf8 = decodeUtf8(bytes, false);
-    if (utf8.valid && utf8.nonAscii)
-        return {std::move(utf8.text), DocumentEncoding::Utf8};
-    if (utf8.valid) // pure ASCII reads the same in CP932
-        return {std::move(utf8.text), DocumentEncoding::Cp932};
-    utf8.text = QString();
-    return {cp932::decode(bytes), DocumentEncoding::Cp932};
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    char16_t *const out = reinterpret_cast<char16_t *>(text.data());
+    std::memcpy(out, bytes.data(), size_t(text.size()) * 2);
+    if (bigEndian != (Q_BYTE_ORDER == Q_BIG_ENDIAN))
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = char16_t(out[i] << 8 | out[i] >> 8);
+    return text;
 }
 
-QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeReport *report)
+bool hasUnpairedSurrogate(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    for (; p < end; ++p) {
+        if (!QChar::isSurrogate(*p))
+            continue;
+        if (!QChar::isHighSurrogate(*p) || p + 1 >= end || !QChar::isLowSurrogate(p[1]))
+            return true;
+        ++p;
+    }
+    return false;
+}
+
+// The text of a file with a UTF-16 mark, when it is UTF-16.
+std::optional<QString> utf16Text(QByteArrayView bytes, DocumentEncoding encoding)
+{
+    if ((bytes.size() - 2) % 2 != 0)
+        return std::nullopt;
+    QString text = decodeUtf16(bytes.sliced(2), encoding == DocumentEncoding::Utf16Be);
+    if (hasUnpairedSurrogate(text))
+        return std::nullopt;
+    return text;
+}
+
+QByteArray encodeUtf16(QStringView text, bool bigEndian, EncodeReport *report)
+{
+    EncodeReport found;
+    QString units = text.toString();
+    const char16_t *const first = text.utf16();
+    const char16_t *const end = first + text.size();
+    for (const char16_t *p = first; p < end; ++p) {
+        if (!QChar::isSurrogate(*p))
+            continue;
+        if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            ++p;
+            continue;
+        }
+        if (found.unencodable++ == 0) {
+            found.firstPosition = found.firstLossPosition = p - first;
+            found.firstCharacter = *p;
+        }
+        units[p - first] = u'?';
+    }
+    QByteArray bytes(2 + 2 * units.size(), Qt::Uninitialized);
+    char16_t *const out = reinterpret_cast<char16_t *>(bytes.data());
+    out[0] = 0xFEFF;
+    std::memcpy(out + 1, units.utf16(), size_t(units.size()) * 2);
+    if (bigEndian != (Q_BYTE_ORDER == Q_BIG_ENDIAN))
+        for (qsizetype i = 0; i <= units.size(); ++i)
+            out[i] = char16_t(out[i] << 8 | out[i] >> 8);
+    if (report)
+        *report = found;
+    return bytes;
+}
+
+// CP932 or EUC-JP, for bytes that are neither UTF-8 nor marked: whichever
+// reads the first detectionSampleBytes as more plausible Japanese; CP932
+// when neither does.
+DocumentEncoding eightBitEncoding(QByteArrayView bytes)
+{
+    const QByteArrayView sample = bytes.first(std::min(bytes.size(), detectionSampleBytes));
+    return japaneseScore(eucjp::decode(sample)) > japaneseScore(cp932::decode(sample)) ? DocumentEncoding::EucJp
+                                                                                         : DocumentEncoding::Cp932;
+}
+
+// Encodes with the encoding's own rules, without asking how the bytes
+// would be detected.
+QByteArray encodeAs(QStringView text, DocumentEncoding encoding, EncodeReport *report)
 {
     switch (encoding) {
     case DocumentEncoding::Utf8:
         return encodeUtf8(text, false, report);
     case DocumentEncoding::Utf8Bom:
         return encodeUtf8(text, true, report);
+    case DocumentEncoding::EucJp:
+        return eucjp::encode(text, report);
+    case DocumentEncoding::Jis:
+        return jis::encode(text, report);
+    case DocumentEncoding::Utf16Le:
+        return encodeUtf16(text, false, report);
+    case DocumentEncoding::Utf16Be:
+        return encodeUtf16(text, true, report);
     case DocumentEncoding::Cp932:
         break;
     }
-    QByteArray bytes = cp932::encode(text, report);
-    if (detectEncoding(bytes) == DocumentEncoding::Cp932)
+    return cp932::encode(text, report);
+}
+
+} // namespace
+
+qint64 japaneseScore(QStringView text)
+{
+    qint64 score = 0;
+    for (const QChar q : text) {
+        const char16_t c = q.unicode();
+        if (c < 0x80)
+            continue;
+        if ((c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC)
+            score += 3;
+        else if (c >= 0x4E00 && c <= 0x9FFF)
+            score += jis::kanjiLevel(q) == 1 ? 2 : jis::kanjiLevel(q) == 2 ? 1 : 0;
+        else if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E))
+            score += 1;
+        else if (c == 0xFF64 || c == 0xFF65) // ､ ･: EUC-JP kana read as CP932
+            score -= 1;
+        else if (c >= 0xFF61 && c <= 0xFF9F)
+            score += 1;
+        else if (c <= 0x9F || cp932::isEscape(q) || c == 0xFFFD)
+            score -= 5;
+        else if (c >= 0xE000 && c <= 0xF8FF)
+            score -= 3;
+    }
+    return score;
+}
+
+DocumentEncoding detectEncoding(QByteArrayView bytes)
+{
+    if (startsWithMark(bytes))
+        return DocumentEncoding::Utf8Bom;
+    if (const std::optional<DocumentEncoding> marked = utf16Mark(bytes); marked && utf16Text(bytes, *marked))
+        return *marked;
+    const Utf8Scan scan = scanUtf8(bytes);
+    if (scan.valid && scan.nonAscii)
+        return DocumentEncoding::Utf8;
+    if (scan.valid)
+        return jis::keepsBytes(bytes) ? DocumentEncoding::Jis : DocumentEncoding::Cp932;
+    return eightBitEncoding(bytes);
+}
+
+DecodedDocument decodeDocument(QByteArrayView bytes)
+{
+    if (startsWithMark(bytes))
+        return {decodeUtf8(bytes.sliced(3), true).text, DocumentEncoding::Utf8Bom};
+    if (const std::optional<DocumentEncoding> marked = utf16Mark(bytes)) {
+        if (std::optional<QString> text = utf16Text(bytes, *marked))
+            return {std::move(*text), *marked};
+    }
+    // Detection and decoding in one pass; most CP932 files fail at their
+    // first non-ASCII byte.
+    Utf8Text utf8 = decodeUtf8(bytes, false);
+    if (utf8.valid && utf8.nonAscii)
+        return {std::move(utf8.text), DocumentEncoding::Utf8};
+    if (utf8.valid) { // pure ASCII reads the same in CP932
+        if (jis::keepsBytes(bytes))
+            return {jis::decode(bytes), DocumentEncoding::Jis};
+        return {std::move(utf8.text), DocumentEncoding::Cp932};
+    }
+    utf8.text = QString();
+    if (eightBitEncoding(bytes) == DocumentEncoding::EucJp)
+        return {eucjp::decode(bytes), DocumentEncoding::EucJp};
+    return {cp932::decode(bytes), DocumentEncoding::Cp932};
+}
+
+std::optional<QString> decodeDocumentAs(QByteArrayView bytes, DocumentEncoding encoding)
+{
+    QString text;
+    switch (encoding) {
+    case DocumentEncoding::Cp932:
+        text = cp932::decode(bytes);
+        break;
+    case DocumentEncoding::EucJp:
+        text = eucjp::decode(bytes);
+        break;
+    case DocumentEncoding::Jis:
+        text = jis::decode(bytes);
+        break;
+    case DocumentEncoding::Utf8:
+        text = decodeUtf8(bytes, true).text;
+        break;
+    case DocumentEncoding::Utf8Bom:
+        if (!startsWithMark(bytes))
+            return std::nullopt;
+        text = decodeUtf8(bytes.sliced(3), true).text;
+        break;
+    case DocumentEncoding::Utf16Le:
+    case DocumentEncoding::Utf16Be:
+        if (utf16Mark(bytes) != encoding)
+            return std::nullopt;
+        text = decodeUtf16(bytes.sliced(2), encoding == DocumentEncoding::Utf16Be);
+        break;
+    }
+    EncodeReport report;
+    if (encodeAs(text, encoding, &report) != bytes || !report.ok())
+        return std::nullopt;
+    return text;
+}
+
+QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeReport *report)
+{
+    QByteArray bytes = encodeAs(text, encoding, report);
+    if (encoding != DocumentEncoding::Cp932 && encoding != DocumentEncoding::EucJp && encoding != DocumentEncoding::Jis)
         return bytes;
-    // Bytes that are valid UTF-8 or start with its mark would open as UTF-8,
-    // as another text (ﾃｽ is C3 BD, which reads as ý): every character that
-    // is not ASCII is reported, and written as '?' if the caller goes on.
+    if (detectEncoding(bytes) == encoding)
+        return bytes;
+    // Bytes that would be detected as another encoding would open as another
+    // text (ﾃｽ in CP932 is C3 BD, which reads as UTF-8 ý): every character
+    // that is not ASCII, and every ESC (which could begin ISO-2022-JP), is
+    // reported, and written as '?' if the caller goes on.
     EncodeReport found;
     bytes.clear();
     const char16_t *const first = text.utf16();
     const char16_t *const end = first + text.size();
     for (const char16_t *p = first; p < end; ++p) {
-        if (*p < 0x80) {
+        if (*p < 0x80 && *p != 0x1B) {
             bytes += char(*p);
             continue;
         }
@@ -399,15 +584,26 @@ void openDocumentFile(const QString &path, QFile &file)
 }
 
 // Where a slice of bytes may end so that it decodes alone exactly as within
-// the whole: after the last byte below 0x40, which neither encoding uses
-// inside a character (UTF-8 continuation bytes and CP932 trail bytes are
-// 0x40 or above). 0 when there is none.
+// the whole: after the last byte below 0x40, which none of the sliced
+// encodings uses inside a character (UTF-8 continuation bytes, CP932 trail
+// bytes and EUC-JP's are 0x40 or above). 0 when there is none.
 qsizetype sliceEnd(QByteArrayView bytes)
 {
     for (qsizetype i = bytes.size(); i > 0; --i)
         if (quint8(bytes[i - 1]) < 0x40)
             return i;
     return 0;
+}
+
+// The bytes already read (start) and the rest of the file.
+QByteArray readRest(const QString &path, QFile &file, QByteArrayView start)
+{
+    QByteArray bytes = start.toByteArray() + file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throwUnreadable(path, file);
+    if (bytes.size() > maxDocumentFileSize) // grew while it was read
+        throw PlatformError(tooLargeMessage(path));
+    return bytes;
 }
 
 } // namespace
@@ -433,7 +629,7 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
     // place. Pages that are never written never become resident.
     QString text(qsizetype(std::clamp<qint64>(file.size(), 0, maxDocumentFileSize)), Qt::Uninitialized);
     adviseHugePages(text.data(), size_t(text.size()) * 2);
-    enum class Reading { Start, Mark, Utf8, Cp932 } reading = Reading::Start;
+    enum class Reading { Start, Mark, Utf8, Cp932, EucJp } reading = Reading::Start;
     bool nonAscii = false;
     QByteArray buffer;
     qsizetype carried = 0; // bytes at the buffer's start that the last slice left
@@ -461,6 +657,11 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
                 carried = held;
                 continue;
             }
+            if (utf16Mark(bytes)) {
+                // Units, not bytes: the whole file at once.
+                text = QString();
+                return decodeDocument(readRest(path, file, buffer.first(held)));
+            }
             reading = startsWithMark(bytes) ? Reading::Mark : Reading::Utf8;
             if (reading == Reading::Mark)
                 bytes = bytes.sliced(3);
@@ -472,14 +673,29 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
         char16_t *const out = reinterpret_cast<char16_t *>(text.data()) + units;
         if (reading == Reading::Cp932) {
             units = cp932::decodeInto(slice, out) - reinterpret_cast<char16_t *>(text.data());
+        } else if (reading == Reading::EucJp) {
+            units = eucjp::decodeInto(slice, out) - reinterpret_cast<char16_t *>(text.data());
         } else {
             Utf8Scan scan;
             char16_t *const end = decodeUtf8Into(slice, reading == Reading::Mark, out, scan);
             if (!scan.valid) {
-                // Not UTF-8 after all: everything again, as CP932.
+                // Not UTF-8 after all: everything again, as CP932 or EUC-JP,
+                // chosen from the file's first bytes.
                 if (!file.seek(0))
                     throwUnreadable(path, file);
-                reading = Reading::Cp932;
+                QByteArray sample(detectionSampleBytes, Qt::Uninitialized);
+                qsizetype sampled = 0;
+                while (sampled < sample.size()) {
+                    const qint64 n = file.read(sample.data() + sampled, sample.size() - sampled);
+                    if (n < 0)
+                        throwUnreadable(path, file);
+                    if (n == 0)
+                        break;
+                    sampled += qsizetype(n);
+                }
+                reading = eightBitEncoding(sample.first(sampled)) == DocumentEncoding::EucJp ? Reading::EucJp : Reading::Cp932;
+                if (!file.seek(0))
+                    throwUnreadable(path, file);
                 units = 0;
                 carried = 0;
                 total = 0;
@@ -501,6 +717,19 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
         encoding = DocumentEncoding::Utf8Bom;
     else if (reading == Reading::Utf8 && nonAscii)
         encoding = DocumentEncoding::Utf8;
+    else if (reading == Reading::EucJp)
+        encoding = DocumentEncoding::EucJp;
+    else if (reading == Reading::Utf8 && text.contains(QChar(0x1B))) {
+        // ASCII with escape sequences: the text is the file's bytes.
+        const QByteArray bytes = text.toLatin1();
+        if (jis::keepsBytes(bytes))
+            return {jis::decode(bytes), DocumentEncoding::Jis};
+    }
     return {std::move(text), encoding};
+}
+
+std::optional<QString> readDocumentAs(const QString &path, DocumentEncoding encoding)
+{
+    return decodeDocumentAs(readDocumentFile(path), encoding);
 }
 

@@ -8,11 +8,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The encoding a document is read in and saved back in.
 enum class DocumentEncoding {
     Cp932,   // Shift-JIS as Windows defines it (the default)
     Utf8,    // valid UTF-8 with at least one non-ASCII character
     Utf8Bom, // starts with the UTF-8 byte-order mark
+    EucJp,   // EUC-JP with the CP932 extensions (eucjp)
+    Jis,     // ISO-2022-JP (jis)
+    Utf16Le, // UTF-16, little-endian, after its byte-order mark
+    Utf16Be, // UTF-16, big-endian, after its byte-order mark
 };
 
 struct DecodedDocument
@@ -21,17 +27,37 @@ struct DecodedDocument
     DocumentEncoding encoding = DocumentEncoding::Cp932;
 };
 
-// A file that starts with EF BB BF is UTF-8 with the mark; a file whose bytes
-// are valid UTF-8 (strict: no overlong forms, no surrogates, nothing above
-// U+10FFFF) with at least one non-ASCII character is UTF-8; every other file,
-// the empty file and pure ASCII included, is CP932.
+// In this order: a file that starts with EF BB BF is UTF-8 with the mark; one
+// that starts with FF FE or FE FF is UTF-16 (little- or big-endian) when its
+// length after the mark is even and its units hold no unpaired surrogate; a
+// file whose bytes are valid UTF-8 (strict: no overlong forms, no surrogates,
+// nothing above U+10FFFF) with at least one non-ASCII character is UTF-8; a
+// 7-bit file with escape sequences of ISO-2022-JP is JIS when it is in the
+// form jis::encode writes (jis::keepsBytes); any other file with bytes of
+// 0x80 or above is EUC-JP when its first detectionSampleBytes read as more
+// plausible Japanese in EUC-JP than in CP932 (japaneseScore), else CP932.
+// The empty file and pure ASCII are CP932.
 DocumentEncoding detectEncoding(QByteArrayView bytes);
+constexpr qsizetype detectionSampleBytes = 256 * 1024;
 
-// Decodes in the detected encoding. The mark is not part of the text. Bytes
+// How much a decoded text looks like Japanese: kana and the common kanji of
+// JIS level 1 count for it; escapes, C1 controls, private-use characters and
+// half-width punctuation (what the other code page makes of EUC-JP or CP932
+// bytes) against it.
+qint64 japaneseScore(QStringView text);
+
+// Decodes in the detected encoding. A mark is not part of the text. Bytes
 // that are not valid UTF-8 in a file with the mark become escapes
 // (U+DC00 + byte, as in cp932), so that file too is written back byte for
 // byte.
 DecodedDocument decodeDocument(QByteArrayView bytes);
+
+// Decodes in the given encoding (a reopen as the user chose), when that
+// gives a text which encodes back to exactly the bytes with nothing
+// reported; std::nullopt otherwise (an odd length or no mark for UTF-16,
+// bytes that are not UTF-8, a JIS file in another form). A mark of the
+// encoding is not part of the text.
+std::optional<QString> decodeDocumentAs(QByteArrayView bytes, DocumentEncoding encoding);
 
 // Encodes for saving; UTF-8 with the mark writes the mark first. The report
 // (see EncodeReport) tells what the encoding cannot hold: for CP932 as
@@ -43,7 +69,11 @@ DecodedDocument decodeDocument(QByteArrayView bytes);
 // UTF-8 sequence (the first of them); for UTF-8 without it, a U+FEFF that
 // begins the text (it would read as the mark); for CP932, every character
 // that is not ASCII when the bytes would be valid UTF-8 or start with its
-// mark (the file would open as UTF-8). Whatever cannot be held is written as '?'.
+// mark (the file would open as UTF-8). For EUC-JP and JIS (eucjp, jis) as
+// they say; for UTF-16 the unpaired surrogates, escapes included. For CP932,
+// EUC-JP and JIS, also every character that is not ASCII, and every ESC, when
+// the bytes would be detected as another encoding (the file would open as
+// another text). Whatever cannot be held is written as '?'.
 QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeReport *report = nullptr);
 
 // The size of a document file, looked up without opening it. Throws
@@ -60,6 +90,10 @@ QByteArray readDocumentFile(const QString &path);
 // would, with the same errors, but a slice of sliceBytes at a time: the
 // file's bytes are never all held beside the text they decode to.
 DecodedDocument readDocument(const QString &path, qsizetype sliceBytes = 4 * 1024 * 1024);
+
+// Reads a document file as decodeDocumentAs(readDocumentFile(path), encoding)
+// would, with the same errors.
+std::optional<QString> readDocumentAs(const QString &path, DocumentEncoding encoding);
 
 // Saves bytes as the file at path, keeping what the file is: a symbolic
 // link is followed (its target is written), and owner, group, mode and other
