@@ -1,7 +1,9 @@
 // Decoding and encoding a 50 MB CP932 document: plain iconv against the
-// table-driven code page.
+// table-driven code page; and decoding the same text in EUC-JP, ISO-2022-JP
+// and UTF-16, iconv against the codecs.
 #include "bench/BenchData.h"
 #include "document/CodePage.h"
+#include "document/DocumentFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,5 +89,91 @@ void BM_Encode_Control(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_Encode_Control)->Unit(benchmark::kMillisecond);
+
+// iconv decoding the bytes from the named encoding into UTF-16, as a whole.
+void decodeWithIconv(benchmark::State &state, const QByteArray &bytes, const char *from)
+{
+    iconv_t cd = iconv_open("UTF-16LE", from);
+    if (cd == iconv_t(-1)) {
+        state.SkipWithError("iconv lacks the encoding");
+        return;
+    }
+    for (auto _ : state) {
+        QString text(bytes.size(), Qt::Uninitialized);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char *in = const_cast<char *>(bytes.data());
+        size_t inLeft = size_t(bytes.size());
+        char *out = reinterpret_cast<char *>(text.data());
+        size_t outLeft = size_t(text.size()) * 2;
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) == size_t(-1)) {
+            state.SkipWithError("iconv refused the document");
+            break;
+        }
+        text.resize(text.size() - qsizetype(outLeft / 2));
+        benchmark::DoNotOptimize(text.constData());
+    }
+    iconv_close(cd);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+template<typename Decode>
+void decodeWith(benchmark::State &state, const QByteArray &bytes, Decode decode)
+{
+    decode(QByteArrayView(bytes).first(1)); // the tables are built once, not timed
+    for (auto _ : state) {
+        QString text = decode(bytes);
+        benchmark::DoNotOptimize(text.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+const QByteArray &eucJpDocument()
+{
+    static const QByteArray bytes = eucjp::encode(benchdata::documentText());
+    return bytes;
+}
+
+const QByteArray &jisDocument()
+{
+    static const QByteArray bytes = jis::encode(benchdata::documentText());
+    return bytes;
+}
+
+const QByteArray &utf16Document()
+{
+    static const QByteArray bytes = encodeDocument(benchdata::documentText(), DocumentEncoding::Utf16Le);
+    return bytes;
+}
+
+void BM_Decode_EucJp_Iconv(benchmark::State &state) { decodeWithIconv(state, eucJpDocument(), "EUC-JP-MS"); }
+BENCHMARK(BM_Decode_EucJp_Iconv)->Unit(benchmark::kMillisecond);
+void BM_Decode_EucJp_Control(benchmark::State &state)
+{
+    decodeWith(state, eucJpDocument(), [](QByteArrayView b) { return eucjp::decode(b); });
+}
+BENCHMARK(BM_Decode_EucJp_Control)->Unit(benchmark::kMillisecond);
+
+void BM_Decode_Jis_Iconv(benchmark::State &state) { decodeWithIconv(state, jisDocument(), "ISO-2022-JP-3"); }
+BENCHMARK(BM_Decode_Jis_Iconv)->Unit(benchmark::kMillisecond);
+void BM_Decode_Jis_Control(benchmark::State &state)
+{
+    decodeWith(state, jisDocument(), [](QByteArrayView b) { return jis::decode(b); });
+}
+BENCHMARK(BM_Decode_Jis_Control)->Unit(benchmark::kMillisecond);
+// What an open does with a JIS file: detection (a decode and an encode to
+// see that the file is in the form it is written back in), then the decode.
+void BM_Decode_Jis_Document(benchmark::State &state)
+{
+    decodeWith(state, jisDocument(), [](QByteArrayView b) { return decodeDocument(b).text; });
+}
+BENCHMARK(BM_Decode_Jis_Document)->Unit(benchmark::kMillisecond);
+
+void BM_Decode_Utf16_Iconv(benchmark::State &state) { decodeWithIconv(state, utf16Document(), "UTF-16"); }
+BENCHMARK(BM_Decode_Utf16_Iconv)->Unit(benchmark::kMillisecond);
+void BM_Decode_Utf16_Control(benchmark::State &state)
+{
+    decodeWith(state, utf16Document(), [](QByteArrayView b) { return decodeDocument(b).text; });
+}
+BENCHMARK(BM_Decode_Utf16_Control)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -341,17 +341,22 @@ struct CodePages
     EucTables eucMs{"EUC-JP-MS", &cp932};
     EucTables eucJis{"EUC-JP", nullptr}; // the sets of ISO-2022-JP
 
+    // An alias of the other code page is a look-alike of the character it
+    // stands for: written as that character's code, and reported as one,
+    // since it reads back as the character and not as the alias.
     CodePages()
     {
         for (int i = 0; i < cp932.aliasCount; ++i) {
             const char16_t alias = char16_t(aliasBase + i);
             const char16_t standard = cp932.aliasStandard[i];
-            if (cp932.encode[alias] == noCode)
-                cp932.encode[alias] = cp932.encode[standard];
-            if (eucMs.encode[alias] == noEucCode)
-                eucMs.encode[alias] = eucMs.encode[standard];
-            eucJis.encode[alias] = eucJis.encode[standard];
+            // memoryOrder is its own inverse: the code of the standard character.
+            if (cp932.encode[alias] == noCode && cp932.encode[standard] != noCode)
+                cp932.lookalikes.emplace_back(alias, memoryOrder(cp932.encode[standard]));
+            if (eucMs.encode[alias] == noEucCode && eucMs.encode[standard] != noEucCode)
+                eucMs.lookalikes.emplace_back(alias, eucMs.encode[standard]);
         }
+        std::sort(cp932.lookalikes.begin(), cp932.lookalikes.end());
+        std::sort(eucMs.lookalikes.begin(), eucMs.lookalikes.end());
     }
 };
 
@@ -1013,6 +1018,12 @@ QByteArray encodeJis(const EucTables &t, QStringView text, EncodeReport *report)
     };
     while (p < end) {
         JisCode code = jisCodeOf(t, *p, set);
+        if (code.length == 0 && isAlias(QChar(*p))) {
+            // A code page's alias: written as the character it stands for.
+            code = jisCodeOf(t, standardChar(QChar(*p)).unicode(), set);
+            if (code.length)
+                noteUnencodable(found, p - first, *p, true);
+        }
         int units = 1;
         // An ESC the text after it makes an escape sequence would be read as one.
         const bool readAsDesignation = *p == 0x1B && designationAt(p, end).length > 0;

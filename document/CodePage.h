@@ -109,9 +109,11 @@ QString toStandard(QStringView text);
 // escaped alone (a lead followed by bytes it forms no character with: the
 // lead is escaped and the next byte decodes on its own), and duplicate codes
 // decode to aliases (continuing cp932's range, so cp932::standardChar and
-// toStandard serve both). An alias of either code page is written as the
-// character it stands for. Reported as in cp932: characters without a code,
-// look-alikes, and an escaped lead the bytes written after it would join.
+// toStandard serve both). An alias of the other code page counts as a
+// look-alike of the character it stands for (in cp932 too): written as that
+// character, reported as a look-alike. Reported as in cp932: characters
+// without a code, look-alikes, and an escaped lead the bytes written after it
+// would join.
 namespace eucjp {
 
 QString decode(QByteArrayView bytes);
@@ -135,7 +137,9 @@ QByteArray encode(QStringView text, EncodeReport *report = nullptr);
 // or above to its escape. Only text whose bytes are in that canonical form is
 // read back byte for byte: keepsBytes() says whether a file is.
 // Reported: characters no set holds (escapes included, since the bytes are
-// 7-bit), and an ESC whose text after it would read as an escape sequence.
+// 7-bit), and an ESC whose text after it would read as an escape sequence;
+// an alias of a code page is written as the character it stands for and
+// reported as a look-alike.
 namespace jis {
 
 QString decode(QByteArrayView bytes);

@@ -457,7 +457,11 @@ DecodedDocument decodeDocument(QByteArrayView bytes)
     return {cp932::decode(bytes), DocumentEncoding::Cp932};
 }
 
-std::optional<QString> decodeDocumentAs(QByteArrayView bytes, DocumentEncoding encoding)
+namespace {
+
+// The bytes read as the encoding, whatever detection would say; nullopt
+// where they cannot be in it (no mark for an encoding that needs one).
+std::optional<QString> decodeAs(QByteArrayView bytes, DocumentEncoding encoding)
 {
     QString text;
     switch (encoding) {
@@ -485,8 +489,16 @@ std::optional<QString> decodeDocumentAs(QByteArrayView bytes, DocumentEncoding e
         text = decodeUtf16(bytes.sliced(2), encoding == DocumentEncoding::Utf16Be);
         break;
     }
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> decodeDocumentAs(QByteArrayView bytes, DocumentEncoding encoding)
+{
+    std::optional<QString> text = decodeAs(bytes, encoding);
     EncodeReport report;
-    if (encodeAs(text, encoding, &report) != bytes || !report.ok())
+    if (!text || encodeAs(*text, encoding, &report) != bytes || !report.ok())
         return std::nullopt;
     return text;
 }
@@ -494,14 +506,18 @@ std::optional<QString> decodeDocumentAs(QByteArrayView bytes, DocumentEncoding e
 QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeReport *report)
 {
     QByteArray bytes = encodeAs(text, encoding, report);
-    if (encoding != DocumentEncoding::Cp932 && encoding != DocumentEncoding::EucJp && encoding != DocumentEncoding::Jis)
+    // A file with a mark is always detected as what it is.
+    if (encoding == DocumentEncoding::Utf8Bom || encoding == DocumentEncoding::Utf16Le || encoding == DocumentEncoding::Utf16Be)
         return bytes;
-    if (detectEncoding(bytes) == encoding)
+    // Detected as another encoding that reads them alike (ASCII is CP932):
+    // the file opens as the same text.
+    const DocumentEncoding detected = detectEncoding(bytes);
+    if (detected == encoding || decodeAs(bytes, detected) == decodeAs(bytes, encoding))
         return bytes;
     // Bytes that would be detected as another encoding would open as another
-    // text (ﾃｽ in CP932 is C3 BD, which reads as UTF-8 ý): every character
-    // that is not ASCII, and every ESC (which could begin ISO-2022-JP), is
-    // reported, and written as '?' if the caller goes on.
+    // text (ﾃｽ in CP932 is C3 BD, which reads as UTF-8 ý; ASCII with escape
+    // sequences reads as JIS): every character that is not ASCII, and every
+    // ESC, is reported, and written as '?' if the caller goes on.
     EncodeReport found;
     bytes.clear();
     const char16_t *const first = text.utf16();

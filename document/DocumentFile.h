@@ -71,9 +71,10 @@ std::optional<QString> decodeDocumentAs(QByteArrayView bytes, DocumentEncoding e
 // that is not ASCII when the bytes would be valid UTF-8 or start with its
 // mark (the file would open as UTF-8). For EUC-JP and JIS (eucjp, jis) as
 // they say; for UTF-16 the unpaired surrogates, escapes included. For CP932,
-// EUC-JP and JIS, also every character that is not ASCII, and every ESC, when
-// the bytes would be detected as another encoding (the file would open as
-// another text). Whatever cannot be held is written as '?'.
+// EUC-JP, JIS and UTF-8 without the mark, also every character that is not
+// ASCII, and every ESC, when the bytes would be detected as another encoding
+// that reads them as another text (the file would open as that text).
+// Whatever cannot be held is written as '?'.
 QByteArray encodeDocument(QStringView text, DocumentEncoding encoding, EncodeReport *report = nullptr);
 
 // The size of a document file, looked up without opening it. Throws

@@ -47,10 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QByteArray written = encodeDocument(changed, encoding, &report);
         const QString back = decodeDocument(written).text;
         const QString name = QString::number(int(encoding));
-        // An alias of one code page is written in another as the character
-        // it stands for.
         if (report.ok())
-            fuzzExpect(cp932::toStandard(back) == cp932::toStandard(changed), "what is not reported reads back as it was, in encoding", name);
+            fuzzExpect(back == changed, "what is not reported reads back as it was, in encoding", name);
         if (report.lost() == 0)
             fuzzExpect(back.size() == changed.size(), "look-alikes read back one for one, in encoding", name);
     }

@@ -2,12 +2,14 @@
 // lossless round trip of every byte sequence.
 #include "document/CodePage.h"
 #include "document/DocumentFile.h"
+#include "document/EncodingNames.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <iconv.h>
 #include <optional>
 
@@ -165,14 +167,21 @@ TEST(EucJp, AliasesOfEitherCodePageAreWrittenAsTheirCharacter)
     EXPECT_TRUE(cp932::isAlias(fromEuc[0]));
     EXPECT_EQ(cp932::standardChar(fromEuc[0]), u'№');
     EXPECT_EQ(eucjp::encode(fromEuc), "\x8F\xA2\xF1");
+    // In the other code pages it is a look-alike of its character: written
+    // as that, nothing the user sees lost.
     EncodeReport report;
     EXPECT_EQ(cp932::encode(fromEuc, &report), cp932::encode(u"№"_s));
-    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(report.lookAlikes, 1);
+    EXPECT_EQ(report.lost(), 0);
+    EXPECT_EQ(jis::encode(fromEuc, &report), jis::encode(u"№"_s));
+    EXPECT_EQ(report.lookAlikes, 1);
+    EXPECT_EQ(report.lost(), 0);
     // A CP932 alias (the IBM code of ∵) in EUC-JP.
     const QString fromCp932 = cp932::decode("\xFA\x5B");
     ASSERT_TRUE(cp932::isAlias(fromCp932[0]));
     EXPECT_EQ(eucjp::encode(fromCp932, &report), eucjp::encode(cp932::toStandard(fromCp932)));
-    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(report.lookAlikes, 1);
+    EXPECT_EQ(report.lost(), 0);
 }
 
 TEST(Jis, AgreesWithIconvOnEveryCode)
@@ -309,4 +318,28 @@ TEST(Utf16, EveryUnitRoundTripsAgainstIconv)
     EncodeReport report;
     EXPECT_EQ(encodeDocument(u"a"_s + esc(0x82), DocumentEncoding::Utf16Le, &report), QByteArray("\xFF\xFE" "a\0?\0", 6));
     EXPECT_EQ(report.firstPosition, 1);
+}
+
+TEST(EncodingNames, ThePanelNamesTheEncodingAndTheFirstLineBreak)
+{
+    const struct
+    {
+        DocumentEncoding encoding;
+        const char16_t *text;
+        const char16_t *panel;
+    } cases[] = {
+        {DocumentEncoding::Cp932, u"a\r\nb\nc", u"Shift-JIS CRLF"},
+        {DocumentEncoding::Utf8, u"a\nb\r\n", u"UTF-8 LF"},
+        {DocumentEncoding::Utf8Bom, u"a\rb", u"UTF-8 BOM CR"},
+        {DocumentEncoding::EucJp, u"\n", u"EUC-JP LF"},
+        {DocumentEncoding::Jis, u"no break", u"JIS"},
+        {DocumentEncoding::Utf16Le, u"", u"UTF-16LE"},
+        {DocumentEncoding::Utf16Be, u"x\r", u"UTF-16BE CR"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(encodingStatusText(c.encoding, firstLineBreak(QStringView(c.text))), QString::fromUtf16(c.panel));
+    // The menus offer every encoding once.
+    EXPECT_EQ(documentEncodings.size(), std::size(cases));
+    for (const auto &c : cases)
+        EXPECT_EQ(std::count(documentEncodings.begin(), documentEncodings.end(), c.encoding), 1);
 }

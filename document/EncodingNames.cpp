@@ -1,0 +1,43 @@
+#include "document/EncodingNames.h"
+
+QString encodingName(DocumentEncoding encoding)
+{
+    switch (encoding) {
+    case DocumentEncoding::Cp932: return QStringLiteral("Shift-JIS");
+    case DocumentEncoding::EucJp: return QStringLiteral("EUC-JP");
+    case DocumentEncoding::Jis: return QStringLiteral("JIS");
+    case DocumentEncoding::Utf8: return QStringLiteral("UTF-8");
+    case DocumentEncoding::Utf8Bom: return QStringLiteral("UTF-8 BOM");
+    case DocumentEncoding::Utf16Le: return QStringLiteral("UTF-16LE");
+    case DocumentEncoding::Utf16Be: return QStringLiteral("UTF-16BE");
+    }
+    return QString();
+}
+
+LineBreak firstLineBreak(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return LineBreak::Lf;
+        if (text[i] == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? LineBreak::CrLf : LineBreak::Cr;
+    }
+    return LineBreak::None;
+}
+
+QString lineBreakName(LineBreak lineBreak)
+{
+    switch (lineBreak) {
+    case LineBreak::CrLf: return QStringLiteral("CRLF");
+    case LineBreak::Lf: return QStringLiteral("LF");
+    case LineBreak::Cr: return QStringLiteral("CR");
+    case LineBreak::None: break;
+    }
+    return QString();
+}
+
+QString encodingStatusText(DocumentEncoding encoding, LineBreak lineBreak)
+{
+    const QString name = encodingName(encoding);
+    return lineBreak == LineBreak::None ? name : name + u' ' + lineBreakName(lineBreak);
+}
