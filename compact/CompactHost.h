@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/DocumentFile.h"
+
 #include <QStringList>
 
 class QObject;
@@ -16,6 +18,8 @@ public:
     virtual ~CompactHost() = default;
     virtual void openWithDialog() = 0;
     virtual void openHistoryItem(QObject *item) = 0;
+    // 指定して開き直す: the document's file again, read as the encoding given.
+    virtual bool reopenAs(DocumentEncoding encoding) = 0;
     // A save that asks for a name only when the document is untitled.
     virtual bool saveWithoutDiskCheck() = 0;
     virtual void exitProgram() = 0;

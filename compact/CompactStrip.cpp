@@ -12,6 +12,7 @@
 #include "platform/Clipboard.h"
 #include "platform/MenuItem.h"
 #include "platform/PopupMenu.h"
+#include "document/EncodingNames.h"
 #include "platform/Shell.h"
 #include "platform/TaskList.h"
 #include "platform/WorkArea.h"
@@ -155,6 +156,12 @@ void CompactStrip::buildMenus()
     stripSaveItem = stripMenu->add(QStringLiteral("stripSaveItem"), QStringLiteral("上書き保存(&S)"), key(Qt::CTRL | Qt::Key_S), h(&CompactStrip::save));
     stripMenu->addSeparator(QStringLiteral("stripSeparator2"));
     stripHistoryMenu = stripMenu->add(QStringLiteral("stripHistoryMenu"), QStringLiteral("開き直す(&R)"));
+    stripReopenAsMenu = stripMenu->add(QStringLiteral("stripReopenAsMenu"), QStringLiteral("指定して開き直す"));
+    for (const DocumentEncoding e : documentEncodings) {
+        stripReopenAsMenu->add(QStringLiteral("stripReopenAsEncoding%1").arg(int(e)), encodingName(e), {}, [this, e](QObject *) {
+            openInStrip([this, e] { host.reopenAs(e); });
+        });
+    }
     stripMenu->addSeparator(QStringLiteral("stripSeparator3"));
     stripUndoItem = stripMenu->add(QStringLiteral("stripUndoItem"), QStringLiteral("元に戻す(&Z)"), key(Qt::CTRL | Qt::Key_Z), h(&CompactStrip::undoEdit));
     stripMenu->addSeparator(QStringLiteral("stripSeparator4"));
@@ -406,6 +413,7 @@ void CompactStrip::updateStripMenu()
 {
     caretLineItem->setCaption(caretLineViewText(settings.caretLine, visibleCaretColumn(*stripEditor, settings)));
     host.buildStripHistoryMenu(settings.history);
+    stripReopenAsMenu->setEnabled(!settings.fileName.isEmpty());
     const EditMenuState s = editMenuState(stripEditor->canUndo(), stripEditor->selLength(),
                                           stripEditor->textLength(), clipboardHasText());
     stripUndoItem->setEnabled(s.undo);

@@ -83,6 +83,7 @@ public:
     TextEdit *stripEditor = nullptr;
     PopupMenu *stripMenu = nullptr;
     MenuItem *caretLineItem = nullptr, *stripOpenItem = nullptr, *stripSaveItem = nullptr, *stripHistoryMenu = nullptr,
+              *stripReopenAsMenu = nullptr,
               *stripUndoItem = nullptr, *stripCopyItem = nullptr, *stripCutItem = nullptr, *stripPasteItem = nullptr,
               *stripDeleteItem = nullptr, *stripSelectAllItem = nullptr, *stripFileStartItem = nullptr,
               *stripFileEndItem = nullptr, *stripFindItem = nullptr, *stripFindNextItem = nullptr,

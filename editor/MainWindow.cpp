@@ -77,8 +77,9 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("statusBar"));
     bar->setSizeGripEnabled(true);
-    const int widths[3] = {75, 75, 50};
-    for (int i = 0; i < 3; ++i) {
+    // The fourth panel, after the insert indicator, is the encoding's.
+    const int widths[4] = {75, 75, 50, 110};
+    for (int i = 0; i < 4; ++i) {
         statusPanels[i] = new QLabel(bar);
         statusPanels[i]->setObjectName(QStringLiteral("statusPanel%1").arg(i));
         statusPanels[i]->setFixedWidth(widths[i]);
@@ -106,6 +107,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     editor->setWordWrap(settings.wordWrap);
     applyCaretStatus();
     setStatusPanel(2, QStringLiteral("挿入"));
+    showEncodingStatus();
     settings.setModified(false);
     updateTitle();
 
@@ -180,6 +182,14 @@ void MainWindow::buildMenus()
     saveAsItem = fileMenu->add(QStringLiteral("saveAsItem"), QStringLiteral("名前を付けて保存(&A)..."), {}, [this](QObject *) { saveAs(); });
     fileMenu->addSeparator(QStringLiteral("fileSeparator2"));
     reloadItem = fileMenu->add(QStringLiteral("reloadItem"), QStringLiteral("復帰(&U)"), QKeySequence(Qt::CTRL | Qt::Key_R), h(&MainWindow::reload));
+    encodingMenu = fileMenu->add(QStringLiteral("encodingMenu"), QStringLiteral("文字コード(&K)"));
+    reopenAsMenu = encodingMenu->add(QStringLiteral("reopenAsMenu"), QStringLiteral("指定して開き直す"));
+    saveEncodingMenu = encodingMenu->add(QStringLiteral("saveEncodingMenu"), QStringLiteral("保存する文字コード"));
+    for (const DocumentEncoding e : documentEncodings) {
+        const QString name = QStringLiteral("Encoding%1").arg(int(e));
+        reopenAsMenu->add(QStringLiteral("reopenAs") + name, encodingName(e), {}, [this, e](QObject *) { reopenAs(e); });
+        saveEncodingMenu->add(QStringLiteral("saveAs") + name, encodingName(e), {}, [this, e](QObject *) { setSaveEncoding(e); });
+    }
     historyMenu = fileMenu->add(QStringLiteral("historyMenu"), HistoryMenuCaption);
     fileMenu->addSeparator(QStringLiteral("fileSeparator3"));
     exitItem = fileMenu->add(QStringLiteral("exitItem"), QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q), h(&MainWindow::exitProgram));
@@ -256,7 +266,7 @@ QString MainWindow::statusPanel(int index) const
         return lineStatusText(statusLine);
     if (index == 1)
         return columnStatusText(statusColumn);
-    return index == 2 ? statusPanels[index]->text() : QString();
+    return index == 2 || index == 3 ? statusPanels[index]->text() : QString();
 }
 
 void MainWindow::setStatusPanel(int index, const QString &text)

@@ -4,6 +4,7 @@
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
 #include "document/DocumentFile.h"
+#include "document/EncodingNames.h"
 #include "editing/CaretRules.h"
 #include "settings/SettingsFile.h"
 
@@ -62,6 +63,14 @@ public:
     bool saveWithoutDiskCheck() override;
     void openNewWindow();
     void reload();
+    // 指定して開き直す: the file again from disk, read as the encoding given
+    // (the save prompt first when the document is modified). True when it
+    // was read; a file the encoding would not give back byte for byte is
+    // left as it is shown, with a message.
+    bool reopenAs(DocumentEncoding encoding) override;
+    // 保存する文字コード: the encoding the next save writes; the document
+    // counts as modified, since its file is not in it yet.
+    void setSaveEncoding(DocumentEncoding encoding);
     void exitProgram() override;
     void updateFileMenu();
     void showHelp();
@@ -151,7 +160,8 @@ public:
     void findNextFromStrip() override;
     void quitFromStrip() override;
 
-    // Status bar panel text (0 line, 1 column, 2 insert/overwrite).
+    // Status bar panel text (0 line, 1 column, 2 insert/overwrite, 3 encoding
+    // and line-break kind).
     QString statusPanel(int index) const;
     // The application title (the task list's text on other desktops).
     QString applicationTitle() const { return appTitleText; }
@@ -169,6 +179,8 @@ public:
 
     MenuItem *fileMenu = nullptr, *newItem = nullptr, *openItem = nullptr, *saveItem = nullptr,
               *saveAsItem = nullptr, *reloadItem = nullptr, *historyMenu = nullptr, *exitItem = nullptr;
+    // 文字コード(K) and its two submenus, one item per encoding (in documentEncodings' order).
+    MenuItem *encodingMenu = nullptr, *reopenAsMenu = nullptr, *saveEncodingMenu = nullptr;
     MenuItem *editMenu = nullptr, *undoItem = nullptr, *copyItem = nullptr, *cutItem = nullptr,
               *pasteItem = nullptr, *deleteItem = nullptr, *selectAllItem = nullptr;
     MenuItem *searchMenu = nullptr, *findItem = nullptr, *findNextItem = nullptr,
@@ -217,6 +229,12 @@ private:
     bool saveDocument(SaveAsk ask);
     // Asks when the text cannot be held by the encoding; false: do not save.
     bool chooseSaveEncoding(const QString &text, DocumentEncoding &encoding);
+    // Reads the file at path for openDocument, as the encoding given or
+    // detected; nullopt (after the message) when the encoding cannot keep it.
+    std::optional<DecodedDocument> readForOpen(const QString &path, std::optional<DocumentEncoding> encoding);
+    bool loadDocument(const QString &path, std::optional<DocumentEncoding> encoding);
+    // Panel 3 from the document's encoding and line-break kind.
+    void showEncodingStatus();
     void setTitles(const QString &caption);
     // True when the close may go on.
     bool confirmClose();
@@ -247,11 +265,14 @@ private:
 
     Settings &settings;
     MainWindowSetup setup;
-    QLabel *statusPanels[3] = {nullptr, nullptr, nullptr};
+    QLabel *statusPanels[4] = {nullptr, nullptr, nullptr, nullptr};
     qint64 statusLine = 0, statusColumn = 0;
     bool statusPending = false;
     QString appTitleText;
+    // The encoding of this document only: a new one is CP932.
     DocumentEncoding currentEncoding = DocumentEncoding::Cp932;
+    // The kind of its first line break, as opened or last saved.
+    LineBreak documentLineBreak = LineBreak::None;
     MainWindowPlacement windowPlacement;
     bool placementPending = false;
     QRect shownFrame;

@@ -36,11 +36,6 @@ struct FlagGuard
     ~FlagGuard() { flag = value; }
 };
 
-QString encodingName(DocumentEncoding e)
-{
-    return e == DocumentEncoding::Cp932 ? QStringLiteral("Shift-JIS") : QStringLiteral("UTF-8");
-}
-
 } // namespace
 
 // ---- Paths -------------------------------------------------------------------
@@ -120,6 +115,50 @@ bool MainWindow::chooseSaveEncoding(const QString &text, DocumentEncoding &encod
 
 bool MainWindow::openDocument(const QString &path)
 {
+    return loadDocument(path, std::nullopt);
+}
+
+bool MainWindow::reopenAs(DocumentEncoding encoding)
+{
+    lastKey = 0;
+    if (settings.fileName.isEmpty())
+        return false;
+    return loadDocument(settings.directory + settings.fileName, encoding);
+}
+
+void MainWindow::setSaveEncoding(DocumentEncoding encoding)
+{
+    lastKey = 0;
+    if (encoding == currentEncoding)
+        return;
+    currentEncoding = encoding;
+    showEncodingStatus();
+    settings.setModified(true);
+    showModifiedTitle();
+}
+
+void MainWindow::showEncodingStatus()
+{
+    setStatusPanel(3, encodingStatusText(currentEncoding, documentLineBreak));
+}
+
+std::optional<DecodedDocument> MainWindow::readForOpen(const QString &path, std::optional<DocumentEncoding> encoding)
+{
+    if (!encoding)
+        return readDocument(path); // read in slices: the file's bytes are gone once decoded
+    std::optional<QString> text = readDocumentAs(path, *encoding);
+    if (!text) {
+        showMessage(this,
+                    QStringLiteral("%1 は %2 として読むと元のとおりに保存できないため、開き直せません。")
+                        .arg(QDir::toNativeSeparators(path), encodingName(*encoding)),
+                    QStringLiteral("文字コードの確認"), MessageIcon::Warning, MessageButtons::Ok);
+        return std::nullopt;
+    }
+    return DecodedDocument{std::move(*text), *encoding};
+}
+
+bool MainWindow::loadDocument(const QString &path, std::optional<DocumentEncoding> encoding)
+{
     if (settings.modified && !openingDropped && !promptSave())
         return false;
     const FileStatus info = fileStatus(path);
@@ -145,8 +184,11 @@ bool MainWindow::openDocument(const QString &path)
         HourglassCursor hourglass;
         const qint64 size = measureFileSize(path);
         const qint64 modifiedNs = fileStatus(path).modifiedNs;
-        // Read in slices: the file's bytes are gone once decoded.
-        DecodedDocument doc = readDocument(path);
+        std::optional<DecodedDocument> read = readForOpen(path, encoding);
+        if (!read)
+            return false;
+        DecodedDocument &doc = *read;
+        documentLineBreak = firstLineBreak(doc.text);
         settings.setFileSize(qint32(size));
         fileModifiedNs = modifiedNs;
         editor->setMaxLength(maxLengthAfter(size));
@@ -156,6 +198,7 @@ bool MainWindow::openDocument(const QString &path)
         applyWrapRect();
         editor->setText(std::move(doc.text));
         currentEncoding = doc.encoding;
+        showEncodingStatus();
         applyWrapRect();
         editor->lines().endUpdate();
         setDocumentPath(QDir::cleanPath(path));
@@ -294,6 +337,8 @@ bool MainWindow::saveDocument(SaveAsk ask)
     }
     nameGuard.keep = true;
     currentEncoding = encoding;
+    documentLineBreak = firstLineBreak(text);
+    showEncodingStatus();
     settings.setModified(false);
     updateTitle();
     editor->setMaxLength(maxLengthAfter(text.size()));
@@ -340,6 +385,9 @@ void MainWindow::updateFileMenu()
     saveItem->setEnabled(s.save);
     saveAsItem->setEnabled(s.saveAs);
     reloadItem->setEnabled(s.reload);
+    reopenAsMenu->setEnabled(!settings.fileName.isEmpty());
+    for (int i = 0; i < int(documentEncodings.size()); ++i)
+        saveEncodingMenu->item(i)->setChecked(documentEncodings[size_t(i)] == currentEncoding);
 }
 
 bool MainWindow::confirmClose()

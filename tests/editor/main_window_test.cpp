@@ -658,3 +658,122 @@ TEST_F(MainWindowTest, DebugWindowLinesUpWithTheRestoredMainWindow)
     EXPECT_EQ(window->debugWindow->frameGeometry().x(), 300);
     EXPECT_EQ(window->debugWindow->frameGeometry().y(), 0);
 }
+
+TEST_F(MainWindowTest, EachJapaneseEncodingOpensShowsItsPanelAndSavesBackAsItWas)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        QString panel;
+        QByteArray afterEdit; // with "ok" typed at the start
+    } cases[] = {
+        {"EUC-JP", "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\xA4\xC7\xA4\xB9\xA1\xA3\n\xAD\xA1\n",
+         QStringLiteral("日本語のテキストです。\n①\n"), QStringLiteral("EUC-JP LF"),
+         "ok\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\xA4\xC7\xA4\xB9\xA1\xA3\n\xAD\xA1\n"},
+        {"JIS", "\x1B$BF|K\\8l$N%F%-%9%H$G$9!#\x1B(B\r\n", QStringLiteral("日本語のテキストです。\r\n"), QStringLiteral("JIS CRLF"),
+         "ok\x1B$BF|K\\8l$N%F%-%9%H$G$9!#\x1B(B\r\n"},
+        {"UTF-16LE", QByteArray("\xFF\xFE\xE5\x65\x2C\x67\x9E\x8A", 8), QStringLiteral("日本語"), QStringLiteral("UTF-16LE"),
+         QByteArray("\xFF\xFEo\0k\0\xE5\x65\x2C\x67\x9E\x8A", 12)},
+        {"UTF-16BE", QByteArray("\xFE\xFF\x65\xE5\0\n", 6), QStringLiteral("日\n"), QStringLiteral("UTF-16BE LF"),
+         QByteArray("\xFE\xFF\0o\0k\x65\xE5\0\n", 10)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = write(QStringLiteral("a.txt"), c.bytes);
+        create();
+        ASSERT_TRUE(window->openDocument(file));
+        EXPECT_EQ(window->editor->text(), c.text);
+        EXPECT_EQ(window->statusPanel(3), c.panel);
+        config.setModified(true);
+        ASSERT_TRUE(window->saveWithoutDiskCheck());
+        EXPECT_EQ(read(file), c.bytes) << "untouched";
+        window->editor->setSelStart(0);
+        type(QStringLiteral("ok"));
+        ASSERT_TRUE(window->saveWithoutDiskCheck());
+        EXPECT_EQ(read(file), c.afterEdit) << "edited";
+        EXPECT_EQ(window->statusPanel(3), c.panel);
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, ANewDocumentIsShiftJisAndTheChosenSaveEncodingIsItsOwn)
+{
+    create();
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS"));
+    window->updateFileMenu();
+    EXPECT_FALSE(window->reopenAsMenu->isEnabled()) << "an untitled document has no file to read again";
+    ASSERT_EQ(window->saveEncodingMenu->count(), 7);
+    EXPECT_TRUE(window->saveEncodingMenu->item(0)->isChecked());
+    EXPECT_EQ(window->encodingMenu->caption(), QStringLiteral("文字コード(&K)"));
+    EXPECT_EQ(window->reopenAsMenu->caption(), QStringLiteral("指定して開き直す"));
+    EXPECT_EQ(window->saveEncodingMenu->caption(), QStringLiteral("保存する文字コード"));
+
+    type(QStringLiteral("日本\n"));
+    window->saveEncodingMenu->item(1)->click(); // EUC-JP
+    EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP"));
+    window->updateFileMenu();
+    EXPECT_TRUE(window->saveEncodingMenu->item(1)->isChecked());
+    EXPECT_FALSE(window->saveEncodingMenu->item(0)->isChecked());
+    dialogs.chooseSave(path(QStringLiteral("new.txt")));
+    ASSERT_TRUE(window->save());
+    EXPECT_EQ(read(path(QStringLiteral("new.txt"))), QByteArray("\xC6\xFC\xCB\xDC\n"));
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP LF"));
+
+    // Another document (another window) starts from CP932 again.
+    window.reset();
+    create();
+    EXPECT_EQ(window->documentEncoding(), DocumentEncoding::Cp932);
+    // The encoding is chosen at open, and the history keeps paths only.
+    ASSERT_TRUE(window->openDocument(path(QStringLiteral("new.txt"))));
+    EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
+}
+
+TEST_F(MainWindowTest, ASaveEncodingThatCannotHoldTheTextIsAskedAbout)
+{
+    const QString file = write(QStringLiteral("a.txt"), "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\n");
+    create();
+    ASSERT_TRUE(window->openDocument(file));
+    ASSERT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
+    window->setSaveEncoding(DocumentEncoding::Jis);
+    type(QStringLiteral("①"));
+    boxes.expect(QStringLiteral("この文書には JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\n保存するとその文字は「?」になります。保存しますか？"),
+                 MessageAnswer::No);
+    EXPECT_FALSE(window->save());
+    EXPECT_EQ(read(file), QByteArray("\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\n"));
+}
+
+TEST_F(MainWindowTest, ReopenReadsTheFileAgainAsTheChosenEncoding)
+{
+    // Half-width kana in CP932 (as detected) and two kanji in EUC-JP.
+    const QString file = write(QStringLiteral("a.txt"), "\xB1\xB2\xB3\xB4");
+    create();
+    ASSERT_TRUE(window->openDocument(file));
+    EXPECT_EQ(window->editor->text(), QStringLiteral("ｱｲｳｴ"));
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS"));
+    window->updateFileMenu();
+    EXPECT_TRUE(window->reopenAsMenu->isEnabled());
+    window->reopenAsMenu->item(1)->click();
+    EXPECT_EQ(window->editor->text(), QStringLiteral("渦慨"));
+    EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP"));
+    EXPECT_FALSE(config.modified);
+
+    // Modified: the save prompt first; a cancel leaves everything.
+    type(QStringLiteral("x"));
+    boxes.expect(SavePrompt, MessageAnswer::Cancel);
+    EXPECT_FALSE(window->reopenAs(DocumentEncoding::Cp932));
+    EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
+    boxes.expect(SavePrompt, MessageAnswer::No);
+    EXPECT_TRUE(window->reopenAs(DocumentEncoding::Cp932));
+    EXPECT_EQ(window->editor->text(), QStringLiteral("ｱｲｳｴ"));
+    EXPECT_EQ(window->documentEncoding(), DocumentEncoding::Cp932);
+
+    // A file the encoding would not write back as it is stays as shown.
+    boxes.expect(QStringLiteral("%1 は UTF-16LE として読むと元のとおりに保存できないため、開き直せません。").arg(file));
+    EXPECT_FALSE(window->reopenAs(DocumentEncoding::Utf16Le));
+    EXPECT_EQ(window->documentEncoding(), DocumentEncoding::Cp932);
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS"));
+}
