@@ -794,3 +794,22 @@ TEST_F(CompactModeTest, EveryChangeTypedInTheStripMarksTheDocument)
     window->leaveCompactMode();
     EXPECT_FALSE(config.modified);
 }
+
+TEST_F(CompactModeTest, ThePopupReopensTheFileAsTheChosenEncodingIntoTheStrip)
+{
+    // Half-width kana in CP932 (as detected), two kanji in EUC-JP.
+    const QString path = write(QStringLiteral("a.txt"), QByteArray("\xB1\xB2\xB3\xB4"));
+    create({path});
+    window->show();
+    window->enterCompactMode();
+    strip()->updateStripMenu();
+    ASSERT_TRUE(strip()->stripReopenAsMenu->isEnabled());
+    EXPECT_EQ(strip()->stripReopenAsMenu->caption(), QStringLiteral("指定して開き直す"));
+    ASSERT_EQ(strip()->stripReopenAsMenu->count(), 7);
+    EXPECT_EQ(strip()->stripReopenAsMenu->item(1)->caption(), QStringLiteral("EUC-JP"));
+    strip()->stripReopenAsMenu->item(1)->click();
+    EXPECT_EQ(edit()->text(), QStringLiteral("渦慨"));
+    EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP"));
+    EXPECT_FALSE(config.modified) << "the program's own copy into the strip is no edit";
+}
