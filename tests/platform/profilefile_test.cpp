@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 
@@ -226,7 +227,7 @@ TEST_F(ProfileFileTest, AKeyThatCannotBeWrittenRaisesAnErrorNamingTheFile)
         ini.writeInteger("A", "k", 1);
         FAIL() << "no error";
     } catch (const PlatformError &e) {
-        EXPECT_EQ(e.message(), bad + QStringLiteral(" に書き込めません"));
+        EXPECT_EQ(e.message(), bad + QStringLiteral(" に書き込めません。\r\n") + systemErrorText(ENOTDIR));
     }
     EXPECT_EQ(ini.readInteger("A", "k", 7), 7);
 }
