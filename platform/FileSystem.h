@@ -53,8 +53,11 @@ FileStatus fileStatus(const QString &path);
 // lstat(): a symbolic link is the entry itself.
 FileStatus linkStatus(const QString &path);
 
-// The path with "." and ".." segments and doubled separators taken out,
-// made absolute against currentDir when it is relative. Empty when a
+// The path made absolute against currentDir when it is relative, with "."
+// segments and doubled separators taken out and each ".." resolved as the
+// system does: it goes up from where the path before it really leads, links
+// followed (a/link/.. is the link target's parent, not a). Where the path
+// before it does not exist (yet), ".." takes away the segment before it. Empty when a
 // relative path meets an unknown (empty) currentDir: a relative name must
 // never be taken as one in the root directory.
 QString absolutePath(const QString &path, const QString &currentDir);
@@ -67,3 +70,6 @@ QStringList processArguments(int argc, char **argv);
 // $XDG_CACHE_HOME/hedit (default ~/.cache/hedit), where the program keeps
 // what must survive a crash of a save.
 QString cacheDirectory();
+// $XDG_RUNTIME_DIR/hedit, where the cache directory cannot be written;
+// empty without a runtime directory.
+QString runtimeDirectory();
