@@ -3,7 +3,7 @@
 #include "compact/CompactHost.h"
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
-#include "platform/DocumentFile.h"
+#include "document/DocumentFile.h"
 #include "settings/SettingsFile.h"
 
 #include <QMainWindow>
@@ -117,6 +117,9 @@ public:
     void writeSettingsFile();
 
     // ---- Search and navigation ------------------------------------------------
+    // The find and replace dialogs, made after the window (they ask it for
+    // the editor); the window's commands and the strip's reach them here.
+    void setSearchDialogs(FindDialog *find, ReplaceDialog *replace);
     void updateSearchMenu();
     void openFindDialog();
     void findNext();
@@ -253,10 +256,6 @@ private:
     QRect shownFrame;
     qint64 fileModifiedNs = 0; // modification time of the file last opened or saved
     bool checkingExternalChange = false;
+    QPointer<FindDialog> findDialog;
+    QPointer<ReplaceDialog> replaceDialog;
 };
-
-// The program's main window while it exists (what the other windows reach),
-// and the find and replace dialogs the start-up creates after it.
-extern QPointer<MainWindow> theMainWindow;
-extern QPointer<FindDialog> theFindDialog;
-extern QPointer<ReplaceDialog> theReplaceDialog;

@@ -1,8 +1,8 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/FileSystem.h"
+#include "document/FileSystem.h"
 #include "platform/PlatformError.h"
-#include "platform/ProfileFile.h"
+#include "settings/ProfileFile.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

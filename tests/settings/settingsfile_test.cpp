@@ -1,7 +1,7 @@
-#include "platform/CodePage.h"
-#include "platform/FileSystem.h"
+#include "document/CodePage.h"
+#include "document/FileSystem.h"
 #include "platform/PlatformError.h"
-#include "platform/ProfileFile.h"
+#include "settings/ProfileFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/Settings.h"
 
