@@ -276,6 +276,15 @@ TEST_F(DocumentFileIo, ReadingInSlicesGivesWhatDecodingTheWholeGives)
     }
 }
 
+TEST_F(DocumentFileIo, AReadErrorGivesTheSystemsReasonAsEveryOtherMessageDoes)
+{
+    // Reading a process's memory at address 0 fails with EIO.
+    const QString memory = u"/proc/self/mem"_s;
+    const QString expected = u"%1 を読み込めません。\r\n%2"_s.arg(memory, systemErrorText(EIO));
+    EXPECT_EQ(errorOf([&] { readDocumentFile(memory); }), expected);
+    EXPECT_EQ(errorOf([&] { readDocument(memory); }), expected);
+}
+
 TEST_F(DocumentFileIo, FailedWriteThrowsAndKeepsTheOldFile)
 {
     writeRaw(path(u"file"_s), "a file, not a folder");

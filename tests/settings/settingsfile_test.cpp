@@ -4,6 +4,7 @@
 #include "settings/ProfileFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/Settings.h"
+#include "support/FileReplacements.h"
 
 #include <QDir>
 #include <QFile>
@@ -391,6 +392,21 @@ TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenLeavesTheFileAsItWas)
     EXPECT_EQ(message, path + QStringLiteral(" に書き込めません。\r\n") + systemErrorText(EFBIG));
     EXPECT_EQ(contents(), before) << "not a key of the failed save, nor a byte less";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"HEdit.Ini"});
+}
+
+TEST_F(SettingsFileTest, ASaveWritesTheFileOnce)
+{
+    // Each key written alone rewrote and synced the whole file.
+    config.history = QStringList{"/a", "/b", "/c"};
+    EXPECT_EQ(replacementsDuring(path, [&] { save(); }), 1) << "a new file";
+    put(contents() + "[MORE]\r\n" + QByteArray(100000, 'x') + "\r\n");
+    config.setFontSize(12);
+    EXPECT_EQ(replacementsDuring(path, [&] { save(QRect(1, 2, 700, 500)); }), 1) << "an existing file";
+    ProfileFile file(path);
+    EXPECT_EQ(file.readInteger("FONT", "FONTSIZE", 0), 12);
+    EXPECT_EQ(file.readInteger("WINDOW", "WIDTH", 0), 700);
+    EXPECT_EQ(file.readString("HISTORY", "INDEX2", QString()), "/c");
+    EXPECT_TRUE(contents().endsWith("[MORE]\r\n" + QByteArray(100000, 'x') + "\r\n"));
 }
 
 TEST_F(SettingsFileTest, ATextTheFileCannotHoldKeepsTheStoredValue)
