@@ -287,8 +287,10 @@ struct ReadRecord
 };
 
 // Each record no running save holds, locked while f looks at it; f
-// returns whether the record stays.
-void forEachLeftRecord(const std::function<bool(const ReadRecord &)> &f)
+// returns whether the record stays. A record that cannot be read goes only
+// when dropUnreadable: at a start, not beside another instance that may
+// just have made its own.
+void forEachLeftRecord(const std::function<bool(const ReadRecord &)> &f, bool dropUnreadable)
 {
     for (const QString &dir : recordDirectories()) {
         QDir records(dir);
@@ -303,7 +305,7 @@ void forEachLeftRecord(const std::function<bool(const ReadRecord &)> &f)
             if (::fstat(fd.fd, &st) != 0 || !readAll(fd.fd, st.st_size, data))
                 continue;
             const QList<QByteArray> fields = data.split('\0');
-            bool keepRecord = false;
+            bool keepRecord = !dropUnreadable;
             if (fields.size() >= 4 && fields[0] == SaveRecord::tag)
                 keepRecord = f({decodeFileName(fields[1]), fields[2], decodeFileName(fields[3]), fields[3]});
             if (!keepRecord)
@@ -316,7 +318,7 @@ void forEachLeftRecord(const std::function<bool(const ReadRecord &)> &f)
 // failed saves of it are over (their copies stay where they were named).
 void forgetKeptCopies(const QString &target)
 {
-    forEachLeftRecord([&](const ReadRecord &r) { return !(r.kind == "copy" && r.target == target); });
+    forEachLeftRecord([&](const ReadRecord &r) { return !(r.kind == "copy" && r.target == target); }, false);
 }
 
 // Follows symbolic links to the file that is really written, also to one
@@ -564,7 +566,8 @@ void writeInPlace(const QString &target, const FileStatus &old, QByteArrayView b
     // The write cleared the set-ID bits where the user is not root; the
     // owner may give them back (anyone else may not).
     auto keepMode = [&] {
-        if (giveMode(in.fd, old.mode))
+        struct stat now {};
+        if (::fstat(in.fd, &now) == 0 && (now.st_mode & 07777) != (old.mode & 07777) && giveMode(in.fd, old.mode))
             syncFile(in.fd, "mode-fsync");
     };
     if (writeAll(in.fd, bytes, "inplace-write") && truncateFile(in.fd, bytes.size(), "inplace-truncate")
@@ -686,7 +689,7 @@ QList<KeptCopy> recoverInterruptedSaves()
             return true;
         }
         return false;
-    });
+    }, true);
     return kept;
 }
 
