@@ -369,30 +369,16 @@ QString cannotReadMessage(const QString &path)
     return QStringLiteral("%1 を読み込めません。").arg(shownPath(path));
 }
 
-// Closes the descriptor however the scope is left.
-struct ReadDescriptor
-{
-    int fd = -1;
-    ReadDescriptor() = default;
-    ReadDescriptor(const ReadDescriptor &) = delete;
-    ReadDescriptor &operator=(const ReadDescriptor &) = delete;
-    ~ReadDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Opens a document file for reading, with the checks and messages of
 // readDocumentFile; returns its size as the opened file has it.
-qint64 openDocumentFile(const QString &path, ReadDescriptor &file)
+qint64 openDocumentFile(const QString &path, FileDescriptor &file)
 {
     const QString notRegular = QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path));
     if (documentFileSize(path) > maxDocumentFileSize)
         throw PlatformError(tooLargeMessage(path));
 
     // Opened without waiting, in case it was swapped for a FIFO meanwhile.
-    file.fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    file.reset(::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.fd < 0)
         throw PlatformError(cannotReadMessage(path) + QStringLiteral("\r\n") + systemErrorText(errno));
     struct stat opened {};
@@ -440,7 +426,7 @@ qsizetype sliceEnd(QByteArrayView bytes)
 
 QByteArray readDocumentFile(const QString &path)
 {
-    ReadDescriptor file;
+    FileDescriptor file;
     const qint64 size = openDocumentFile(path, file);
     // One byte more than the file's size finds a file that grew while it
     // was read.
@@ -463,7 +449,7 @@ QByteArray readDocumentFile(const QString &path)
 
 DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
 {
-    ReadDescriptor file;
+    FileDescriptor file;
     const qint64 size = openDocumentFile(path, file);
     sliceBytes = std::max<qsizetype>(1, sliceBytes);
     // One unit per byte at most: the text is decoded straight into its

@@ -60,24 +60,6 @@ bool truncateFile(int fd, qint64 size, const char *call)
 // Bytes written per system call; each chunk is a moment a kill may come.
 constexpr qsizetype chunkSize = qsizetype(1) << 18;
 
-// Closes the descriptor however the scope is left.
-struct Descriptor
-{
-    int fd = -1;
-    Descriptor() = default;
-    explicit Descriptor(int f) : fd(f) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor() { reset(); }
-    void reset(int f = -1)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = f;
-    }
-    explicit operator bool() const { return fd >= 0; }
-};
-
 QString shown(const QString &path)
 {
     return displayFileName(QDir::toNativeSeparators(path));
@@ -267,7 +249,7 @@ public:
     ~SaveRecord() { close(); }
 
 private:
-    Descriptor fd;
+    FileDescriptor fd;
     QString path;
 };
 
@@ -297,7 +279,7 @@ void forEachLeftRecord(const std::function<bool(const ReadRecord &)> &f, bool dr
         // Record names are ours and plain ASCII; Qt may list them.
         for (const QString &name : records.entryList({QStringLiteral("record-*")}, QDir::Files | QDir::Hidden)) {
             const QString path = dir + u'/' + name;
-            Descriptor fd(::open(encodeFileName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+            FileDescriptor fd(::open(encodeFileName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
             if (!fd || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0)
                 continue; // a save going on in another instance
             QByteArray data;
@@ -363,7 +345,7 @@ mode_t currentUmask()
 
 void syncDirectory(const QString &dir)
 {
-    Descriptor d(::open(encodeFileName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor d(::open(encodeFileName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (d)
         ::fsync(d.fd);
 }
@@ -398,7 +380,7 @@ Outcome replaceByRename(const QString &target, const FileStatus &old, QByteArray
     bool recorded = true;
     int recordError = 0;
     // The record names the new file before it exists.
-    Descriptor fd(createUnique([&](const QString &s) {
+    FileDescriptor fd(createUnique([&](const QString &s) {
         const QString name = tempPrefix + s;
         recorded = record.note(target, "temp", name);
         recordError = errno;
@@ -517,7 +499,7 @@ int createCopy(const QString &target, bool besideAllowed, QString &copy, SaveRec
 void writeInPlace(const QString &target, const FileStatus &old, QByteArrayView bytes, SaveRecord &record)
 {
     const QString dir = directoryOf(target);
-    Descriptor in(::open(encodeFileName(target).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    FileDescriptor in(::open(encodeFileName(target).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!in)
         fail(target, errno);
     struct stat st {};
@@ -531,7 +513,7 @@ void writeInPlace(const QString &target, const FileStatus &old, QByteArrayView b
     QString copy;
     int error = 0;
     {
-        Descriptor out(createCopy(target, folderWritable, copy, record, error));
+        FileDescriptor out(createCopy(target, folderWritable, copy, record, error));
         if (!out)
             throw PlatformError(cannotWrite(target) + QStringLiteral("\r\n保存前の内容を控えておく場所がありません（%1）。")
                                                           .arg(systemErrorText(error)));

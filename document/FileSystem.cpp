@@ -79,6 +79,13 @@ QString systemErrorText(int error)
     return text;
 }
 
+void FileDescriptor::reset(int f)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = f;
+}
+
 bool FileStatus::isRegular() const { return exists() && S_ISREG(mode); }
 bool FileStatus::isDirectory() const { return exists() && S_ISDIR(mode); }
 bool FileStatus::isSymLink() const { return exists() && S_ISLNK(mode); }

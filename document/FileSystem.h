@@ -31,6 +31,19 @@ QString displayFileName(const QString &path);
 // C library has it.
 QString systemErrorText(int error);
 
+// A file descriptor, closed however the scope is left.
+struct FileDescriptor
+{
+    int fd = -1;
+    FileDescriptor() = default;
+    explicit FileDescriptor(int f) : fd(f) {}
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor() { reset(); }
+    void reset(int f = -1);
+    explicit operator bool() const { return fd >= 0; }
+};
+
 // What stat() says of an entry.
 struct FileStatus
 {

@@ -5,12 +5,10 @@
 #include "document/FileSystem.h"
 #include "platform/PlatformError.h"
 
-#include <QDateTime>
 #include <QDir>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,8 +162,8 @@ bool ProfileFile::refresh() const
     utf8 = false;
     if (!now.exists)
         return true;
-    const int fd = ::open(encodeFileName(filePath).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
+    const FileDescriptor file(::open(encodeFileName(filePath).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file) {
         readError = errno;
         return false;
     }
@@ -173,21 +171,19 @@ bool ProfileFile::refresh() const
     for (;;) {
         const qsizetype at = data.size();
         data.resize(at + std::max<qsizetype>(qsizetype(now.size) - at + 1, 65536));
-        const ssize_t n = ::read(fd, data.data() + at, size_t(data.size() - at));
+        const ssize_t n = ::read(file.fd, data.data() + at, size_t(data.size() - at));
         if (n < 0 && errno == EINTR) {
             data.resize(at);
             continue;
         }
         if (n < 0) {
             readError = errno;
-            ::close(fd);
             return false;
         }
         data.resize(at + n);
         if (n == 0)
             break;
     }
-    ::close(fd);
     if (data.startsWith(utf8Mark)) {
         utf8 = true;
         data.remove(0, utf8Mark.size());
@@ -354,59 +350,6 @@ namespace {
 const QString unwritableText = QStringLiteral("セクション名、キー名または値に書き込めない文字が含まれています。");
 const QString linesWouldChange = QStringLiteral("UTF-8 にすると読み方の変わる行があるため、この値は書き込めません。");
 
-// Replaces the file by data in one step: a new file beside it, synced,
-// renamed over it. The old file's mode stays; a link is followed. 0, or
-// the errno of the step that failed (the old file then stays as it was).
-int replaceFile(const QString &path, const QByteArray &data)
-{
-    QString target = path;
-    struct stat st {};
-    if (::lstat(encodeFileName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = ::realpath(encodeFileName(path).constData(), nullptr)) {
-            target = decodeFileName(real);
-            std::free(real);
-        }
-    }
-    const bool exists = ::stat(encodeFileName(target).constData(), &st) == 0;
-    const mode_t umaskNow = ::umask(022);
-    ::umask(umaskNow);
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~umaskNow);
-    const qsizetype cut = target.lastIndexOf(u'/');
-    const QString dir = cut < 0 ? QStringLiteral(".") : cut == 0 ? QStringLiteral("/") : target.left(cut);
-    const QByteArray temp = encodeFileName(dir + QStringLiteral("/.HEdit.Ini-")) + QByteArray::number(::getpid()) + '-'
-                          + QByteArray::number(quint64(QDateTime::currentMSecsSinceEpoch()));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return errno;
-    auto failed = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.constData());
-        return error;
-    };
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failed(errno);
-        done += n;
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-        return failed(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        return error;
-    }
-    if (::rename(temp.constData(), encodeFileName(target).constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        return error;
-    }
-    return 0;
-}
-
 } // namespace
 
 bool ProfileFile::linesSurviveUtf8() const
@@ -485,8 +428,6 @@ void ProfileFile::writeHeld()
 {
     if (!refresh())
         failWrite(systemErrorText(readError));
-    if (stamp.exists && ::access(encodeFileName(filePath).constData(), W_OK) != 0)
-        failWrite(systemErrorText(errno));
     const bool u = utf8 || heldUtf8;
     if (u && !utf8 && !linesSurviveUtf8())
         failWrite(linesWouldChange);
@@ -555,9 +496,14 @@ void ProfileFile::writeHeld()
         data += l.bytes;
         data += l.eol;
     }
-    if (const int error = replaceFile(filePath, data)) {
+    // As a document is saved: a new file renamed over the old one where
+    // that keeps the file what it was, a kill at any moment recovered from;
+    // its message names the file and the system's reason.
+    try {
+        writeDocumentFile(filePath, data);
+    } catch (const PlatformError &) {
         loaded = false;
-        failWrite(systemErrorText(error));
+        throw;
     }
     lines = std::move(next);
     sections.clear();
