@@ -286,7 +286,7 @@ void CompactStrip::onResized()
 
 // ---- The frame -----------------------------------------------------------------
 
-int CompactStrip::frameHit(QPoint pos) const
+FrameHit CompactStrip::frameHit(QPoint pos) const
 {
     return stripHitTest(usualHitTest(pos, size(), frameWidth, 16));
 }
@@ -298,9 +298,9 @@ void CompactStrip::mousePressEvent(QMouseEvent *event)
         return;
     }
     switch (frameHit(event->position().toPoint())) {
-    case hit::Caption: windowHandle()->startSystemMove(); break;
-    case hit::Left: windowHandle()->startSystemResize(Qt::LeftEdge); break;
-    case hit::Right: windowHandle()->startSystemResize(Qt::RightEdge); break;
+    case FrameHit::Caption: windowHandle()->startSystemMove(); break;
+    case FrameHit::Left: windowHandle()->startSystemResize(Qt::LeftEdge); break;
+    case FrameHit::Right: windowHandle()->startSystemResize(Qt::RightEdge); break;
     default: QWidget::mousePressEvent(event); return;
     }
     event->accept();
@@ -308,8 +308,8 @@ void CompactStrip::mousePressEvent(QMouseEvent *event)
 
 void CompactStrip::mouseMoveEvent(QMouseEvent *event)
 {
-    const int h = frameHit(event->position().toPoint());
-    if (h == hit::Left || h == hit::Right)
+    const FrameHit h = frameHit(event->position().toPoint());
+    if (h == FrameHit::Left || h == FrameHit::Right)
         setCursor(Qt::SizeHorCursor);
     else
         unsetCursor();

@@ -8,41 +8,41 @@
 #include <emmintrin.h>
 #endif
 
-quint32 nextSelectionDirection(quint32 state, quint16 lastKey, bool hasSelection)
+SelectionDirection nextSelectionDirection(SelectionDirection state, quint16 lastKey, bool hasSelection)
 {
     // The first matching rule wins; without a selection there is no direction.
     if (!hasSelection)
-        return seldir::None;
-    if (lastKey == vk::Right && state == seldir::Left)
-        return seldir::LeftThenRight;
-    if (lastKey == vk::Left && state == seldir::Right)
-        return seldir::RightThenLeft;
-    if (state == seldir::LeftThenRight || state == seldir::RightThenLeft)
+        return SelectionDirection::None;
+    if (lastKey == vk::Right && state == SelectionDirection::Left)
+        return SelectionDirection::LeftThenRight;
+    if (lastKey == vk::Left && state == SelectionDirection::Right)
+        return SelectionDirection::RightThenLeft;
+    if (state == SelectionDirection::LeftThenRight || state == SelectionDirection::RightThenLeft)
         return state;
     if (lastKey == vk::Right)
-        return seldir::Right;
+        return SelectionDirection::Right;
     if (lastKey == vk::Left)
-        return seldir::Left;
-    if (lastKey == vk::Down && state == seldir::Up)
-        return seldir::UpThenDown;
-    if (lastKey == vk::Up && state == seldir::Down)
-        return seldir::DownThenUp;
-    if (state == seldir::UpThenDown || state == seldir::DownThenUp)
+        return SelectionDirection::Left;
+    if (lastKey == vk::Down && state == SelectionDirection::Up)
+        return SelectionDirection::UpThenDown;
+    if (lastKey == vk::Up && state == SelectionDirection::Down)
+        return SelectionDirection::DownThenUp;
+    if (state == SelectionDirection::UpThenDown || state == SelectionDirection::DownThenUp)
         return state;
     if (lastKey == vk::Down)
-        return seldir::Down;
+        return SelectionDirection::Down;
     if (lastKey == vk::Up)
-        return seldir::Up;
-    return seldir::None;
+        return SelectionDirection::Up;
+    return SelectionDirection::None;
 }
 
-bool activeEndIsSelectionEnd(quint32 state)
+bool activeEndIsSelectionEnd(SelectionDirection state)
 {
-    return state == seldir::Right || state == seldir::RightThenLeft || state == seldir::Down
-        || state == seldir::DownThenUp;
+    return state == SelectionDirection::Right || state == SelectionDirection::RightThenLeft || state == SelectionDirection::Down
+        || state == SelectionDirection::DownThenUp;
 }
 
-qint64 activePosition(quint32 state, qint64 selStart, qint64 selLength)
+qint64 activePosition(SelectionDirection state, qint64 selStart, qint64 selLength)
 {
     return activeEndIsSelectionEnd(state) ? selStart + selLength : selStart;
 }
@@ -67,7 +67,7 @@ QString caretLineViewText(qint64 line, qint64 column)
     return lineStatusText(line) + QLatin1Char(' ') + columnStatusText(column);
 }
 
-CaretStatus computeCaretStatus(quint32 state, quint16 lastKey, qint64 selStart,
+CaretStatus computeCaretStatus(SelectionDirection state, quint16 lastKey, qint64 selStart,
                                qint64 selLength, const EditorLineQueries &lines)
 {
     CaretStatus s;

@@ -15,9 +15,9 @@ class EditorLineQueries
 {
 public:
     virtual ~EditorLineQueries() = default;
-    // The line that holds `position` (EM_LINEFROMCHAR).
+    // The line that holds `position`.
     virtual qint64 lineFromChar(qint64 position) const = 0;
-    // The first position of `line` (EM_LINEINDEX), for line >= 0; -1 when the
+    // The first position of `line`, for line >= 0; -1 when the
     // control has no such line. The empty line after a final line break is a
     // line here: the caret can stand on it.
     virtual qint64 lineIndex(qint64 line) const = 0;
@@ -35,28 +35,28 @@ public:
 qint64 visibleColumn(QStringView lineText, qint64 column);
 
 // Selection-direction states: which end of a keyboard selection moves.
-namespace seldir {
-constexpr quint32 None = 0;          // no keyboard selection
-constexpr quint32 Right = 1;         // extended rightwards
-constexpr quint32 Left = 2;          // extended leftwards
-constexpr quint32 LeftThenRight = 3; // extended leftwards, then shrunk with Right
-constexpr quint32 RightThenLeft = 4; // extended rightwards, then shrunk with Left
-constexpr quint32 Down = 5;          // extended downwards
-constexpr quint32 Up = 6;            // extended upwards
-constexpr quint32 UpThenDown = 7;    // extended upwards, then Down
-constexpr quint32 DownThenUp = 8;    // extended downwards, then Up
-} // namespace seldir
+enum class SelectionDirection {
+    None,          // no keyboard selection
+    Right,         // extended rightwards
+    Left,          // extended leftwards
+    LeftThenRight, // extended leftwards, then shrunk with Right
+    RightThenLeft, // extended rightwards, then shrunk with Left
+    Down,          // extended downwards
+    Up,            // extended upwards
+    UpThenDown,    // extended upwards, then Down
+    DownThenUp,    // extended downwards, then Up
+};
 
 // The new selection-direction state from the previous one, the last key
 // pressed in the main editor (0 = none) and whether the editor has a selection.
-quint32 nextSelectionDirection(quint32 state, quint16 lastKey, bool hasSelection);
+SelectionDirection nextSelectionDirection(SelectionDirection state, quint16 lastKey, bool hasSelection);
 
 // True when the state makes the selection's end (selStart + selLength) the
 // active end; otherwise its start is.
-bool activeEndIsSelectionEnd(quint32 state);
+bool activeEndIsSelectionEnd(SelectionDirection state);
 
 // The active position for a state and a selection.
-qint64 activePosition(quint32 state, qint64 selStart, qint64 selLength);
+qint64 activePosition(SelectionDirection state, qint64 selStart, qint64 selLength);
 
 // "12行目" for the zero-based line 11, "5文字目" for the zero-based column 4.
 QString lineStatusText(qint64 line);
@@ -68,7 +68,7 @@ QString caretLineViewText(qint64 line, qint64 column);
 // The outcome of one caret update.
 struct CaretStatus
 {
-    quint32 selectionDirection = seldir::None;
+    SelectionDirection selectionDirection = SelectionDirection::None;
     qint64 line = 0;   // zero-based, stored sign-extended from 32 bits
     qint64 column = 0; // active position minus the first position of its line
     // The column as the user sees it (characters before the caret on its
@@ -81,7 +81,7 @@ struct CaretStatus
 
 // The whole caret update for either editor: `state` and `lastKey` are always
 // the main window's, the selection and line queries those of the editor passed.
-CaretStatus computeCaretStatus(quint32 state, quint16 lastKey, qint64 selStart,
+CaretStatus computeCaretStatus(SelectionDirection state, quint16 lastKey, qint64 selStart,
                                qint64 selLength, const EditorLineQueries &lines);
 
 // The selStart that moves the main editor's caret to the one-based `line`
@@ -100,8 +100,8 @@ qint64 moveCaretTarget(qint64 line, qint64 caretPosition, const EditorLineQuerie
 struct KeepVisibleAction
 {
     bool reselectAndScroll = false; // selStart := selStart; scroll-caret request
-    bool pageRight = false;         // WM_HSCROLL SB_PAGERIGHT
-    bool lineDown = false;          // WM_VSCROLL SB_LINEDOWN
+    bool pageRight = false;         // one client width to the right
+    bool lineDown = false;          // one screen line down
 };
 KeepVisibleAction keepCaretVisibleAction(qint64 caretX, qint64 caretY, qint64 clientWidth,
                                          qint64 clientHeight, qint64 mainFontHeight);

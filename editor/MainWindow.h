@@ -4,6 +4,7 @@
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
 #include "document/DocumentFile.h"
+#include "editing/CaretRules.h"
 #include "settings/SettingsFile.h"
 
 #include <QMainWindow>
@@ -189,7 +190,7 @@ public:
     bool firstActivation = true;
     bool loading = false;
     quint16 lastKey = 0;
-    quint32 selectionDirection = 0;
+    SelectionDirection selectionDirection = SelectionDirection::None;
     qint64 jumpLine = 0;
     int debugLevel = 0;
 

@@ -42,10 +42,10 @@ private:
 struct DirectionRow
 {
     const char *name;
-    quint32 state;
+    SelectionDirection state;
     quint16 key;
     bool selection;
-    quint32 expected;
+    SelectionDirection expected;
 };
 
 class SelectionDirectionTable : public ::testing::TestWithParam<DirectionRow> {};
@@ -58,31 +58,31 @@ TEST_P(SelectionDirectionTable, FirstMatchingRuleGivesTheNewState)
 
 // clang-format off
 const DirectionRow directionRows[] = {
-    {"RightShrinksLeftwardSelection",       seldir::Left,          vk::Right, true,  seldir::LeftThenRight},
-    {"LeftShrinksRightwardSelection",       seldir::Right,         vk::Left,  true,  seldir::RightThenLeft},
-    {"ShrunkLeftwardStaysOnLeft",           seldir::LeftThenRight, vk::Left,  true,  seldir::LeftThenRight},
-    {"ShrunkRightwardStaysOnRight",         seldir::RightThenLeft, vk::Right, true,  seldir::RightThenLeft},
-    {"ShrunkHorizontalStaysOnDown",         seldir::RightThenLeft, vk::Down,  true,  seldir::RightThenLeft},
-    {"ShrunkHorizontalStaysWithoutKey",     seldir::LeftThenRight, 0,         true,  seldir::LeftThenRight},
-    {"RightStartsRightward",                seldir::None,          vk::Right, true,  seldir::Right},
-    {"RightKeepsRightward",                 seldir::Right,         vk::Right, true,  seldir::Right},
-    {"RightAfterVerticalIsRightward",       seldir::Down,          vk::Right, true,  seldir::Right},
-    {"LeftStartsLeftward",                  seldir::None,          vk::Left,  true,  seldir::Left},
-    {"LeftAfterUpwardIsLeftward",           seldir::UpThenDown,    vk::Left,  true,  seldir::Left},
-    {"DownShrinksUpwardSelection",          seldir::Up,            vk::Down,  true,  seldir::UpThenDown},
-    {"UpShrinksDownwardSelection",          seldir::Down,          vk::Up,    true,  seldir::DownThenUp},
-    {"ShrunkUpwardStaysOnUp",               seldir::UpThenDown,    vk::Up,    true,  seldir::UpThenDown},
-    {"ShrunkDownwardStaysOnEnd",            seldir::DownThenUp,    vk::End,   true,  seldir::DownThenUp},
-    {"DownStartsDownward",                  seldir::None,          vk::Down,  true,  seldir::Down},
-    {"DownAfterLeftwardIsDownward",         seldir::Left,          vk::Down,  true,  seldir::Down},
-    {"UpStartsUpward",                      seldir::None,          vk::Up,    true,  seldir::Up},
-    {"UpAfterRightwardIsUpward",            seldir::Right,         vk::Up,    true,  seldir::Up},
-    {"OtherKeyEndsDirection",               seldir::Right,         vk::End,   true,  seldir::None},
-    {"NoKeyMeansNoKeyboardSelection",       seldir::Down,          0,         true,  seldir::None},
-    {"ShiftKeyIsNoDirection",               seldir::None,          vk::Shift, true,  seldir::None},
-    {"NoSelectionResetsShrunkState",        seldir::RightThenLeft, vk::Left,  false, seldir::None},
-    {"NoSelectionResetsVerticalState",      seldir::DownThenUp,    vk::Up,    false, seldir::None},
-    {"NoSelectionWithArrow",                seldir::None,          vk::Right, false, seldir::None},
+    {"RightShrinksLeftwardSelection",       SelectionDirection::Left,          vk::Right, true,  SelectionDirection::LeftThenRight},
+    {"LeftShrinksRightwardSelection",       SelectionDirection::Right,         vk::Left,  true,  SelectionDirection::RightThenLeft},
+    {"ShrunkLeftwardStaysOnLeft",           SelectionDirection::LeftThenRight, vk::Left,  true,  SelectionDirection::LeftThenRight},
+    {"ShrunkRightwardStaysOnRight",         SelectionDirection::RightThenLeft, vk::Right, true,  SelectionDirection::RightThenLeft},
+    {"ShrunkHorizontalStaysOnDown",         SelectionDirection::RightThenLeft, vk::Down,  true,  SelectionDirection::RightThenLeft},
+    {"ShrunkHorizontalStaysWithoutKey",     SelectionDirection::LeftThenRight, 0,         true,  SelectionDirection::LeftThenRight},
+    {"RightStartsRightward",                SelectionDirection::None,          vk::Right, true,  SelectionDirection::Right},
+    {"RightKeepsRightward",                 SelectionDirection::Right,         vk::Right, true,  SelectionDirection::Right},
+    {"RightAfterVerticalIsRightward",       SelectionDirection::Down,          vk::Right, true,  SelectionDirection::Right},
+    {"LeftStartsLeftward",                  SelectionDirection::None,          vk::Left,  true,  SelectionDirection::Left},
+    {"LeftAfterUpwardIsLeftward",           SelectionDirection::UpThenDown,    vk::Left,  true,  SelectionDirection::Left},
+    {"DownShrinksUpwardSelection",          SelectionDirection::Up,            vk::Down,  true,  SelectionDirection::UpThenDown},
+    {"UpShrinksDownwardSelection",          SelectionDirection::Down,          vk::Up,    true,  SelectionDirection::DownThenUp},
+    {"ShrunkUpwardStaysOnUp",               SelectionDirection::UpThenDown,    vk::Up,    true,  SelectionDirection::UpThenDown},
+    {"ShrunkDownwardStaysOnEnd",            SelectionDirection::DownThenUp,    vk::End,   true,  SelectionDirection::DownThenUp},
+    {"DownStartsDownward",                  SelectionDirection::None,          vk::Down,  true,  SelectionDirection::Down},
+    {"DownAfterLeftwardIsDownward",         SelectionDirection::Left,          vk::Down,  true,  SelectionDirection::Down},
+    {"UpStartsUpward",                      SelectionDirection::None,          vk::Up,    true,  SelectionDirection::Up},
+    {"UpAfterRightwardIsUpward",            SelectionDirection::Right,         vk::Up,    true,  SelectionDirection::Up},
+    {"OtherKeyEndsDirection",               SelectionDirection::Right,         vk::End,   true,  SelectionDirection::None},
+    {"NoKeyMeansNoKeyboardSelection",       SelectionDirection::Down,          0,         true,  SelectionDirection::None},
+    {"ShiftKeyIsNoDirection",               SelectionDirection::None,          vk::Shift, true,  SelectionDirection::None},
+    {"NoSelectionResetsShrunkState",        SelectionDirection::RightThenLeft, vk::Left,  false, SelectionDirection::None},
+    {"NoSelectionResetsVerticalState",      SelectionDirection::DownThenUp,    vk::Up,    false, SelectionDirection::None},
+    {"NoSelectionWithArrow",                SelectionDirection::None,          vk::Right, false, SelectionDirection::None},
 };
 // clang-format on
 
@@ -91,10 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, SelectionDirectionTable, ::testing::ValuesIn(dir
 
 TEST(ActiveEnd, SelectionEndForRightwardAndDownwardStates)
 {
-    for (quint32 s = 0; s <= 8; ++s) {
-        const bool end = s == 1 || s == 4 || s == 5 || s == 8;
-        EXPECT_EQ(activeEndIsSelectionEnd(s), end) << "state " << s;
-        EXPECT_EQ(activePosition(s, 10, 3), end ? 13 : 10) << "state " << s;
+    using enum SelectionDirection;
+    for (SelectionDirection s : {None, Right, Left, LeftThenRight, RightThenLeft, Down, Up, UpThenDown, DownThenUp}) {
+        const bool end = s == Right || s == RightThenLeft || s == Down || s == DownThenUp;
+        EXPECT_EQ(activeEndIsSelectionEnd(s), end) << "state " << int(s);
+        EXPECT_EQ(activePosition(s, 10, 3), end ? 13 : 10) << "state " << int(s);
     }
 }
 
@@ -102,7 +103,7 @@ TEST(ActiveEnd, SelectionEndForRightwardAndDownwardStates)
 struct CaretSession
 {
     FakeLines lines{{"0123456789", "abcdefghij", "klmnopqrst"}};
-    quint32 state = seldir::None;
+    SelectionDirection state = SelectionDirection::None;
     CaretStatus last;
 
     void select(quint16 key, qint64 selStart, qint64 selLength)
@@ -121,7 +122,7 @@ TEST(CaretStatusUpdate, ShiftRightThriceThenLeftKeepsTheSelectionEnd)
     s.select(vk::Right, 5, 3);
     EXPECT_EQ(s.last.column, 8);
     s.select(vk::Left, 5, 2);
-    EXPECT_EQ(s.state, seldir::RightThenLeft);
+    EXPECT_EQ(s.state, SelectionDirection::RightThenLeft);
     EXPECT_EQ(s.last.column, 7);
     EXPECT_EQ(s.last.columnText(), QStringLiteral("8文字目"));
 }
@@ -134,7 +135,7 @@ TEST(CaretStatusUpdate, ShiftLeftThriceThenRightKeepsTheSelectionStart)
     s.select(vk::Left, 3, 2);
     s.select(vk::Left, 2, 3);
     s.select(vk::Right, 3, 2);
-    EXPECT_EQ(s.state, seldir::LeftThenRight);
+    EXPECT_EQ(s.state, SelectionDirection::LeftThenRight);
     EXPECT_EQ(s.last.column, 3);
 }
 
@@ -147,7 +148,7 @@ TEST(CaretStatusUpdate, VerticalSelectionsFollowTheMovingEnd)
     s.select(vk::Down, 2, 22);
     EXPECT_EQ(s.last.line, 2);
     s.select(vk::Up, 2, 11);
-    EXPECT_EQ(s.state, seldir::DownThenUp);
+    EXPECT_EQ(s.state, SelectionDirection::DownThenUp);
     EXPECT_EQ(s.last.line, 1);
 
     CaretSession u;
@@ -155,7 +156,7 @@ TEST(CaretStatusUpdate, VerticalSelectionsFollowTheMovingEnd)
     EXPECT_EQ(u.last.line, 1);
     EXPECT_EQ(u.last.column, 2);
     u.select(vk::Down, 24, 0);  // back where it started: no selection
-    EXPECT_EQ(u.state, seldir::None);
+    EXPECT_EQ(u.state, SelectionDirection::None);
     EXPECT_EQ(u.last.line, 2);
 }
 
