@@ -23,7 +23,8 @@
 //   Written lines end in CR LF; LF and CR line ends are read as well.
 // * The file is CP932 while every text it holds fits; a write of a text
 //   CP932 cannot hold turns it into UTF-8 with a byte-order mark, which it
-//   stays. Both are read. Each write replaces the file atomically.
+//   stays. Both are read. Each write replaces the file as a document is
+//   saved (writeDocumentFile): atomically, the file kept what it was.
 //
 // The parsed file is kept between calls and re-read only when the file on
 // disk has changed (identity, size or times differ), so a group of reads
@@ -52,8 +53,9 @@ public:
 
     // Each throws PlatformError "<path> に書き込めません。" with the reason on
     // a second line when the key cannot be written (the file cannot be
-    // replaced, or the value cannot be held). A write held for commitWrites()
-    // throws only for a value that cannot be held.
+    // replaced or read, or the value cannot be held). A write held for
+    // commitWrites() throws only where the value cannot be held or the file
+    // cannot be read.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
