@@ -571,32 +571,44 @@ QString cannotReadMessage(const QString &path)
 }
 
 // Opens a document file for reading, with the checks and messages of
-// readDocumentFile.
-void openDocumentFile(const QString &path, QFile &file)
+// readDocumentFile; returns its size as the opened file has it.
+qint64 openDocumentFile(const QString &path, FileDescriptor &file)
 {
-    const QString cannotRead = cannotReadMessage(path);
     const QString notRegular = QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path));
     if (documentFileSize(path) > maxDocumentFileSize)
         throw PlatformError(tooLargeMessage(path));
 
     // Opened without waiting, in case it was swapped for a FIFO meanwhile.
-    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        throw PlatformError(cannotRead + QStringLiteral("\r\n") + systemErrorText(errno));
+    file.reset(::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.fd < 0)
+        throw PlatformError(cannotReadMessage(path) + QStringLiteral("\r\n") + systemErrorText(errno));
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) { // swapped after the look
-        ::close(fd);
+    if (::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) // swapped after the look
         throw PlatformError(notRegular);
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw PlatformError(cannotRead);
-    }
+    return opened.st_size;
 }
 
-[[noreturn]] void throwUnreadable(const QString &path, const QFile &file)
+// The system's reason, in the words of every other message.
+[[noreturn]] void throwUnreadable(const QString &path, int error)
 {
-    throw PlatformError(cannotReadMessage(path) + QStringLiteral("\r\n") + file.errorString());
+    throw PlatformError(cannotReadMessage(path) + QStringLiteral("\r\n") + systemErrorText(error));
+}
+
+// Up to size bytes into data; the count read (less at the end of the file).
+qsizetype readSome(const QString &path, int fd, char *data, qsizetype size)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size_t(std::min<qsizetype>(size - got, qsizetype(1) << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwUnreadable(path, errno);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
 }
 
 // Where a slice of bytes may end so that it decodes alone exactly as within
@@ -612,38 +624,55 @@ qsizetype sliceEnd(QByteArrayView bytes)
 }
 
 // The bytes already read (start) and the rest of the file.
-QByteArray readRest(const QString &path, QFile &file, QByteArrayView start)
+QByteArray readRest(const QString &path, int fd, QByteArrayView start)
 {
-    QByteArray bytes = start.toByteArray() + file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throwUnreadable(path, file);
-    if (bytes.size() > maxDocumentFileSize) // grew while it was read
-        throw PlatformError(tooLargeMessage(path));
-    return bytes;
+    QByteArray bytes = start.toByteArray();
+    for (;;) {
+        const qsizetype want = std::max<qsizetype>(bytes.size(), 65536);
+        const qsizetype got = bytes.size();
+        bytes.resize(got + want);
+        const qsizetype n = readSome(path, fd, bytes.data() + got, want);
+        bytes.resize(got + n);
+        if (bytes.size() > maxDocumentFileSize) // grew while it was read
+            throw PlatformError(tooLargeMessage(path));
+        if (n < want)
+            return bytes;
+    }
 }
 
 } // namespace
 
 QByteArray readDocumentFile(const QString &path)
 {
-    QFile file;
-    openDocumentFile(path, file);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throwUnreadable(path, file);
-    if (bytes.size() > maxDocumentFileSize) // grew while it was read
-        throw PlatformError(tooLargeMessage(path));
+    FileDescriptor file;
+    const qint64 size = openDocumentFile(path, file);
+    // One byte more than the file's size finds a file that grew while it
+    // was read.
+    QByteArray bytes;
+    qsizetype got = 0;
+    qsizetype want = qsizetype(std::min<qint64>(size, maxDocumentFileSize)) + 1;
+    for (;;) {
+        bytes.resize(got + want);
+        const qsizetype n = readSome(path, file.fd, bytes.data() + got, want);
+        got += n;
+        if (got > maxDocumentFileSize)
+            throw PlatformError(tooLargeMessage(path));
+        if (n < want)
+            break;
+        want = std::max<qsizetype>(got, 65536); // grew: read on
+    }
+    bytes.resize(got);
     return bytes;
 }
 
 DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
 {
-    QFile file;
-    openDocumentFile(path, file);
+    FileDescriptor file;
+    const qint64 size = openDocumentFile(path, file);
     sliceBytes = std::max<qsizetype>(1, sliceBytes);
     // One unit per byte at most: the text is decoded straight into its
     // place. Pages that are never written never become resident.
-    QString text(qsizetype(std::clamp<qint64>(file.size(), 0, maxDocumentFileSize)), Qt::Uninitialized);
+    QString text(qsizetype(std::clamp<qint64>(size, 0, maxDocumentFileSize)), Qt::Uninitialized);
     adviseHugePages(text.data(), size_t(text.size()) * 2);
     enum class Reading { Start, Mark, Utf8, Cp932, EucJp } reading = Reading::Start;
     bool nonAscii = false;
@@ -653,15 +682,7 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
     qint64 total = 0;
     for (;;) {
         buffer.resize(carried + sliceBytes);
-        qsizetype got = 0;
-        while (got < sliceBytes) {
-            const qint64 n = file.read(buffer.data() + carried + got, sliceBytes - got);
-            if (n < 0)
-                throwUnreadable(path, file);
-            if (n == 0)
-                break;
-            got += qsizetype(n);
-        }
+        const qsizetype got = readSome(path, file.fd, buffer.data() + carried, sliceBytes);
         total += got;
         if (total > maxDocumentFileSize) // grew while it was read
             throw PlatformError(tooLargeMessage(path));
@@ -676,7 +697,7 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
             if (utf16Mark(bytes)) {
                 // Units, not bytes: the whole file at once.
                 text = QString();
-                return decodeDocument(readRest(path, file, buffer.first(held)));
+                return decodeDocument(readRest(path, file.fd, buffer.first(held)));
             }
             reading = startsWithMark(bytes) ? Reading::Mark : Reading::Utf8;
             if (reading == Reading::Mark)
@@ -697,21 +718,13 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
             if (!scan.valid) {
                 // Not UTF-8 after all: everything again, as CP932 or EUC-JP,
                 // chosen from the file's first bytes.
-                if (!file.seek(0))
-                    throwUnreadable(path, file);
+                if (::lseek(file.fd, 0, SEEK_SET) != 0)
+                    throwUnreadable(path, errno);
                 QByteArray sample(detectionSampleBytes, Qt::Uninitialized);
-                qsizetype sampled = 0;
-                while (sampled < sample.size()) {
-                    const qint64 n = file.read(sample.data() + sampled, sample.size() - sampled);
-                    if (n < 0)
-                        throwUnreadable(path, file);
-                    if (n == 0)
-                        break;
-                    sampled += qsizetype(n);
-                }
-                reading = eightBitEncoding(sample.first(sampled)) == DocumentEncoding::EucJp ? Reading::EucJp : Reading::Cp932;
-                if (!file.seek(0))
-                    throwUnreadable(path, file);
+                sample.resize(readSome(path, file.fd, sample.data(), sample.size()));
+                reading = eightBitEncoding(sample) == DocumentEncoding::EucJp ? Reading::EucJp : Reading::Cp932;
+                if (::lseek(file.fd, 0, SEEK_SET) != 0)
+                    throwUnreadable(path, errno);
                 units = 0;
                 carried = 0;
                 total = 0;
