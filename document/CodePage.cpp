@@ -917,6 +917,23 @@ QString decodeJis(const EucTables &t, QByteArrayView bytes)
     const unsigned char *const end = p + bytes.size();
     JisSet set = JisSet::Ascii;
     while (p < end) {
+#ifdef __SSE2__
+        if (set == JisSet::Ascii && end - p >= 16) {
+            // A run of ASCII without ESC, 16 bytes at a time (the output,
+            // one unit per byte so far, has room).
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i zero = _mm_setzero_si128();
+            const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x1B)))));
+            const int run = stop ? __builtin_ctz(stop) : 16;
+            if (run > 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+                p += run;
+                o += run;
+                continue;
+            }
+        }
+#endif
         const unsigned b = *p;
         if (b == 0x1B) {
             if (const Designation d = designationAt(p, end); d.length) {
@@ -1090,21 +1107,29 @@ QByteArray encode(QStringView text, EncodeReport *report)
 
 bool keepsBytes(QByteArrayView bytes)
 {
+    return decodeKept(bytes).has_value();
+}
+
+std::optional<QString> decodeKept(QByteArrayView bytes)
+{
     const unsigned char *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const unsigned char *const end = begin + bytes.size();
     bool switches = false;
     for (const unsigned char *p = begin; p < end; ++p) {
         if (*p >= 0x80)
-            return false;
+            return std::nullopt;
         if (*p == 0x1B && !switches) {
             const cp932::Designation d = cp932::designationAt(p, end);
             switches = d.length > 0 && d.set != cp932::JisSet::Ascii;
         }
     }
     if (!switches)
-        return false;
+        return std::nullopt;
+    QString text = decode(bytes);
     EncodeReport report;
-    return encode(decode(bytes), &report) == bytes && report.ok();
+    if (encode(text, &report) != bytes || !report.ok())
+        return std::nullopt;
+    return text;
 }
 
 int kanjiLevel(QChar c)

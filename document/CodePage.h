@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // What an encoder could not write faithfully. Filled in (not accumulated) by
 // every encode that is given one.
 struct EncodeReport
@@ -147,6 +149,8 @@ QByteArray encode(QStringView text, EncodeReport *report = nullptr);
 // Whether the bytes contain an escape sequence of a set above and decode to a
 // text that encodes back to exactly them, with nothing reported.
 bool keepsBytes(QByteArrayView bytes);
+// The decoded text of bytes that keepsBytes; nullopt for any other bytes.
+std::optional<QString> decodeKept(QByteArrayView bytes);
 // 1 for a kanji of JIS X 0208 level 1 (the common ones), 2 for level 2, 0
 // for any other character.
 int kanjiLevel(QChar c);

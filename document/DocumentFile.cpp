@@ -447,8 +447,8 @@ DecodedDocument decodeDocument(QByteArrayView bytes)
     if (utf8.valid && utf8.nonAscii)
         return {std::move(utf8.text), DocumentEncoding::Utf8};
     if (utf8.valid) { // pure ASCII reads the same in CP932
-        if (jis::keepsBytes(bytes))
-            return {jis::decode(bytes), DocumentEncoding::Jis};
+        if (std::optional<QString> text = jis::decodeKept(bytes))
+            return {std::move(*text), DocumentEncoding::Jis};
         return {std::move(utf8.text), DocumentEncoding::Cp932};
     }
     utf8.text = QString();
@@ -750,9 +750,8 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
         encoding = DocumentEncoding::EucJp;
     else if (reading == Reading::Utf8 && text.contains(QChar(0x1B))) {
         // ASCII with escape sequences: the text is the file's bytes.
-        const QByteArray bytes = text.toLatin1();
-        if (jis::keepsBytes(bytes))
-            return {jis::decode(bytes), DocumentEncoding::Jis};
+        if (std::optional<QString> jisText = jis::decodeKept(text.toLatin1()))
+            return {std::move(*jisText), DocumentEncoding::Jis};
     }
     return {std::move(text), encoding};
 }
