@@ -11,12 +11,12 @@
 
 namespace {
 
-void BM_Decode_Iconv(benchmark::State &state)
+// iconv decoding the bytes from the named encoding into UTF-16, as a whole.
+void decodeWithIconv(benchmark::State &state, const QByteArray &bytes, const char *from)
 {
-    const QByteArray &bytes = benchdata::cp932Document();
-    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    iconv_t cd = iconv_open("UTF-16LE", from);
     if (cd == iconv_t(-1)) {
-        state.SkipWithError("iconv has no CP932");
+        state.SkipWithError("iconv lacks the encoding");
         return;
     }
     for (auto _ : state) {
@@ -35,6 +35,11 @@ void BM_Decode_Iconv(benchmark::State &state)
     }
     iconv_close(cd);
     state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_Decode_Iconv(benchmark::State &state)
+{
+    decodeWithIconv(state, benchdata::cp932Document(), "CP932");
 }
 // Wall clock and the whole process's CPU, as for the control's decode and
 // open, which run on several threads.
@@ -89,32 +94,6 @@ void BM_Encode_Control(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_Encode_Control)->Unit(benchmark::kMillisecond);
-
-// iconv decoding the bytes from the named encoding into UTF-16, as a whole.
-void decodeWithIconv(benchmark::State &state, const QByteArray &bytes, const char *from)
-{
-    iconv_t cd = iconv_open("UTF-16LE", from);
-    if (cd == iconv_t(-1)) {
-        state.SkipWithError("iconv lacks the encoding");
-        return;
-    }
-    for (auto _ : state) {
-        QString text(bytes.size(), Qt::Uninitialized);
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        char *in = const_cast<char *>(bytes.data());
-        size_t inLeft = size_t(bytes.size());
-        char *out = reinterpret_cast<char *>(text.data());
-        size_t outLeft = size_t(text.size()) * 2;
-        if (iconv(cd, &in, &inLeft, &out, &outLeft) == size_t(-1)) {
-            state.SkipWithError("iconv refused the document");
-            break;
-        }
-        text.resize(text.size() - qsizetype(outLeft / 2));
-        benchmark::DoNotOptimize(text.constData());
-    }
-    iconv_close(cd);
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
 
 template<typename Decode>
 void decodeWith(benchmark::State &state, const QByteArray &bytes, Decode decode)

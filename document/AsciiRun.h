@@ -26,3 +26,31 @@ inline int copyAsciiRun(const char16_t *p, const char16_t *end, unsigned char *o
     return 0;
 #endif
 }
+
+// Decoders' fast path: widens the run of ASCII bytes (below 0x80, and not
+// stop) that starts at p, up to sixteen at a time, to units at o, and gives
+// its length (0 when p starts no such run or fewer than sixteen bytes are
+// left). o must have room for sixteen units.
+inline int widenAsciiRun(const unsigned char *p, const unsigned char *end, char16_t *o, int stop = -1)
+{
+#ifdef __SSE2__
+    if (end - p < 16)
+        return 0;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i stops = stop < 0 ? v : _mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8(char(stop))));
+    const unsigned mask = unsigned(_mm_movemask_epi8(stops));
+    const int run = mask ? __builtin_ctz(mask) : 16;
+    if (run > 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    return run;
+#else
+    (void)p;
+    (void)end;
+    (void)o;
+    (void)stop;
+    return 0;
+#endif
+}

@@ -12,6 +12,7 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #ifdef __SSE2__
@@ -109,6 +110,42 @@ long decodeWithIconv(Iconv &cd, const unsigned char *bytes, size_t n)
     return long(c);
 }
 
+// The code iconv writes for c, its bytes as a big-endian number; none when
+// it writes nothing or more than maxBytes.
+std::optional<std::uint32_t> writtenCode(Iconv &encoder, char16_t c, size_t maxBytes)
+{
+    const std::uint32_t c32 = c;
+    std::vector<unsigned char> out;
+    if (!encoder.convert(&c32, 4, out) || out.empty() || out.size() > maxBytes)
+        return std::nullopt;
+    std::uint32_t code = 0;
+    for (unsigned char b : out)
+        code = code << 8 | b;
+    return code;
+}
+
+// The canonical code of each character is the one iconv writes for it (the
+// first one when it writes none of them); every other code of the same
+// character is put in aliased, in the order of the codes.
+template<typename Code>
+void chooseCanonicalCodes(Iconv &encoder, const std::map<char16_t, std::vector<Code>> &codesOf, size_t maxBytes,
+                          Code *encode, std::vector<std::pair<Code, char16_t>> &aliased)
+{
+    for (const auto &[c, codes] : codesOf) {
+        Code canonical = codes.front();
+        if (codes.size() > 1) {
+            const std::optional<std::uint32_t> written = writtenCode(encoder, c, maxBytes);
+            if (written && std::find(codes.begin(), codes.end(), Code(*written)) != codes.end())
+                canonical = Code(*written);
+            for (Code code : codes)
+                if (code != canonical)
+                    aliased.emplace_back(code, c);
+        }
+        encode[c] = canonical;
+    }
+    std::sort(aliased.begin(), aliased.end());
+}
+
 Tables::Tables()
 {
     Iconv decoder("UTF-32LE", "CP932");
@@ -151,26 +188,9 @@ Tables::Tables()
         }
     }
 
-    // The canonical code of each character is the one iconv writes for it;
-    // every other code of the same character gets an alias.
+    // Every code of a character but the canonical one gets an alias.
     std::vector<std::pair<std::uint16_t, char16_t>> aliased;
-    for (auto &[c, codes] : codesOf) {
-        std::uint16_t canonical = codes.front();
-        if (codes.size() > 1) {
-            const std::uint32_t c32 = c;
-            std::vector<unsigned char> out;
-            if (encoder.convert(&c32, 4, out) && (out.size() == 1 || out.size() == 2)) {
-                const std::uint16_t written = out.size() == 1 ? out[0] : std::uint16_t(out[0] << 8 | out[1]);
-                if (std::find(codes.begin(), codes.end(), written) != codes.end())
-                    canonical = written;
-            }
-            for (std::uint16_t code : codes)
-                if (code != canonical)
-                    aliased.emplace_back(code, c);
-        }
-        encode[c] = canonical;
-    }
-    std::sort(aliased.begin(), aliased.end());
+    chooseCanonicalCodes<std::uint16_t>(encoder, codesOf, 2, encode, aliased);
     if (aliased.size() > size_t(aliasRoom))
         qFatal("CP932 has more duplicate codes than the alias range holds.");
     for (const auto &[code, c] : aliased) {
@@ -230,14 +250,6 @@ struct EucTables
     EucTables(const char *name, Tables *aliasRegistry);
 };
 
-std::uint32_t codeOfBytes(const std::vector<unsigned char> &out)
-{
-    std::uint32_t code = 0;
-    for (unsigned char b : out)
-        code = code << 8 | b;
-    return code;
-}
-
 EucTables::EucTables(const char *name, Tables *aliasRegistry)
 {
     Iconv decoder("UTF-32LE", name);
@@ -286,23 +298,7 @@ EucTables::EucTables(const char *name, Tables *aliasRegistry)
     }
 
     std::vector<std::pair<std::uint32_t, char16_t>> aliased;
-    for (auto &[c, codes] : codesOf) {
-        std::uint32_t canonical = codes.front();
-        if (codes.size() > 1) {
-            const std::uint32_t c32 = c;
-            std::vector<unsigned char> out;
-            if (encoder.convert(&c32, 4, out) && !out.empty() && out.size() <= 3) {
-                const std::uint32_t written = codeOfBytes(out);
-                if (std::find(codes.begin(), codes.end(), written) != codes.end())
-                    canonical = written;
-            }
-            for (std::uint32_t code : codes)
-                if (code != canonical)
-                    aliased.emplace_back(code, c);
-        }
-        encode[c] = canonical;
-    }
-    std::sort(aliased.begin(), aliased.end());
+    chooseCanonicalCodes<std::uint32_t>(encoder, codesOf, 3, encode, aliased);
     if (!aliased.empty() && !aliasRegistry)
         qFatal("An EUC-JP form without aliases has duplicate codes.");
     for (const auto &[code, c] : aliased) {
@@ -324,10 +320,8 @@ EucTables::EucTables(const char *name, Tables *aliasRegistry)
     for (char16_t c : candidates) {
         if (encode[c] != noEucCode)
             continue;
-        const std::uint32_t c32 = c;
-        std::vector<unsigned char> out;
-        if (encoder.convert(&c32, 4, out) && !out.empty() && out.size() <= 3)
-            lookalikes.emplace_back(c, codeOfBytes(out));
+        if (const std::optional<std::uint32_t> code = writtenCode(encoder, c, 3))
+            lookalikes.emplace_back(c, *code);
     }
     std::sort(lookalikes.begin(), lookalikes.end());
 }
@@ -730,20 +724,12 @@ inline unsigned char *putEucCode(std::uint32_t code, unsigned char *o)
 char16_t *decodeEuc(const EucTables &t, const unsigned char *p, const unsigned char *end, char16_t *o)
 {
     while (p < end) {
-#ifdef __SSE2__
-        if (end - p >= 16 && *p < 0x80) {
-            // One output unit per input byte so far: the output has room for 16.
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const __m128i zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
-            const unsigned mask = unsigned(_mm_movemask_epi8(v));
-            const int run = mask ? __builtin_ctz(mask) : 16;
+        // One output unit per input byte so far: the output has room for 16.
+        if (const int run = widenAsciiRun(p, end, o)) {
             p += run;
             o += run;
             continue;
         }
-#endif
         const unsigned b = *p;
         const char16_t s = t.single[b];
         if (s != leadMark) {
@@ -917,23 +903,15 @@ QString decodeJis(const EucTables &t, QByteArrayView bytes)
     const unsigned char *const end = p + bytes.size();
     JisSet set = JisSet::Ascii;
     while (p < end) {
-#ifdef __SSE2__
-        if (set == JisSet::Ascii && end - p >= 16) {
-            // A run of ASCII without ESC, 16 bytes at a time (the output,
-            // one unit per byte so far, has room).
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const __m128i zero = _mm_setzero_si128();
-            const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x1B)))));
-            const int run = stop ? __builtin_ctz(stop) : 16;
-            if (run > 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+        // A run of ASCII without ESC (the output, one unit per byte so far,
+        // has room).
+        if (set == JisSet::Ascii) {
+            if (const int run = widenAsciiRun(p, end, o, 0x1B)) {
                 p += run;
                 o += run;
                 continue;
             }
         }
-#endif
         const unsigned b = *p;
         if (b == 0x1B) {
             if (const Designation d = designationAt(p, end); d.length) {
@@ -1034,6 +1012,26 @@ QByteArray encodeJis(const EucTables &t, QStringView text, EncodeReport *report)
         set = wanted;
     };
     while (p < end) {
+        // Fast paths: ASCII in ASCII (up to an ESC), JIS X 0208 in JIS X 0208.
+        if (set == JisSet::Ascii) {
+            int run = copyAsciiRun(p, end, o);
+            for (int i = 0; i < run; ++i)
+                if (p[i] == 0x1B)
+                    run = i;
+            if (run) {
+                p += run;
+                o += run;
+                continue;
+            }
+        } else if (set == JisSet::X0208) {
+            const std::uint32_t euc = t.encode[*p];
+            if (euc >= 0xA1A1 && euc <= 0xFEFE && inEucRow(euc & 0xFF)) {
+                *o++ = static_cast<unsigned char>((euc >> 8) & 0x7F);
+                *o++ = static_cast<unsigned char>(euc & 0x7F);
+                ++p;
+                continue;
+            }
+        }
         JisCode code = jisCodeOf(t, *p, set);
         if (code.length == 0 && isAlias(QChar(*p))) {
             // A code page's alias: written as the character it stands for.

@@ -122,19 +122,11 @@ char16_t *decodeUtf8Into(QByteArrayView bytes, bool escapeInvalid, char16_t *out
     while (p < end) {
         const unsigned b = *p;
         if (b < 0x80) {
-#ifdef __SSE2__
-            if (end - p >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
-                const unsigned mask = unsigned(_mm_movemask_epi8(v));
-                const int run = mask ? __builtin_ctz(mask) : 16;
+            if (const int run = widenAsciiRun(p, end, o)) {
                 p += run;
                 o += run;
                 continue;
             }
-#endif
             *o++ = char16_t(b);
             ++p;
             continue;
