@@ -79,6 +79,17 @@ TEST(DocumentFile, DetectsTheEncodingAndRoundTripsEveryKind)
         {"valid UTF-8 after invalid", "\x82\xA0" + utf8(u8"表"), DocumentEncoding::Cp932},
         // ﾃｽ in CP932 is C3 BD, which is also valid UTF-8: the rule reads it as UTF-8.
         {"half-width kana that form UTF-8", "\xC3\xBD", DocumentEncoding::Utf8},
+        {"EUC-JP", "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\n", DocumentEncoding::EucJp},
+        {"EUC-JP with a kept byte", "\xA4\xA2\xA4\xA4\xA4\xA6\xFF\xA4", DocumentEncoding::EucJp},
+        {"Shift-JIS that is also EUC-JP", "\xB1\xB2\xB3\xB4", DocumentEncoding::Cp932},
+        {"JIS", "\x1B$BF|K\\8l\x1B(B\r\n", DocumentEncoding::Jis},
+        {"JIS in another form", "\x1B$@F|K\\8l\x1B(J\r\n", DocumentEncoding::Cp932},
+        {"ASCII with a terminal's escapes", "\x1B[1mbold\x1B[0m", DocumentEncoding::Cp932},
+        {"UTF-16LE", QByteArray("\xFF\xFE\xE5\x65\x0A\x00", 6), DocumentEncoding::Utf16Le},
+        {"UTF-16BE", QByteArray("\xFE\xFF\x65\xE5\xD8\x3D\xDE\x00", 8), DocumentEncoding::Utf16Be},
+        {"UTF-16 mark alone", "\xFF\xFE", DocumentEncoding::Utf16Le},
+        {"UTF-16 mark, odd length", QByteArray("\xFF\xFE\x41\x00\x42", 5), DocumentEncoding::Cp932},
+        {"UTF-16 mark, unpaired surrogate", QByteArray("\xFF\xFE\x3D\xD8\x41\x00", 6), DocumentEncoding::Cp932},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +258,8 @@ TEST_F(DocumentFileIo, ReadingInSlicesGivesWhatDecodingTheWholeGives)
     for (int i = 0; i < 40; ++i)
         cp932Mix += QByteArray("\x95\x5C\x82\xA0" "a\xB1 \x81\x40\x83\x5C\r\n\x82\r\x81\x7F\xFF\x80", 20).left(3 + i % 17);
     const QByteArray utf8Mix = (utf8(u8"日本語 ok 😀 ﾃｽﾄ\r\n") + "x").repeated(30);
+    // Characters of every length, a lead without its trail, low bytes.
+    const QByteArray eucMix = QByteArray("\xC6\xFC\xCB\xDC\xA4\xCE \x8E\xB1\x8F\xB0\xA1\r\n\xA4\xAD\xA4\n\xAD\xA1").repeated(40);
     const struct
     {
         const char *name;
@@ -262,6 +275,12 @@ TEST_F(DocumentFileIo, ReadingInSlicesGivesWhatDecodingTheWholeGives)
         {"UTF-8 mark, invalid bytes after it", "\xEF\xBB\xBF" + utf8Mix + "\x95\x5C\xE6\x97 \xFF"},
         {"UTF-8 mark alone", "\xEF\xBB\xBF"},
         {"the mark's first bytes only", "\xEF\xBB"},
+        {"EUC-JP", eucMix},
+        {"EUC-JP after a long run of ASCII", QByteArray(5000, 'a') + eucMix},
+        {"JIS", "\x1B$BF|K\\8l\x1B(B\r\n" + QByteArray("line\r\n").repeated(40) + "\x1B(I6E\x1B(B"},
+        {"JIS in another form", QByteArray("text\r\n").repeated(40) + "\x1B$@F|\x1B(J"},
+        {"UTF-16LE", "\xFF\xFE" + QByteArray("\xE5\x65\x0A\x00", 4).repeated(40)},
+        {"UTF-16 mark, odd length", "\xFF\xFE" + QByteArray("\xE5\x65\x0A\x00", 4).repeated(40) + "x"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
