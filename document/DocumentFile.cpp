@@ -300,6 +300,18 @@ bool hasUnpairedSurrogate(QStringView text)
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     for (; p < end; ++p) {
+#ifdef __SSE2__
+        // Eight units at a time while none is a surrogate.
+        while (end - p >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i surrogates = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xF800))), _mm_set1_epi16(short(0xD800)));
+            if (_mm_movemask_epi8(surrogates))
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+#endif
         if (!QChar::isSurrogate(*p))
             continue;
         if (!QChar::isHighSurrogate(*p) || p + 1 >= end || !QChar::isLowSurrogate(p[1]))
