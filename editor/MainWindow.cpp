@@ -24,8 +24,10 @@
 #include "settings/HistoryMenuRules.h"
 #include "settings/Settings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -134,9 +136,21 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     }
     const bool wasModified = settings.modified;
 
+    // The check runs when the user comes back from another program, not
+    // when a box or dialog of the program closes and the focus returns.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now)
+            lastFocusedWindow = now->window();
+    });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive)
-            Application::runGuarded([this] { checkExternalChange(); });
+        if (s == Qt::ApplicationActive) {
+            if (returnFromOutside.activated())
+                Application::runGuarded([this] { checkExternalChange(); });
+        } else {
+            QWidget *w = lastFocusedWindow;
+            returnFromOutside.deactivated(
+                focusLeftTheProgram(w != nullptr, qobject_cast<QDialog *>(w) != nullptr, w && w->isVisible()));
+        }
     });
     setAcceptDrops(true);
 

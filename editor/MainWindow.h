@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compact/CompactHost.h"
+#include "editor/ActivationRules.h"
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
 #include "platform/DocumentFile.h"
@@ -253,6 +254,8 @@ private:
     QRect shownFrame;
     qint64 fileModifiedNs = 0; // modification time of the file last opened or saved
     bool checkingExternalChange = false;
+    ReturnFromOutside returnFromOutside;
+    QPointer<QWidget> lastFocusedWindow; // the top-level window that last had the focus
 };
 
 // The program's main window while it exists (what the other windows reach),
