@@ -256,6 +256,7 @@ private:
     bool checkingExternalChange = false;
     ReturnFromOutside returnFromOutside;
     QPointer<QWidget> lastFocusedWindow; // the top-level window that last had the focus
+    QList<QPointer<QWidget>> dialogsHiddenWithMainWindow; // while the compact mode shows
 };
 
 // The program's main window while it exists (what the other windows reach),
