@@ -4,7 +4,8 @@
 #include "editor/ActivationRules.h"
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
-#include "platform/DocumentFile.h"
+#include "document/DocumentFile.h"
+#include "editing/CaretRules.h"
 #include "settings/SettingsFile.h"
 
 #include <QMainWindow>
@@ -118,6 +119,9 @@ public:
     void writeSettingsFile();
 
     // ---- Search and navigation ------------------------------------------------
+    // The find and replace dialogs, made after the window (they ask it for
+    // the editor); the window's commands and the strip's reach them here.
+    void setSearchDialogs(FindDialog *find, ReplaceDialog *replace);
     void updateSearchMenu();
     void openFindDialog();
     void findNext();
@@ -187,7 +191,7 @@ public:
     bool firstActivation = true;
     bool loading = false;
     quint16 lastKey = 0;
-    quint32 selectionDirection = 0;
+    SelectionDirection selectionDirection = SelectionDirection::None;
     qint64 jumpLine = 0;
     int debugLevel = 0;
 
@@ -254,13 +258,9 @@ private:
     QRect shownFrame;
     qint64 fileModifiedNs = 0; // modification time of the file last opened or saved
     bool checkingExternalChange = false;
+    QPointer<FindDialog> findDialog;
+    QPointer<ReplaceDialog> replaceDialog;
     ReturnFromOutside returnFromOutside;
     QPointer<QWidget> lastFocusedWindow; // the top-level window that last had the focus
     QList<QPointer<QWidget>> dialogsHiddenWithMainWindow; // while the compact mode shows
 };
-
-// The program's main window while it exists (what the other windows reach),
-// and the find and replace dialogs the start-up creates after it.
-extern QPointer<MainWindow> theMainWindow;
-extern QPointer<FindDialog> theFindDialog;
-extern QPointer<ReplaceDialog> theReplaceDialog;
