@@ -1,14 +1,15 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -16,25 +17,8 @@ enum class Kind { Open, Save };
 
 QString installedFace(const QString &name)
 {
-    // The installed spelling: substitutes come back in lower case.
-    const QStringList installed = QFontDatabase::families();
-    auto spelled = [&](const QString &face) {
-        for (const QString &family : installed) {
-            if (family.compare(face, Qt::CaseInsensitive) == 0)
-                return family;
-        }
-        return QString();
-    };
-    if (name.isEmpty())
-        return name;
-    if (const QString face = spelled(name); !face.isEmpty())
-        return face;
-    const QStringList substitutes = QFont::substitutes(name);
-    for (const QString &substitute : substitutes) {
-        if (const QString face = spelled(substitute); !face.isEmpty())
-            return face;
-    }
-    return name;
+    const QString face = listedFaceOf(name);
+    return face.isEmpty() ? name : face;
 }
 
 // Refuses a choice the options forbid, with a message; true when it may stand.
@@ -143,8 +127,13 @@ public:
         // Only a face and a size are chosen here: no effects group.
         const QList<QGroupBox *> groups = dialog.findChildren<QGroupBox *>();
         for (QGroupBox *group : groups) {
-            if (!group->findChildren<QCheckBox *>().isEmpty())
+            if (!group->findChildren<QCheckBox *>().isEmpty()) {
                 group->hide();
+            } else if (QLineEdit *sample = group->findChild<QLineEdit *>()) {
+                // The row lost the effects group that made it tall: the
+                // sample keeps room for its text at the sizes listed first.
+                sample->setMinimumHeight(3 * sample->fontMetrics().height());
+            }
         }
         // The face the dialog shows for the given name (a substitute, for a
         // name the system does not have): choosing it keeps the name.
@@ -153,7 +142,7 @@ public:
             return false;
         const QFont chosen = dialog.selectedFont();
         if (chosen.family() != shownFamily || font.name.isEmpty())
-            font.name = chosen.family();
+            font.name = faceNameForSettings(chosen.family());
         if (chosen.pointSize() > 0)
             font.size = chosen.pointSize();
         return true;

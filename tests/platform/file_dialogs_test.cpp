@@ -1,4 +1,5 @@
 #include "platform/FileDialogs.h"
+#include "platform/Fonts.h"
 
 #include "support/FakeDialogs.h"
 #include "support/ModalDriver.h"
@@ -10,6 +11,9 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -196,6 +200,44 @@ TEST(QtFileDialogs, ConfirmingTheGivenFontKeepsItsName)
     ASSERT_TRUE(confirmed);
     EXPECT_EQ(shownFace, QStringLiteral("IPAMincho")); // the face that stands in for the name
     EXPECT_EQ(font, (FontChoice{QStringLiteral("テスト明朝"), 12}));
+}
+
+TEST(QtFileDialogs, AWindowsNameOpensOnItsFaceAndAListedFaceIsKeptUnderItsLatinName)
+{
+    // Under a Japanese locale the font lists spell the IPA faces in Japanese
+    // ("IPA明朝"); the settings keep the Latin names, which every locale knows.
+    installFontSubstitutions();
+    if (listedFaceOf(QStringLiteral("IPAMincho")).isEmpty() || listedFaceOf(QStringLiteral("IPAGothic")).isEmpty())
+        GTEST_SKIP() << "the IPA faces are not installed";
+    const QString mincho = QFontInfo(QFont(QStringLiteral("IPAMincho"))).family();
+    const QString gothic = QFontInfo(QFont(QStringLiteral("IPAGothic"))).family();
+    EXPECT_EQ(listedFaceOf(QStringLiteral("ＭＳ 明朝")), mincho);
+    EXPECT_EQ(listedFaceOf(QStringLiteral("IPAGothic")), gothic);
+    EXPECT_EQ(listedFaceOf(QStringLiteral("no such face")), QString());
+    EXPECT_EQ(faceNameForSettings(gothic), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(faceNameForSettings(QStringLiteral("no such face")), QStringLiteral("no such face"));
+
+    QFont shown;
+    int sampleRoom = -1000;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFontDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->currentFont();
+        dialog->setCurrentFont(QFont(gothic, 14));
+        // The sample shows its text whole, at the size chosen.
+        QCoreApplication::processEvents();
+        for (QGroupBox *g : dialog->findChildren<QGroupBox *>()) {
+            if (QLineEdit *sample = g->findChild<QLineEdit *>(); sample && !g->isHidden())
+                sampleRoom = sample->contentsRect().height() - QFontMetrics(sample->font()).height();
+        }
+        static_cast<QDialog *>(modal)->accept();
+    });
+    FontChoice font{QStringLiteral("ＭＳ 明朝"), 12};
+    ASSERT_TRUE(fileDialogs().chooseFont(nullptr, font));
+    EXPECT_EQ(shown.family(), mincho) << "ＭＳ 明朝 opens on the face that stands in for it";
+    EXPECT_FALSE(shown.bold()) << "in its regular style";
+    EXPECT_GE(sampleRoom, 0) << "the sample text is clipped";
+    EXPECT_EQ(font, (FontChoice{QStringLiteral("IPAGothic"), 14})) << "not under the listed name " << gothic.toStdString();
 }
 
 TEST(FakeDialogs, AnswersFromTheScriptAndRecordsTheRequests)
