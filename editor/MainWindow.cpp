@@ -437,7 +437,10 @@ void MainWindow::applyPlacement(const QMargins &frame)
     // The stored size and place are the window's outer frame: they are
     // applied once more when the window system has framed the window, so
     // that what is stored at the end is exactly what was read.
-    const QSize outerSize = windowPlacement.sizeRestored ? windowPlacement.size : size().grownBy(frame);
+    // A stored size below the least the window can take (its menu bar and
+    // status bar) is shown, and so centred, at that least size.
+    const QSize outerSize = (windowPlacement.sizeRestored ? windowPlacement.size : size().grownBy(frame))
+                                .expandedTo(minimumSizeHint().grownBy(frame));
     QPoint topLeft;
     switch (windowPlacement.position) {
     case MainWindowPlacement::Position::Restored:
