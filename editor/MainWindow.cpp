@@ -372,7 +372,7 @@ void MainWindow::setTitles(const QString &caption)
     appTitleText = caption;
     if (auto *app = Application::instance())
         app->setTitle(caption);
-    setWindowTitle(caption);
+    setWindowTitle(shownCaption(caption));
 }
 
 void MainWindow::updateTitle()
@@ -384,7 +384,7 @@ void MainWindow::showModifiedTitle()
 {
     if (!settings.modified || titleLocked)
         return;
-    setWindowTitle(modifiedTitleText(titleOptions(settings)));
+    setWindowTitle(shownCaption(modifiedTitleText(titleOptions(settings))));
 }
 
 // ---- Settings file ---------------------------------------------------------
