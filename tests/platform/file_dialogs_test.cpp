@@ -16,9 +16,14 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -101,6 +106,47 @@ TEST(QtFileDialogs, TheOpenDialogOffersTheFiltersAndReturnsTheChoice)
     EXPECT_EQ(options.filterIndex, 2);
 }
 
+TEST(QtFileDialogs, TheDetailColumnsAreAsWideAsWhatTheyShow)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("a document with a long name.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(123456, 'x'));
+    }
+    QStringList narrow;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        dialog->setViewMode(QFileDialog::Detail);
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        // The folder is read on a thread of the model's own: the widths
+        // are looked at until they fit, or long after the folder is read.
+        const auto tooNarrow = [tree] {
+            QStringList found;
+            if (tree->model()->rowCount(tree->rootIndex()) == 0)
+                return QStringList{QStringLiteral("the folder is not read yet")};
+            QHeaderView *header = tree->header();
+            for (int column = 1; column < header->count(); ++column) {
+                const int wanted = std::max(static_cast<const QAbstractItemView *>(tree)->sizeHintForColumn(column),
+                                            header->sectionSizeHint(column));
+                if (header->sectionSize(column) < wanted)
+                    found << QStringLiteral("%1: %2 < %3").arg(header->model()->headerData(column, Qt::Horizontal).toString())
+                                 .arg(header->sectionSize(column)).arg(wanted);
+            }
+            return found;
+        };
+        QTest::qWaitFor([&] { return tooNarrow().isEmpty(); }, 5000);
+        narrow = tooNarrow();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    FileDialogOptions options;
+    options.filter = SaveFilter;
+    options.initialDir = dir.path();
+    fileDialogs().openFile(nullptr, options);
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST(QtFileDialogs, CancelLeavesTheOptionsAsTheyWere)
 {
     onNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
@@ -131,6 +177,39 @@ TEST(QtFileDialogs, TheSaveDialogTakesANewNameEvenWithFileMustExist)
     ASSERT_TRUE(fileDialogs().saveFile(nullptr, options));
     EXPECT_EQ(options.fileName, dir.filePath(QStringLiteral("新しい文書.txt")));
     EXPECT_FALSE(QFile::exists(options.fileName)); // choosing writes nothing
+}
+
+TEST(QtFileDialogs, ReplacingAnExistingFileIsAskedInTheProgramsOwnWords)
+{
+    QTemporaryDir dir;
+    const QString there = dir.filePath(QStringLiteral("there.txt"));
+    {
+        QFile f(there);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString question = QDir::toNativeSeparators(there) + QStringLiteral(" は既に存在します。\r\n置き換えますか？");
+    ScriptedMessageBox boxes;
+    boxes.expect(question, MessageAnswer::No).expect(question, MessageAnswer::Yes);
+    int shown = 0;
+    std::function<void(QWidget *)> choose = [&](QWidget *modal) {
+        ++shown;
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        if (shown < 2)
+            onNextModal(choose);
+        typeName(dialog, there);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+    onNextModal(choose);
+    FileDialogOptions options;
+    options.filter = SaveFilter;
+    options.initialDir = dir.path();
+    options.options = FileDialogOptions::OverwritePrompt;
+    ASSERT_TRUE(fileDialogs().saveFile(nullptr, options));
+    EXPECT_EQ(shown, 2) << "いいえ brings the dialog back";
+    EXPECT_EQ(options.fileName, there);
+    EXPECT_TRUE(boxes.allAnswered());
+    for (const QString &text : boxes.texts())
+        EXPECT_FALSE(text.contains(QLatin1Char('?'))) << "an ASCII question mark: " << text.toStdString();
 }
 
 TEST(QtFileDialogs, APathThatDoesNotExistIsRefusedAndTheDialogStays)
