@@ -48,9 +48,7 @@ for id in $jump $marks; do
 done
 note "entered: both dialogs gone; screenshot $shot"
 
-g=$(geom "$strip"); set -- $g
-xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
-sleep 0.2
+focus_strip
 xdotool key --clearmodifiers ctrl+m
 _desktop_until 10 _visible "$main" || desktop_fail "the main window did not come back"
 _desktop_until 5 _visible "$jump" || desktop_fail "指定行 did not come back after leaving"
@@ -69,9 +67,7 @@ xdotool windowactivate --sync "$main" >/dev/null 2>&1
 xdotool key --clearmodifiers ctrl+m
 strip=$(wait_strip 10) || desktop_fail "no strip after the second Ctrl+M"
 _desktop_until 5 _hidden "$marks" || desktop_fail "マークジャンプ stays on the screen the second time"
-g=$(geom "$strip"); set -- $g
-xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
-sleep 0.2
+focus_strip
 xdotool key --clearmodifiers ctrl+m
 _desktop_until 10 _visible "$main" || desktop_fail "the main window did not come back the second time"
 _desktop_until 5 _visible "$marks" || desktop_fail "マークジャンプ did not come back the second time"

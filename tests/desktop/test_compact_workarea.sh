@@ -11,20 +11,6 @@ desktop_attach || exit 1
 
 note() { echo "test_compact_workarea: $*"; }
 
-read_workarea() {
-  read -r wa_x wa_y wa_w wa_h <<<"$(desktop_workarea)"
-  [ -n "$wa_h" ] || desktop_fail "no work area"
-  wa_bottom=$((wa_y + wa_h))
-}
-
-focus_strip() {
-  local g
-  g=$(geom "$strip") || desktop_fail "the strip is gone"
-  set -- $g
-  xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
-  sleep 0.2
-}
-
 # A settings file in the user's configuration directory with a free place.
 write_ini() { # top left width
   mkdir -p "$HEDIT_PROFILE/config/hedit"
