@@ -136,7 +136,7 @@ TEST(QtFileDialogs, TheDetailColumnsAreAsWideAsWhatTheyShow)
             }
             return found;
         };
-        QTest::qWaitFor([&] { return tooNarrow().isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&] { return tooNarrow().isEmpty(); }, 5000);
         narrow = tooNarrow();
         static_cast<QDialog *>(dialog)->reject();
     });
