@@ -681,7 +681,8 @@ struct TextEdit::Impl
         keepRowPositionsBefore(from, to, raw);
         const qsizetype inserted = store.replace(from, to, raw, counter(), resumer(store.lineOfPosition(from)));
         modified = true;
-        anchor = caret = from + inserted;
+        // The new text may end in a high half before a low one after it.
+        anchor = caret = characterStart(from + inserted);
         caretAtRowEnd = false;
         goalX = -1;
         typingOpen = kind == UndoTyping;

@@ -3,6 +3,7 @@
 #include "EditModel.h"
 #include "platform/textedit/CharWidths.h"
 #include "platform/textedit/TextEdit.h"
+#include "platform/textedit/TextStore.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -261,6 +262,38 @@ TEST(TextEditSelection, setSelTextReplacesAndPutsTheCaretAfter)
     EXPECT_EQ(e.edit.selStart(), 15);
     EXPECT_EQ(e.edit.selLength(), 0);
     EXPECT_EQ(e.edit.lines().count(), 2);
+}
+
+// A replacement whose new text forms a pair with the text beside it (a high
+// half before a low one) never leaves the caret between the two halves: it
+// goes to the pair's start, as any position set there does.
+TEST(TextEditSelection, aReplacementNeverLeavesTheCaretInsideAPair)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        qsizetype from, to;
+        QString insert;
+        QString result;
+        qsizetype caret;
+    };
+    const Case cases[] = {
+        {"a high half typed before a low one", u(u"\xDCFF" "x"), 0, 0, u(u"\xD83D"), u(u"\xD83D\xDCFF" "x"), 0},
+        {"a high half put after text, before a low one", u(u"ab\xDCFF"), 2, 2, u(u"c\xD83D"), u(u"abc\xD83D\xDCFF"), 3},
+        {"what stood between the halves deleted", u(u"\xD83D" "x" "\xDE00" "y"), 1, 2, QString(), u(u"\xD83D\xDE00" "y"), 0},
+        {"a whole pair typed stays whole", u(u"ab"), 1, 1, u(u"\xD83D\xDE00"), u(u"a\xD83D\xDE00" "b"), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit e;
+        e.edit.setText(c.text);
+        e.edit.select(c.from, c.to);
+        e.edit.setSelText(c.insert);
+        EXPECT_EQ(e.edit.text(), c.result);
+        EXPECT_EQ(e.edit.selStart(), c.caret);
+        EXPECT_EQ(e.edit.selLength(), 0);
+    }
 }
 
 TEST(TextEditUndo, eachProgrammaticChangeIsOneUnit)
@@ -729,6 +762,24 @@ TEST(TextEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo
         EditModelRun run([&rng] { return quint32(rng()); }, cols, blockUnits);
         ASSERT_EQ(run.check(), "") << "after loading";
         for (int i = 0; i < 250; ++i) {
+            run.step();
+            ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
+        }
+    }
+}
+
+// The same at the real sizes: storage blocks of 65,536 units, lines longer
+// than a block, and stretches of more than a block's units deleted inside
+// one line (the block then gives that memory back in a buffer of its own).
+TEST(TextEditModel, randomEditsAtTheRealBlockSizeAgreeWithThePlainTextAFreshLoadAndUndo)
+{
+    for (const quint32 seed : {1u, 2u, 3u, 4u}) {
+        const int cols = seed % 2 ? 0 : 13;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << cols << " columns");
+        std::mt19937 rng(seed);
+        EditModelRun run([&rng] { return quint32(rng()); }, cols, TextStore::DefaultBlockUnits, 150000);
+        ASSERT_EQ(run.check(), "") << "after loading";
+        for (int i = 0; i < 40; ++i) {
             run.step();
             ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
         }
