@@ -173,11 +173,10 @@ bool MainWindow::openDocument(const QString &path)
     loading = false;
     if (settings.compactActive && strip) {
         strip->stripEditor->setMaxLength(editor->maxLength());
-        // The program's own copy: not a change of the document.
-        const bool wasLoading = strip->loading;
-        strip->loading = true;
-        strip->stripEditor->lines().assign(editor->lines());
-        strip->loading = wasLoading;
+        // The strip shows the same document, laid out anew with its caret
+        // at the start: the line count and the caret model are the strip's.
+        settings.setLineCount(strip->stripEditor->lines().count());
+        strip->stripEditorSelectionChanged();
     }
     return true;
 }
@@ -205,7 +204,8 @@ void MainWindow::openDroppedFiles(const QStringList &paths)
 
 bool MainWindow::hasTextToSave() const
 {
-    return editor->textLength() > 0 || (settings.compactActive && strip && strip->stripEditor->textLength() > 0);
+    // The strip shows the same document.
+    return editor->textLength() > 0;
 }
 
 bool MainWindow::save()
@@ -280,9 +280,6 @@ bool MainWindow::saveDocument(SaveAsk ask)
         if (!runSaveDialog(QString()))
             return false;
     }
-    if (settings.compactActive && strip)
-        editor->lines().assign(strip->stripEditor->lines());
-
     const QString text = editor->text();
     DocumentEncoding encoding = currentEncoding;
     if (!chooseSaveEncoding(text, encoding))
