@@ -85,6 +85,13 @@ void Document::clearUndo()
     typingOpen = false;
 }
 
+QString Document::lineBreak() const
+{
+    if (store.lineCount() > 1)
+        return store.lineBreak(0).toString();
+    return QStringLiteral("\r\n");
+}
+
 void Document::setStorageBlockUnits(qsizetype units)
 {
     // The lines stay what they were: the views' layouts, kept by line, too.

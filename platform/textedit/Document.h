@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DocumentFile.h"
 #include "platform/textedit/ReplacedPieces.h"
 #include "platform/textedit/TextStore.h"
 
@@ -9,8 +10,9 @@
 #include <optional>
 #include <vector>
 
-// The open document, without any widget: its text, the undo history and the
-// modified flag. Views (TextEdit) attach to it and show it, each with its
+// The open document, without any widget: its text, the undo history, the
+// modified flag and what it is as a file (encoding, size and modification
+// time when last opened or saved). Views (TextEdit) attach to it and show it, each with its
 // own layout, selection and scrolling; every change, through whichever
 // view, reaches all of them through textChanged.
 class Document : public QObject
@@ -59,6 +61,24 @@ public:
     std::optional<Selection> undo();
     void clearUndo();
 
+    // The break a typed or pasted line break takes: the document's own
+    // kind, that of its first break; CR LF while the text has none.
+    QString lineBreak() const;
+
+    // ---- The file ----------------------------------------------------------
+    // How the text is written back, and the file's size in bytes and
+    // modification time (nanoseconds) when it was last opened or saved, to
+    // tell a change by another program.
+    DocumentEncoding encoding() const { return fileEncoding; }
+    void setEncoding(DocumentEncoding encoding) { fileEncoding = encoding; }
+    qint64 fileSize() const { return sizeOnDisk; }
+    qint64 modifiedNs() const { return modifiedOnDisk; }
+    void setFileState(qint64 size, qint64 modifiedNs)
+    {
+        sizeOnDisk = size;
+        modifiedOnDisk = modifiedNs;
+    }
+
     // Size of the text's storage blocks in UTF-16 units (default 65,536).
     void setStorageBlockUnits(qsizetype units);
 
@@ -89,4 +109,7 @@ private:
     std::vector<UndoUnit> undoUnits;
     bool typingOpen = false;
     bool isModified = false;
+    DocumentEncoding fileEncoding = DocumentEncoding::Cp932;
+    qint64 sizeOnDisk = 0;
+    qint64 modifiedOnDisk = 0;
 };

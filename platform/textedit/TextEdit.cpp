@@ -790,14 +790,6 @@ struct TextEdit::Impl
             return p - 1;
         return p;
     }
-    // The break a typed or pasted line break takes: the document's own
-    // kind, that of its first break; CR LF while the text has none.
-    QString documentBreak() const
-    {
-        if (store().lineCount() > 1)
-            return store().lineBreak(0).toString();
-        return QStringLiteral("\r\n");
-    }
     // Room the length limit leaves for user input that replaces
     // `replacedPositions` positions.
     qsizetype roomFor(qsizetype replacedPositions) const
@@ -1265,7 +1257,7 @@ bool TextEdit::paste()
     // break becomes what a typed one is, the document's own kind.
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(u'\r', u'\n');
-    const QString lineBreak = d->documentBreak();
+    const QString lineBreak = d->doc->lineBreak();
     if (lineBreak != QLatin1String("\n"))
         t.replace(QLatin1String("\n"), lineBreak);
     // What does not fit is refused whole: half a paste would pass for all of it.
@@ -1743,7 +1735,7 @@ void TextEdit::keyPressEvent(QKeyEvent *event)
             continue;
         const char16_t u = ch.unicode();
         if (u == u'\r') {
-            d->userInsert(d->documentBreak(), UndoTyping);
+            d->userInsert(d->doc->lineBreak(), UndoTyping);
         } else if (u == u'\b') {
             if (d->readOnly)
                 continue;
