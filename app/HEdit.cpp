@@ -10,6 +10,9 @@
 
 int runHEdit(int argc, char **argv)
 {
+    // The program's one settings object: made before the application and
+    // every window, gone after the last of them.
+    Settings settings;
     const bool x11Requested = requestX11UnlessChosen(argc, argv);
     Application app(argc, argv);
     if (x11Requested)
@@ -18,8 +21,8 @@ int runHEdit(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));
     installFontSubstitutions();
 
-    StartedProgram program = startProgram(programSettings, MainWindowSetup::fromProcess(argc, argv));
+    StartedProgram program = startProgram(settings, MainWindowSetup::fromProcess(argc, argv));
     app.run();
-    finishProgram(program, programSettings);
+    finishProgram(program, settings);
     return 0;
 }

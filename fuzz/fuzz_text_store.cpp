@@ -2,8 +2,8 @@
 // replace, the text is the string and every table is that of a store
 // freshly loaded with it and laid out.
 #include "FuzzBytes.h"
-#include "platform/textedit/TextLayout.h"
-#include "platform/textedit/TextStore.h"
+#include "textview/TextLayout.h"
+#include "document/TextStore.h"
 
 namespace {
 
