@@ -1,5 +1,6 @@
 #include "document/TextStore.h"
 
+#include "document/SortedTable.h"
 #include "platform/ParallelWork.h"
 
 #include <algorithm>
@@ -14,26 +15,10 @@
 namespace {
 bool isBreakChar(QChar c) { return c == u'\n' || c == u'\r'; }
 
-// Index of the first element greater than v in a sorted table; branch-free,
-// since the queries land on random lines and mispredicted branches would
-// cost more than the comparisons.
-qsizetype upperBound(const std::vector<quint32> &table, qsizetype from, qsizetype to, quint32 v)
-{
-    const quint32 *a = table.data() + from;
-    qsizetype len = to - from;
-    if (len <= 0)
-        return from;
-    const quint32 *base = a;
-    while (len > 1) {
-        const qsizetype half = len / 2;
-        base = base[half] <= v ? base + half : base;
-        len -= half;
-    }
-    return from + (base - a) + (*base <= v ? 1 : 0);
-}
-// The same for a table of running totals that grow about evenly (line
-// offsets): a guess from v/total, then a short walk, so that a query touches
-// one or two cache lines instead of one per halving.
+using ::upperBound; // of a range (SortedTable.h)
+// The same for a whole table of running totals that grow about evenly
+// (line offsets): a guess from v/total, then a short walk, so that a query
+// touches one or two cache lines instead of one per halving.
 qsizetype upperBound(const std::vector<quint32> &table, quint32 v, qsizetype total)
 {
     const qsizetype n = qsizetype(table.size());
@@ -634,13 +619,8 @@ qsizetype TextStore::lineStart(qsizetype line) const
 
 qsizetype TextStore::lineOfPosition(qsizetype p) const
 {
-    Sums before;
-    const qsizetype b = locate(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
-    const Block &blk = blocks[size_t(b)];
-    const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
-    const qsizetype k = upperBoundNear(blk.pstart, quint32(rel), blk.positions, nearLine + 1) - 1;
-    nearLine = k;
-    return before.lines + k;
+    qsizetype start, length;
+    return locateLine(p, &start, &length);
 }
 
 qsizetype TextStore::locateLine(qsizetype p, qsizetype *start, qsizetype *length) const
