@@ -99,17 +99,28 @@ qsizetype TextLayout::locate(bool byRows, qsizetype v, Sums *before) const
         *before = flat[size_t(h)];
         return h;
     }
-    qsizetype lo = 0, hi = n - 1; // the last chunk whose start is <= v
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (key(flat[size_t(mid)]) <= v)
-            lo = mid;
-        else
-            hi = mid - 1;
+    // A guess from the proportion, then a short walk; far off, halving.
+    const qsizetype total = key(flat[size_t(n)]);
+    qsizetype g = total > 0 ? std::clamp<qsizetype>(qsizetype(double(v) * double(n) / double(total)), 0, n - 1) : 0;
+    int steps = 0;
+    while (g + 1 < n && key(flat[size_t(g + 1)]) <= v && ++steps < 64)
+        ++g;
+    while (g > 0 && key(flat[size_t(g)]) > v && ++steps < 128)
+        --g;
+    if (steps >= 64) {
+        qsizetype lo = 0, hi = n - 1; // the last chunk whose start is <= v
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (key(flat[size_t(mid)]) <= v)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        g = lo;
     }
-    lastChunk = lo;
-    *before = flat[size_t(lo)];
-    return lo;
+    lastChunk = g;
+    *before = flat[size_t(g)];
+    return g;
 }
 
 qsizetype TextLayout::rowCount() const
@@ -153,7 +164,8 @@ qsizetype TextLayout::lineOfRow(qsizetype row, qsizetype *sub) const
     Sums before;
     const Chunk &c = chunks[size_t(locate(true, row, &before))];
     const qsizetype rel = row - before.rows;
-    const qsizetype k = std::min(upperBound(c.rowEnd, 0, c.lines(), quint32(rel)), c.lines() - 1);
+    const qsizetype k = std::min(upperBoundNear(c.rowEnd, 0, c.lines(), quint32(rel), nearLine), c.lines() - 1);
+    nearLine = k;
     if (sub)
         *sub = std::clamp<qsizetype>(rel - c.firstRow(k), 0, c.rowEnd[size_t(k)] - c.firstRow(k) - 1);
     return before.lines + k;
@@ -165,7 +177,8 @@ void TextLayout::rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizet
     Sums before;
     const Chunk &c = chunks[size_t(locate(true, row, &before))];
     const qsizetype rel = std::min(row - before.rows, c.rows() - 1);
-    const qsizetype k = std::min(upperBound(c.rowEnd, 0, c.lines(), quint32(rel)), c.lines() - 1);
+    const qsizetype k = std::min(upperBoundNear(c.rowEnd, 0, c.lines(), quint32(rel), nearLine), c.lines() - 1);
+    nearLine = k;
     *line = before.lines + k;
     *from = c.rowCol[size_t(rel)];
     *to = rel + 1 < c.rowEnd[size_t(k)] ? qsizetype(c.rowCol[size_t(rel + 1)]) : store.lineLength(*line);
@@ -183,7 +196,8 @@ qsizetype TextLayout::rowStartPosition(qsizetype row) const
     Sums before;
     const Chunk &c = chunks[size_t(locate(true, row, &before))];
     const qsizetype rel = std::min(row - before.rows, c.rows() - 1);
-    const qsizetype k = std::min(upperBound(c.rowEnd, 0, c.lines(), quint32(rel)), c.lines() - 1);
+    const qsizetype k = std::min(upperBoundNear(c.rowEnd, 0, c.lines(), quint32(rel), nearLine), c.lines() - 1);
+    nearLine = k;
     return store.lineStart(before.lines + k) + c.rowCol[size_t(rel)];
 }
 
@@ -217,7 +231,8 @@ qsizetype TextLayout::rowOfPosition(qsizetype p, qsizetype *line, qsizetype *col
         const qsizetype k = l - before.lines;
         const qsizetype r0 = ch.firstRow(k), r1 = ch.rowEnd[size_t(k)];
         // Rows start at increasing columns, the first at 0.
-        const qsizetype r = r1 - r0 > 1 ? upperBound(ch.rowCol, r0, r1, quint32(c)) - 1 : r0;
+        const qsizetype r = r1 - r0 > 1 ? upperBoundNear(ch.rowCol, r0, r1, quint32(c), nearRow + 1) - 1 : r0;
+        nearRow = r;
         // A row's positions run to the next row's start (the last row's
         // take in the line's break); the end of the text is only ever
         // answered for itself.

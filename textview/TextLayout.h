@@ -118,6 +118,10 @@ private:
     mutable std::vector<Sums> flat{Sums()};
     mutable qsizetype flatValid = 0; // flat[0..flatValid] are right
     mutable qsizetype lastChunk = 0;  // where the last query landed (a hint only)
+    // The line and the row (within their chunk) where the last query
+    // inside a chunk's tables landed: hints only, checked before use.
+    mutable qsizetype nearLine = 0;
+    mutable qsizetype nearRow = 0;
 
     // The last row queries by position: a caret and a selection are asked
     // about again and again between two changes (repaint, scrolling, the
