@@ -14,65 +14,6 @@
 
 namespace {
 bool isBreakChar(QChar c) { return c == u'\n' || c == u'\r'; }
-
-using ::upperBound; // of a range (SortedTable.h)
-// The same for a whole table of running totals that grow about evenly
-// (line offsets): a guess from v/total, then a short walk, so that a query
-// touches one or two cache lines instead of one per halving.
-qsizetype upperBound(const std::vector<quint32> &table, quint32 v, qsizetype total)
-{
-    const qsizetype n = qsizetype(table.size());
-    if (n <= 8 || total <= 0)
-        return upperBound(table, 0, n, v);
-    const quint32 *t = table.data();
-    qsizetype g = std::clamp<qsizetype>(qsizetype((quint64(v) * quint64(n)) / quint64(total)), 0, n - 1);
-    if (t[g] <= v) {
-        for (int step = 0; step < 48; ++step) {
-            if (g + 1 >= n || t[g + 1] > v)
-                return g + 1;
-            ++g;
-        }
-        return upperBound(table, g, n, v);
-    }
-    for (int step = 0; step < 48; ++step) {
-        if (g == 0 || t[g - 1] <= v)
-            return g;
-        --g;
-    }
-    return upperBound(table, 0, g, v);
-}
-// The same, searching outwards from `near` (a likely answer: where the last
-// query ended) first: queries mostly move along the text a little at a time
-// (a search's steps, a selection's two ends, the caret's row), and the
-// guess's division and the cache lines of its walk cost more than that.
-qsizetype upperBoundNear(const std::vector<quint32> &table, quint32 v, qsizetype total, qsizetype near)
-{
-    const qsizetype n = qsizetype(table.size());
-    const quint32 *t = table.data();
-    if (near < 0 || near > n)
-        return upperBound(table, v, total);
-    // Steps of 1, 2, 4, ... from near until they pass the answer, then a
-    // halving search between the last two; far from near, the guess.
-    constexpr qsizetype farthest = 64;
-    if (near == 0 || t[near - 1] <= v) {
-        qsizetype lo = near - 1; // t[lo] <= v (or lo = -1)
-        for (qsizetype step = 1; step <= farthest; step *= 2) {
-            const qsizetype hi = lo + step;
-            if (hi >= n || t[hi] > v)
-                return upperBound(table, lo + 1, std::min(hi, n), v);
-            lo = hi;
-        }
-    } else {
-        qsizetype hi = near - 1; // t[hi] > v
-        for (qsizetype step = 1; step <= farthest; step *= 2) {
-            const qsizetype lo = hi - step;
-            if (lo < 0 || t[lo] <= v)
-                return upperBound(table, std::max<qsizetype>(lo + 1, 0), hi, v);
-            hi = lo;
-        }
-    }
-    return upperBound(table, v, total);
-}
 } // namespace
 
 // ---- Fenwick tree ------------------------------------------------------
@@ -569,7 +510,7 @@ QString TextStore::textRange(qsizetype from, qsizetype to) const
     qsizetype remaining = to - from;
     while (remaining > 0 && b < qsizetype(blocks.size())) {
         const Block &blk = blocks[size_t(b)];
-        qsizetype k = upperBound(blk.pstart, quint32(rel), blk.positions) - 1;
+        qsizetype k = upperBoundEven(blk.pstart, 0, qsizetype(blk.pstart.size()), quint32(rel)) - 1;
         qsizetype u = blk.ustart[size_t(k)] + (rel - blk.pstart[size_t(k)]);
         // Walk line by line within the block.
         while (remaining > 0 && k < blk.lines()) {
@@ -629,7 +570,7 @@ qsizetype TextStore::locateLine(qsizetype p, qsizetype *start, qsizetype *length
     const qsizetype b = locate(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
-    const qsizetype k = upperBoundNear(blk.pstart, quint32(rel), blk.positions, nearLine + 1) - 1;
+    const qsizetype k = upperBoundNear(blk.pstart, 0, qsizetype(blk.pstart.size()), quint32(rel), nearLine + 1) - 1;
     nearLine = k;
     *start = before.pos + blk.pstart[size_t(k)];
     *length = blk.textLength(k);
@@ -685,7 +626,7 @@ qsizetype TextStore::positionInRawLines(qsizetype line, qsizetype index) const
     const qsizetype b = blockOfLine(line, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype u = std::clamp<qsizetype>(blk.ustart[size_t(line - before.lines)] + index, 0, blk.units);
-    const qsizetype k = upperBoundNear(blk.ustart, quint32(u), blk.units, nearLine + 1) - 1;
+    const qsizetype k = upperBoundNear(blk.ustart, 0, qsizetype(blk.ustart.size()), quint32(u), nearLine + 1) - 1;
     nearLine = k;
     return before.pos + blk.pstart[size_t(k)] + std::min<qsizetype>(u - blk.ustart[size_t(k)], blk.textLength(k));
 }
@@ -719,7 +660,7 @@ QChar TextStore::unitAt(qsizetype p) const
     const qsizetype b = locate(ByPosition, p, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = p - before.pos;
-    const qsizetype k = upperBound(blk.pstart, quint32(rel), blk.positions) - 1;
+    const qsizetype k = upperBoundEven(blk.pstart, 0, qsizetype(blk.pstart.size()), quint32(rel)) - 1;
     const qsizetype col = rel - blk.pstart[size_t(k)];
     if (col < blk.textLength(k))
         return blk.unit(blk.ustart[size_t(k)] + col);
@@ -796,7 +737,7 @@ TextStore::Edit TextStore::replace(qsizetype from, qsizetype to, QStringView raw
     const qsizetype p1 = s1.pos;
     const qsizetype p2 = tree.prefix(b2).pos;
     auto lineIn = [](const Block &b, qsizetype rel) {
-        return upperBound(b.pstart, quint32(rel), b.positions) - 1;
+        return upperBoundEven(b.pstart, 0, qsizetype(b.pstart.size()), quint32(rel)) - 1;
     };
 
     if (b1 == b2 && (to < p2 + blocks[size_t(b2)].positions || b2 == lastBlock)) {

@@ -233,6 +233,7 @@ qsizetype TextLayout::rowOfPosition(qsizetype p, qsizetype *line, qsizetype *col
         // Rows start at increasing columns, the first at 0.
         const qsizetype r = r1 - r0 > 1 ? upperBoundNear(ch.rowCol, r0, r1, quint32(c), nearRow + 1) - 1 : r0;
         nearRow = r;
+        nearLine = k;
         // A row's positions run to the next row's start (the last row's
         // take in the line's break); the end of the text is only ever
         // answered for itself.
