@@ -233,8 +233,8 @@ private:
 
     void editorChanged();
     void editorSelectionChanged();
-    void editorKeyDown(quint16 &key, unsigned shift);
-    void editorKeyUp(quint16 &key, unsigned shift);
+    void editorKeyDown(quint16 &key, Qt::KeyboardModifiers shift);
+    void editorKeyUp(quint16 &key, Qt::KeyboardModifiers shift);
     void editorMouseUp();
     void setStatusPanel(int index, const QString &text);
     // The caret's line and column (zero-based) in panels 0 and 1. They

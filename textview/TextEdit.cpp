@@ -912,7 +912,7 @@ struct TextEdit::Impl
         setSelection(extend ? anchor : p, p, true, aff);
     }
 
-    bool actOnKey(quint16 key, ShiftState shift);
+    bool actOnKey(quint16 key, Qt::KeyboardModifiers shift);
     void paintRow(QPainter &p, qsizetype row, int y, bool focused);
     void applyScrollPolicy()
     {
@@ -1285,7 +1285,7 @@ bool TextEdit::paste()
     return true;
 }
 
-void TextEdit::sendKeyDown(quint16 key, ShiftState shift)
+void TextEdit::sendKeyDown(quint16 key, Qt::KeyboardModifiers shift)
 {
     const quint16 original = key;
     emit keyDown(key, shift);
@@ -1317,11 +1317,11 @@ QMenu *TextEdit::popupMenu() const { return d->menu; }
 
 // What the control does with a key after the key-down event; true when the
 // key was consumed (no character follows).
-bool TextEdit::Impl::actOnKey(quint16 key, ShiftState shift)
+bool TextEdit::Impl::actOnKey(quint16 key, Qt::KeyboardModifiers shift)
 {
-    const bool ext = shift & ssShift;
-    const bool ctrl = shift & ssCtrl;
-    const bool alt = shift & ssAlt;
+    const bool ext = shift & Qt::ShiftModifier;
+    const bool ctrl = shift & Qt::ControlModifier;
+    const bool alt = shift & Qt::AltModifier;
     auto move = [&](qsizetype p, bool aff = false) {
         setSelection(ext ? anchor : p, p, false, aff);
         scrollToCaret();
@@ -1722,7 +1722,7 @@ void TextEdit::resizeEvent(QResizeEvent *event)
 void TextEdit::keyPressEvent(QKeyEvent *event)
 {
     quint16 key = virtualKeyOf(*event);
-    const ShiftState shift = shiftStateOf(event->modifiers());
+    const Qt::KeyboardModifiers shift = keyModifiersOf(event->modifiers());
     const quint16 original = key;
     emit keyDown(key, shift);
     event->accept();
@@ -1733,7 +1733,7 @@ void TextEdit::keyPressEvent(QKeyEvent *event)
     QString text = event->text();
     if (event->key() == Qt::Key_Backtab)
         text = QStringLiteral("\t");
-    const bool ctrl = (shift & ssCtrl) && !(shift & ssAlt);
+    const bool ctrl = (shift & Qt::ControlModifier) && !(shift & Qt::AltModifier);
     if (ctrl && key >= 'A' && key <= 'Z')
         text = QString(QChar(char16_t(key - 'A' + 1)));
     else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -1774,7 +1774,7 @@ void TextEdit::keyReleaseEvent(QKeyEvent *event)
     if (event->isAutoRepeat())
         return;
     quint16 key = virtualKeyOf(*event);
-    emit keyUp(key, shiftStateOf(event->modifiers()));
+    emit keyUp(key, keyModifiersOf(event->modifiers()));
     event->accept();
 }
 
@@ -1811,7 +1811,7 @@ void TextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     d->dragging = false;
     d->dragTimer.stop();
-    emit mouseUp(event->button(), shiftStateOf(event->modifiers()), event->position().toPoint());
+    emit mouseUp(event->button(), keyModifiersOf(event->modifiers()), event->position().toPoint());
 }
 
 void TextEdit::mouseDoubleClickEvent(QMouseEvent *event)
@@ -1855,7 +1855,7 @@ void TextEdit::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     quint16 key = vk::Processkey;
-    emit keyDown(key, 0);
+    emit keyDown(key, Qt::NoModifier);
     event->accept();
     if (key == 0)
         return;

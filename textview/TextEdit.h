@@ -265,7 +265,7 @@ public:
     // A key pressed by the program: fires keyDown and acts on
     // the key exactly as a pressed key would (e.g. vk::Delete deletes the
     // selection or the next character). No character is produced.
-    void sendKeyDown(quint16 key, ShiftState shift = 0);
+    void sendKeyDown(quint16 key, Qt::KeyboardModifiers shift = {});
     // Overwrite mode (Insert toggles it): a typed character replaces the one
     // after the caret, never a line break.
     bool overwriteMode() const;
@@ -295,14 +295,14 @@ signals:
     // vk::Processkey, for input-method input, before its text is applied);
     // set key to 0 to discard it. A handler may also change it to another
     // key, which the control then acts on.
-    void keyDown(quint16 &key, ShiftState shift);
+    void keyDown(quint16 &key, Qt::KeyboardModifiers shift);
     // A character about to be typed (also '\r' for Enter, '\b' for
     // Backspace, '\t' for Tab, control characters for Ctrl+letter); set it
     // to QChar() (0) to discard it.
     void keyPress(QChar &key);
     // A key released (not for auto-repeat); set key to 0 to discard it.
-    void keyUp(quint16 &key, ShiftState shift);
-    void mouseUp(Qt::MouseButton button, ShiftState shift, QPoint pos);
+    void keyUp(quint16 &key, Qt::KeyboardModifiers shift);
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     // Before the wheel scrolls three lines; set handled to skip that.
     void mouseWheelUp(bool &handled);
     void mouseWheelDown(bool &handled);

@@ -77,7 +77,7 @@ protected:
     }
 
     // A release as the control reports it after a press of the same key.
-    void pressAndRelease(quint16 vkey, ShiftState shift = 0)
+    void pressAndRelease(quint16 vkey, Qt::KeyboardModifiers shift = {})
     {
         quint16 k = vkey;
         strip()->stripEditorKeyDown(k, shift);
@@ -343,7 +343,7 @@ TEST_F(CompactModeTest, KeyReleasesInTheStrip)
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("挿入"));
     // A release with Ctrl held is a shortcut's.
     config.setModified(false);
-    pressAndRelease('A', ssCtrl);
+    pressAndRelease('A', Qt::ControlModifier);
     EXPECT_FALSE(config.modified);
     // Delete refreshes the line count as well.
     config.setLineCount(0);
