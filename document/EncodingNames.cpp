@@ -14,14 +14,14 @@ QString encodingName(DocumentEncoding encoding)
     return QString();
 }
 
-LineBreak firstLineBreak(QStringView text)
+LineBreak lineBreakKind(QStringView lineBreak)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            return LineBreak::Lf;
-        if (text[i] == u'\r')
-            return i + 1 < text.size() && text[i + 1] == u'\n' ? LineBreak::CrLf : LineBreak::Cr;
-    }
+    if (lineBreak == u"\r\n")
+        return LineBreak::CrLf;
+    if (lineBreak == u"\n")
+        return LineBreak::Lf;
+    if (lineBreak == u"\r")
+        return LineBreak::Cr;
     return LineBreak::None;
 }
 

@@ -20,11 +20,12 @@ inline constexpr std::array<DocumentEncoding, 7> documentEncodings = {
 QString encodingName(DocumentEncoding encoding);
 
 enum class LineBreak { None, CrLf, Lf, Cr };
-// The kind of the text's first line break (None: it has none).
-LineBreak firstLineBreak(QStringView text);
+// The kind of a line break ("\r\n", "\n" or "\r", as Document::lineBreak
+// gives it); None for any other text.
+LineBreak lineBreakKind(QStringView lineBreak);
 // "CRLF", "LF", "CR"; empty for None.
 QString lineBreakName(LineBreak lineBreak);
 
 // The status panel: the encoding, then the line-break kind when there is
-// one ("Shift-JIS CRLF", "EUC-JP LF", "JIS").
+// one ("Shift-JIS CRLF", "EUC-JP LF", "UTF-16LE").
 QString encodingStatusText(DocumentEncoding encoding, LineBreak lineBreak);

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PlatformError.h"
 #include "platform/Shell.h"
+#include "document/Document.h"
 #include "textview/TextEdit.h"
 #include "settings/Settings.h"
 
@@ -57,8 +58,11 @@ qint64 MainWindow::measureFileSize(const QString &path) const
 bool MainWindow::changedOnDisk(const QString &path) const
 {
     // A change of the same size shows in the modification time.
-    return measureFileSize(path) != settings.fileSize || fileStatus(path).modifiedNs != fileModifiedNs;
+    const Document &doc = editor->document();
+    return measureFileSize(path) != doc.fileSize() || fileStatus(path).modifiedNs != doc.modifiedNs();
 }
+
+DocumentEncoding MainWindow::documentEncoding() const { return editor->document().encoding(); }
 
 // ---- Prompts -----------------------------------------------------------------
 
@@ -129,9 +133,9 @@ bool MainWindow::reopenAs(DocumentEncoding encoding)
 void MainWindow::setSaveEncoding(DocumentEncoding encoding)
 {
     lastKey = 0;
-    if (encoding == currentEncoding)
+    if (encoding == editor->document().encoding())
         return;
-    currentEncoding = encoding;
+    editor->document().setEncoding(encoding);
     showEncodingStatus();
     settings.setModified(true);
     showModifiedTitle();
@@ -139,7 +143,8 @@ void MainWindow::setSaveEncoding(DocumentEncoding encoding)
 
 void MainWindow::showEncodingStatus()
 {
-    setStatusPanel(3, encodingStatusText(currentEncoding, documentLineBreak));
+    const Document &doc = editor->document();
+    setStatusPanel(3, encodingStatusText(doc.encoding(), lineBreakKind(doc.lineBreak())));
 }
 
 std::optional<DecodedDocument> MainWindow::readForOpen(const QString &path, std::optional<DocumentEncoding> encoding)
@@ -190,16 +195,14 @@ bool MainWindow::loadDocument(const QString &requestedPath, std::optional<Docume
         if (!read)
             return false;
         DecodedDocument &doc = *read;
-        documentLineBreak = firstLineBreak(doc.text);
-        settings.setFileSize(qint32(size));
-        fileModifiedNs = modifiedNs;
         editor->setMaxLength(maxLengthAfter(size));
         editor->lines().beginUpdate();
         // The rectangle first, so that the text is wrapped once, at its
         // final width.
         applyWrapRect();
         editor->setText(std::move(doc.text));
-        currentEncoding = doc.encoding;
+        editor->document().setEncoding(doc.encoding);
+        editor->document().setFileState(size, modifiedNs);
         showEncodingStatus();
         applyWrapRect();
         editor->lines().endUpdate();
@@ -218,11 +221,10 @@ bool MainWindow::loadDocument(const QString &requestedPath, std::optional<Docume
     loading = false;
     if (settings.compactActive && strip) {
         strip->stripEditor->setMaxLength(editor->maxLength());
-        // The program's own copy: not a change of the document.
-        const bool wasLoading = strip->loading;
-        strip->loading = true;
-        strip->stripEditor->lines().assign(editor->lines());
-        strip->loading = wasLoading;
+        // The strip shows the same document, laid out anew with its caret
+        // at the start: the line count and the caret model are the strip's.
+        settings.setLineCount(strip->stripEditor->lines().count());
+        strip->stripEditorSelectionChanged();
     }
     return true;
 }
@@ -250,7 +252,8 @@ void MainWindow::openDroppedFiles(const QStringList &paths)
 
 bool MainWindow::hasTextToSave() const
 {
-    return editor->textLength() > 0 || (settings.compactActive && strip && strip->stripEditor->textLength() > 0);
+    // The strip shows the same document.
+    return editor->textLength() > 0;
 }
 
 bool MainWindow::save()
@@ -326,11 +329,8 @@ bool MainWindow::saveDocument(SaveAsk ask)
         if (!runSaveDialog(QString()))
             return false;
     }
-    if (settings.compactActive && strip)
-        editor->lines().assign(strip->stripEditor->lines());
-
     const QString text = editor->text();
-    DocumentEncoding encoding = currentEncoding;
+    DocumentEncoding encoding = editor->document().encoding();
     if (!chooseSaveEncoding(text, encoding))
         return false;
     const QString path = settings.directory + settings.fileName;
@@ -339,16 +339,14 @@ bool MainWindow::saveDocument(SaveAsk ask)
         writeDocumentFile(path, encodeDocument(text, encoding));
     }
     nameGuard.keep = true;
-    currentEncoding = encoding;
-    documentLineBreak = firstLineBreak(text);
+    editor->document().setEncoding(encoding);
     showEncodingStatus();
     settings.setModified(false);
     updateTitle();
     editor->setMaxLength(maxLengthAfter(text.size()));
     settings.addHistory(path);
     buildHistoryMenu(settings.history);
-    settings.setFileSize(qint32(measureFileSize(path)));
-    fileModifiedNs = fileStatus(path).modifiedNs;
+    editor->document().setFileState(measureFileSize(path), fileStatus(path).modifiedNs);
     if (strip)
         strip->stripEditor->setMaxLength(editor->maxLength());
     return true;
@@ -390,7 +388,7 @@ void MainWindow::updateFileMenu()
     reloadItem->setEnabled(s.reload);
     reopenAsMenu->setEnabled(!settings.fileName.isEmpty());
     for (int i = 0; i < int(documentEncodings.size()); ++i)
-        saveEncodingMenu->item(i)->setChecked(documentEncodings[size_t(i)] == currentEncoding);
+        saveEncodingMenu->item(i)->setChecked(documentEncodings[size_t(i)] == editor->document().encoding());
 }
 
 bool MainWindow::confirmClose()

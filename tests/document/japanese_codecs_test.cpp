@@ -320,24 +320,24 @@ TEST(Utf16, EveryUnitRoundTripsAgainstIconv)
     EXPECT_EQ(report.firstPosition, 1);
 }
 
-TEST(EncodingNames, ThePanelNamesTheEncodingAndTheFirstLineBreak)
+TEST(EncodingNames, ThePanelNamesTheEncodingAndTheLineBreak)
 {
     const struct
     {
         DocumentEncoding encoding;
-        const char16_t *text;
+        const char16_t *lineBreak;
         const char16_t *panel;
     } cases[] = {
-        {DocumentEncoding::Cp932, u"a\r\nb\nc", u"Shift-JIS CRLF"},
-        {DocumentEncoding::Utf8, u"a\nb\r\n", u"UTF-8 LF"},
-        {DocumentEncoding::Utf8Bom, u"a\rb", u"UTF-8 BOM CR"},
+        {DocumentEncoding::Cp932, u"\r\n", u"Shift-JIS CRLF"},
+        {DocumentEncoding::Utf8, u"\n", u"UTF-8 LF"},
+        {DocumentEncoding::Utf8Bom, u"\r", u"UTF-8 BOM CR"},
         {DocumentEncoding::EucJp, u"\n", u"EUC-JP LF"},
-        {DocumentEncoding::Jis, u"no break", u"JIS"},
-        {DocumentEncoding::Utf16Le, u"", u"UTF-16LE"},
-        {DocumentEncoding::Utf16Be, u"x\r", u"UTF-16BE CR"},
+        {DocumentEncoding::Jis, u"", u"JIS"},
+        {DocumentEncoding::Utf16Le, u"\n\r", u"UTF-16LE"},
+        {DocumentEncoding::Utf16Be, u"\r\n", u"UTF-16BE CRLF"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(encodingStatusText(c.encoding, firstLineBreak(QStringView(c.text))), QString::fromUtf16(c.panel));
+        EXPECT_EQ(encodingStatusText(c.encoding, lineBreakKind(QStringView(c.lineBreak))), QString::fromUtf16(c.panel));
     // The menus offer every encoding once.
     EXPECT_EQ(documentEncodings.size(), std::size(cases));
     for (const auto &c : cases)

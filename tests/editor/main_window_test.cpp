@@ -11,6 +11,7 @@
 #include "platform/MenuRouter.h"
 #include "platform/PlatformError.h"
 #include "settings/ProfileFile.h"
+#include "document/Document.h"
 #include "textview/TextEdit.h"
 #include "settings/Settings.h"
 
@@ -120,7 +121,7 @@ TEST_F(MainWindowTest, CommandLineFileIsLoadedButTheCaptionStaysPlain)
     EXPECT_EQ(window->editor->text(), QStringLiteral("表示\r\nｱｲｳ abc\r\nlast"));
     EXPECT_EQ(config.fileName, QStringLiteral("a.txt"));
     EXPECT_EQ(config.directory, dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(config.fileSize, SjisText.size());
+    EXPECT_EQ(window->editor->document().fileSize(), SjisText.size());
     EXPECT_EQ(window->jumpLine, 2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ひそりエディタ"));
     EXPECT_EQ(config.history, QStringList{file});
@@ -157,7 +158,7 @@ TEST_F(MainWindowTest, SaveWritesTheUntouchedBytesBackAndTheEditExactly)
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(file), QByteArray("\x90\x56") + odd);
     EXPECT_FALSE(config.modified);
-    EXPECT_EQ(config.fileSize, odd.size() + 2);
+    EXPECT_EQ(window->editor->document().fileSize(), odd.size() + 2);
 }
 
 TEST_F(MainWindowTest, SaveOfAnUntitledDocumentAsksForANameOnceAndNotAgain)
@@ -330,10 +331,10 @@ TEST_F(MainWindowTest, ActivationCheckAsksAgainUntilReloaded)
     const QString question = QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nロードを実行しますか？");
     boxes.expect(question, MessageAnswer::No).expect(question, MessageAnswer::Yes);
     window->checkExternalChange();
-    EXPECT_EQ(config.fileSize, 3);
+    EXPECT_EQ(window->editor->document().fileSize(), 3);
     window->checkExternalChange();
     EXPECT_EQ(window->editor->text(), QStringLiteral("bbbb"));
-    EXPECT_EQ(config.fileSize, 4);
+    EXPECT_EQ(window->editor->document().fileSize(), 4);
     window->checkExternalChange();
 
     config.setSuppressReloadCheck(true);
@@ -519,7 +520,7 @@ TEST_F(MainWindowTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFol
     EXPECT_TRUE(window->save()) << "no size on disk to compare, nothing to ask";
     EXPECT_EQ(read(a), QByteArray("xaaa"));
     EXPECT_FALSE(config.modified);
-    EXPECT_EQ(config.fileSize, 4);
+    EXPECT_EQ(window->editor->document().fileSize(), 4);
 
     // The folder gone as well: the save dialog asks for a place.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
@@ -727,7 +728,7 @@ TEST_F(MainWindowTest, EachJapaneseEncodingOpensShowsItsPanelAndSavesBackAsItWas
          "ok\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\xA4\xC7\xA4\xB9\xA1\xA3\n\xAD\xA1\n"},
         {"JIS", "\x1B$BF|K\\8l$N%F%-%9%H$G$9!#\x1B(B\r\n", QStringLiteral("日本語のテキストです。\r\n"), QStringLiteral("JIS CRLF"),
          "ok\x1B$BF|K\\8l$N%F%-%9%H$G$9!#\x1B(B\r\n"},
-        {"UTF-16LE", QByteArray("\xFF\xFE\xE5\x65\x2C\x67\x9E\x8A", 8), QStringLiteral("日本語"), QStringLiteral("UTF-16LE"),
+        {"UTF-16LE", QByteArray("\xFF\xFE\xE5\x65\x2C\x67\x9E\x8A", 8), QStringLiteral("日本語"), QStringLiteral("UTF-16LE CRLF"),
          QByteArray("\xFF\xFEo\0k\0\xE5\x65\x2C\x67\x9E\x8A", 12)},
         {"UTF-16BE", QByteArray("\xFE\xFF\x65\xE5\0\n", 6), QStringLiteral("日\n"), QStringLiteral("UTF-16BE LF"),
          QByteArray("\xFE\xFF\0o\0k\x65\xE5\0\n", 10)},
@@ -754,7 +755,7 @@ TEST_F(MainWindowTest, EachJapaneseEncodingOpensShowsItsPanelAndSavesBackAsItWas
 TEST_F(MainWindowTest, ANewDocumentIsShiftJisAndTheChosenSaveEncodingIsItsOwn)
 {
     create();
-    EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS"));
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS CRLF")) << "the break Enter types";
     window->updateFileMenu();
     EXPECT_FALSE(window->reopenAsMenu->isEnabled()) << "an untitled document has no file to read again";
     ASSERT_EQ(window->saveEncodingMenu->count(), 7);
@@ -766,7 +767,7 @@ TEST_F(MainWindowTest, ANewDocumentIsShiftJisAndTheChosenSaveEncodingIsItsOwn)
     type(QStringLiteral("日本\n"));
     window->saveEncodingMenu->item(1)->click(); // EUC-JP
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
-    EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP"));
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP LF"));
     window->updateFileMenu();
     EXPECT_TRUE(window->saveEncodingMenu->item(1)->isChecked());
     EXPECT_FALSE(window->saveEncodingMenu->item(0)->isChecked());
@@ -805,13 +806,13 @@ TEST_F(MainWindowTest, ReopenReadsTheFileAgainAsTheChosenEncoding)
     create();
     ASSERT_TRUE(window->openDocument(file));
     EXPECT_EQ(window->editor->text(), QStringLiteral("ｱｲｳｴ"));
-    EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS"));
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS CRLF"));
     window->updateFileMenu();
     EXPECT_TRUE(window->reopenAsMenu->isEnabled());
     window->reopenAsMenu->item(1)->click();
     EXPECT_EQ(window->editor->text(), QStringLiteral("渦慨"));
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
-    EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP"));
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP CRLF"));
     EXPECT_FALSE(config.modified);
 
     // Modified: the save prompt first; a cancel leaves everything.
@@ -828,5 +829,5 @@ TEST_F(MainWindowTest, ReopenReadsTheFileAgainAsTheChosenEncoding)
     boxes.expect(QStringLiteral("%1 は UTF-16LE として読むと元のとおりに保存できないため、開き直せません。").arg(file));
     EXPECT_FALSE(window->reopenAs(DocumentEncoding::Utf16Le));
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::Cp932);
-    EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS"));
+    EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS CRLF"));
 }
