@@ -1,5 +1,6 @@
 #include "app/HEdit.h"
 
+#include "app/ProgramOptions.h"
 #include "app/Startup.h"
 #include "platform/Application.h"
 #include "platform/DisplayPlatform.h"
@@ -10,15 +11,23 @@
 
 int runHEdit(int argc, char **argv)
 {
-    const bool x11Requested = requestX11UnlessChosen(argc, argv);
-    Application app(argc, argv);
+    // --help and --version need no display, so they come before Qt does.
+    ProgramArguments arguments(argc, argv);
+    if (const EarlyAnswer answer = arguments.earlyAnswer(); answer != EarlyAnswer::None)
+        return printEarlyAnswer(answer);
+
+    const bool x11Requested = requestX11UnlessChosen(arguments.qtArgumentCount(), arguments.qtArguments());
+    Application app(arguments.qtArgumentCount(), arguments.qtArguments());
     if (x11Requested)
         qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("hedit"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));
     installFontSubstitutions();
 
-    StartedProgram program = startProgram(programSettings, MainWindowSetup::fromProcess(argc, argv));
+    std::vector<char *> editorArguments = arguments.editorArguments();
+    StartedProgram program = startProgram(
+        programSettings,
+        MainWindowSetup::fromProcess(static_cast<int>(editorArguments.size()), editorArguments.data()));
     app.run();
     finishProgram(program, programSettings);
     return 0;
