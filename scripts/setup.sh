@@ -33,11 +33,20 @@ elif [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=("${FUZZ_PACKAGES[@]}")
 fi
 
+# Installed, also while dpkg still has triggers to run for it (another apt
+# run that is still going): what the package holds is in place. The second
+# letter of the status is i (installed), t (triggers pending) or W (triggers
+# awaited); the third, an error flag, is blank.
+installed() {
+  case $(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null) in
+    ?[itW]" ") return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -49,6 +58,30 @@ SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# While another apt or dpkg runs (an unattended upgrade, a second setup),
+# wait for it rather than fail: apt's own lock timeout, in seconds.
+lock_timeout=${HEDIT_APT_LOCK_TIMEOUT:-900}
+APT=(env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get -o "DPkg::Lock::Timeout=$lock_timeout")
+
+# apt-get update waits for dpkg's lock but not for that of the package
+# lists, which another update holds while it downloads: so it is tried again
+# until that lock is free or the same timeout has passed.
+update_package_lists() {
+  local deadline=$((SECONDS + lock_timeout)) said=false out
+  while true; do
+    if out=$("${SUDO[@]}" "${APT[@]}" update -qq 2>&1); then
+      [ -z "$out" ] || printf '%s\n' "$out" >&2
+      return 0
+    fi
+    if ! grep -q 'Could not get lock' <<<"$out" || [ $SECONDS -ge $deadline ]; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    $said || echo "setup: another apt is updating the package lists; waiting for it" >&2
+    said=true
+    sleep 1
+  done
+}
+
+update_package_lists
+"${SUDO[@]}" "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
