@@ -253,6 +253,9 @@ private:
     QRect shownFrame;
     qint64 fileModifiedNs = 0; // modification time of the file last opened or saved
     bool checkingExternalChange = false;
+    // A desktop without a tray refuses the icon at every entry into the
+    // compact mode; the user is told once per run.
+    bool trayRefusalReported = false;
 };
 
 // The program's main window while it exists (what the other windows reach),

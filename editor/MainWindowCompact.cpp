@@ -66,8 +66,10 @@ void MainWindow::enterCompactMode()
     // Some window managers take a frameless window's first place wrongly.
     strip->moveToPlacement(quint32(settings.compactPosition));
 
-    if (!iconError.isEmpty())
+    if (!iconError.isEmpty() && !trayRefusalReported) {
+        trayRefusalReported = true;
         showMessage(strip, iconError, AppTitle, MessageIcon::Error, MessageButtons::Ok);
+    }
 }
 
 void MainWindow::leaveCompactMode()
