@@ -16,6 +16,9 @@ int runHEdit(int argc, char **argv)
     if (const EarlyAnswer answer = arguments.earlyAnswer(); answer != EarlyAnswer::None)
         return printEarlyAnswer(answer);
 
+    // The program's one settings object: made before the application and
+    // every window, gone after the last of them.
+    Settings settings;
     const bool x11Requested = requestX11UnlessChosen(arguments.qtArgumentCount(), arguments.qtArguments());
     Application app(arguments.qtArgumentCount(), arguments.qtArguments());
     if (x11Requested)
@@ -26,9 +29,8 @@ int runHEdit(int argc, char **argv)
 
     std::vector<char *> editorArguments = arguments.editorArguments();
     StartedProgram program = startProgram(
-        programSettings,
-        MainWindowSetup::fromProcess(static_cast<int>(editorArguments.size()), editorArguments.data()));
+        settings, MainWindowSetup::fromProcess(static_cast<int>(editorArguments.size()), editorArguments.data()));
     app.run();
-    finishProgram(program, programSettings);
+    finishProgram(program, settings);
     return 0;
 }

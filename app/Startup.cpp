@@ -2,8 +2,8 @@
 
 #include "editor/DocumentRules.h"
 #include "platform/Application.h"
-#include "platform/DocumentFile.h"
-#include "platform/FileSystem.h"
+#include "document/DocumentFile.h"
+#include "document/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/SingleInstance.h"
@@ -70,8 +70,7 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
     // The replace and find dialogs come last; they live as long as the program.
     program.replaceDialog = std::make_unique<ReplaceDialog>(*program.mainWindow, config, program.mainWindow.get());
     program.findDialog = std::make_unique<FindDialog>(*program.mainWindow, config, program.mainWindow.get());
-    theReplaceDialog = program.replaceDialog.get();
-    theFindDialog = program.findDialog.get();
+    program.mainWindow->setSearchDialogs(program.findDialog.get(), program.replaceDialog.get());
     return program;
 }
 

@@ -3,7 +3,7 @@
 // Shared benchmark data: a deterministic CP932 document of 500,000 lines of
 // mixed Japanese and ASCII text (about 50 MB), built once and cached.
 
-#include "platform/CodePage.h"
+#include "document/CodePage.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // Decoding and encoding a 50 MB CP932 document: plain iconv against the
 // table-driven code page.
 #include "bench/BenchData.h"
-#include "platform/CodePage.h"
+#include "document/CodePage.h"
 
 #include <benchmark/benchmark.h>
 

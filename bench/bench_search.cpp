@@ -4,7 +4,7 @@
 #include "bench/BenchMemory.h"
 #include "editor/MainWindow.h"
 #include "platform/MessageBox.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "search/SearchHost.h"
@@ -159,7 +159,7 @@ void BM_FindNext_Control(benchmark::State &state)
     window.show();
     window.editor->setText(stepDocument());
     FindDialog dialog(window, config, &window);
-    theFindDialog = &dialog;
+    window.setSearchDialogs(&dialog, nullptr);
     dialog.findTextBox->setEditText(Marker);
     qint64 steps = 0;
     for (auto _ : state) {
@@ -171,7 +171,6 @@ void BM_FindNext_Control(benchmark::State &state)
     }
     state.counters["steps"] = double(steps);
     state.counters["at"] = double(window.editor->selStart());
-    theFindDialog = nullptr;
 }
 BENCHMARK(BM_FindNext_Control)->Unit(benchmark::kMillisecond);
 

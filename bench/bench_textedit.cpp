@@ -3,9 +3,9 @@
 #include "bench/BenchData.h"
 #include "bench/BenchMemory.h"
 #include "editor/DocumentRules.h"
-#include "platform/CodePage.h"
-#include "platform/DocumentFile.h"
-#include "platform/textedit/TextEdit.h"
+#include "document/CodePage.h"
+#include "document/DocumentFile.h"
+#include "textview/TextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

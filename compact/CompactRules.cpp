@@ -39,41 +39,41 @@ bool listedOnTaskList(ProgramWindow window, bool compactActive, bool mainWindowV
     return true;
 }
 
-int usualHitTest(QPoint pos, QSize size, int border, int corner)
+FrameHit usualHitTest(QPoint pos, QSize size, int border, int corner)
 {
     const int x = pos.x(), y = pos.y(), w = size.width(), h = size.height();
     if (x < 0 || y < 0 || x >= w || y >= h)
-        return 0;
+        return FrameHit::Nowhere;
     const bool onLeft = x < border, onRight = x >= w - border;
     const bool onTop = y < border, onBottom = y >= h - border;
     if (!onLeft && !onRight && !onTop && !onBottom)
-        return hit::Client;
+        return FrameHit::Client;
     // Near a corner the frame sizes both ways, as the system's frames do.
     const bool nearLeft = x < corner, nearRight = x >= w - corner;
     const bool nearTop = y < corner, nearBottom = y >= h - corner;
     if (onTop || onBottom) {
         if (nearLeft)
-            return onTop ? hit::TopLeft : hit::BottomLeft;
+            return onTop ? FrameHit::TopLeft : FrameHit::BottomLeft;
         if (nearRight)
-            return onTop ? hit::TopRight : hit::BottomRight;
-        return onTop ? hit::Top : hit::Bottom;
+            return onTop ? FrameHit::TopRight : FrameHit::BottomRight;
+        return onTop ? FrameHit::Top : FrameHit::Bottom;
     }
     if (nearTop)
-        return onLeft ? hit::TopLeft : hit::TopRight;
+        return onLeft ? FrameHit::TopLeft : FrameHit::TopRight;
     if (nearBottom)
-        return onLeft ? hit::BottomLeft : hit::BottomRight;
-    return onLeft ? hit::Left : hit::Right;
+        return onLeft ? FrameHit::BottomLeft : FrameHit::BottomRight;
+    return onLeft ? FrameHit::Left : FrameHit::Right;
 }
 
-int stripHitTest(int usual)
+FrameHit stripHitTest(FrameHit usual)
 {
     switch (usual) {
-    case hit::Top:
-    case hit::Bottom: return hit::Caption;
-    case hit::TopLeft:
-    case hit::BottomLeft: return hit::Left;
-    case hit::TopRight:
-    case hit::BottomRight: return hit::Right;
+    case FrameHit::Top:
+    case FrameHit::Bottom: return FrameHit::Caption;
+    case FrameHit::TopLeft:
+    case FrameHit::BottomLeft: return FrameHit::Left;
+    case FrameHit::TopRight:
+    case FrameHit::BottomRight: return FrameHit::Right;
     default: return usual;
     }
 }

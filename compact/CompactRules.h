@@ -68,25 +68,17 @@ StripPlace stripPlacementAfterChange(quint32 code, const WorkAreaEdges &area, QS
 enum class ProgramWindow { Strip, MainWindow, Other };
 bool listedOnTaskList(ProgramWindow window, bool compactActive, bool mainWindowVisible);
 
-// Hit-test answers of a sizing frame (the Win32 codes).
-namespace hit {
-constexpr int Client = 1;
-constexpr int Caption = 2;
-constexpr int Left = 10;
-constexpr int Right = 11;
-constexpr int Top = 12;
-constexpr int TopLeft = 13;
-constexpr int TopRight = 14;
-constexpr int Bottom = 15;
-constexpr int BottomLeft = 16;
-constexpr int BottomRight = 17;
-} // namespace hit
+// What a point of a window with a sizing frame is: outside it, inside it,
+// its caption (the part that moves the window), or an edge or corner that
+// sizes it.
+enum class FrameHit { Nowhere, Client, Caption, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
 
 // The usual answer for a point of a window of `size` with a sizing frame
 // `border` pixels thick: an edge, or a corner when the point lies on the
-// frame within `corner` pixels of one; Client inside the frame.
-int usualHitTest(QPoint pos, QSize size, int border, int corner);
+// frame within `corner` pixels of one; Client inside the frame; Nowhere
+// outside the window.
+FrameHit usualHitTest(QPoint pos, QSize size, int border, int corner);
 
 // The strip's remap: top and bottom move it (Caption), the corners size
 // only its width (Left, Right); every other answer stays.
-int stripHitTest(int usual);
+FrameHit stripHitTest(FrameHit usual);

@@ -4,10 +4,10 @@
 #include "compact/CompactRules.h"
 #include "compact/TrayIcon.h"
 #include "dialogs/AboutBox.h"
-#include "editor/AutoIndent.h"
-#include "editor/CaretRules.h"
-#include "editor/EditCommands.h"
-#include "editor/KeyRules.h"
+#include "editing/AutoIndent.h"
+#include "editing/CaretRules.h"
+#include "editing/EditCommands.h"
+#include "editing/KeyRules.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/MenuItem.h"
@@ -15,7 +15,7 @@
 #include "platform/Shell.h"
 #include "platform/TaskList.h"
 #include "platform/WorkArea.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "settings/HistoryMenuRules.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsDialogServices.h"
@@ -106,7 +106,7 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
     trayIcon->setIcon(windowIcon());
     trayIcon->setTipHelp(QStringLiteral("ひそりエディタ"));
     trayIcon->setRightButtonMenu(trayMenu);
-    trayIcon->onMouseDown = [this](TrayIcon *, TrayIcon::Button, unsigned, int, int) {
+    trayIcon->onMouseDown = [this](TrayIcon *, Qt::MouseButton, QPoint) {
         Application::runGuarded([this] { showFromTray(); });
     };
 
@@ -286,7 +286,7 @@ void CompactStrip::onResized()
 
 // ---- The frame -----------------------------------------------------------------
 
-int CompactStrip::frameHit(QPoint pos) const
+FrameHit CompactStrip::frameHit(QPoint pos) const
 {
     return stripHitTest(usualHitTest(pos, size(), frameWidth, 16));
 }
@@ -298,9 +298,9 @@ void CompactStrip::mousePressEvent(QMouseEvent *event)
         return;
     }
     switch (frameHit(event->position().toPoint())) {
-    case hit::Caption: windowHandle()->startSystemMove(); break;
-    case hit::Left: windowHandle()->startSystemResize(Qt::LeftEdge); break;
-    case hit::Right: windowHandle()->startSystemResize(Qt::RightEdge); break;
+    case FrameHit::Caption: windowHandle()->startSystemMove(); break;
+    case FrameHit::Left: windowHandle()->startSystemResize(Qt::LeftEdge); break;
+    case FrameHit::Right: windowHandle()->startSystemResize(Qt::RightEdge); break;
     default: QWidget::mousePressEvent(event); return;
     }
     event->accept();
@@ -308,8 +308,8 @@ void CompactStrip::mousePressEvent(QMouseEvent *event)
 
 void CompactStrip::mouseMoveEvent(QMouseEvent *event)
 {
-    const int h = frameHit(event->position().toPoint());
-    if (h == hit::Left || h == hit::Right)
+    const FrameHit h = frameHit(event->position().toPoint());
+    if (h == FrameHit::Left || h == FrameHit::Right)
         setCursor(Qt::SizeHorCursor);
     else
         unsetCursor();

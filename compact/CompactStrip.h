@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compact/CompactRules.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -114,7 +116,7 @@ private:
     void onShown();
     void onResized();
     void markModified();
-    int frameHit(QPoint pos) const;
+    FrameHit frameHit(QPoint pos) const;
 
     CompactHost &host;
     Settings &settings;

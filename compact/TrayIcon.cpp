@@ -1,13 +1,12 @@
 #include "compact/TrayIcon.h"
 
-#include "compact/TrayMessageReceiver.h"
-#include "compact/SingleClickThread.h"
+#include "document/CodePage.h"
 #include "platform/Application.h"
-#include "platform/CodePage.h"
 #include "platform/NotifyShell.h"
 #include "platform/PlatformError.h"
 #include "platform/PopupMenu.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QList>
 #include <QPair>
@@ -27,8 +26,6 @@ QList<QPair<quint32, TrayIcon *>> &iconRegistry()
     return registry;
 }
 
-} // namespace
-
 TrayIcon *findRegisteredIcon(quint32 id)
 {
     for (const auto &entry : iconRegistry()) {
@@ -37,6 +34,8 @@ TrayIcon *findRegisteredIcon(quint32 id)
     }
     return nullptr;
 }
+
+} // namespace
 
 TrayIcon::TrayIcon(QObject *owner)
     : QObject(owner)
@@ -51,8 +50,8 @@ TrayIcon::TrayIcon(QObject *owner)
             throw PlatformError(CannotRegister);
     }
     registry.append({iconNumber, this});
-    TrayMessageReceiver::ensure(owner);
-    notifyRecord.iconId = iconNumber;
+    singleClickTimer.setSingleShot(true);
+    connect(&singleClickTimer, &QTimer::timeout, this, &TrayIcon::singleClickDone);
 }
 
 TrayIcon::~TrayIcon()
@@ -75,19 +74,17 @@ int TrayIcon::count()
 
 void TrayIcon::updateNotifyIcon(Op op)
 {
-    notifyRecord.iconPicture = iconValue;
-    notifyRecord.tipText = tipHelpValue;
-    notifyRecord.flags = TrayIconRecord::Message | TrayIconRecord::IconFlag
-        | (tipHelpValue.isEmpty() ? 0 : TrayIconRecord::Tip);
     NotifyShellService &shell = notifyShell();
     switch (op) {
     case Op::Add: {
         if (!visibleValue)
             return;
         const quint32 id = iconNumber;
-        if (!shell.add(id, iconValue, tipHelpValue, [](quint32 i, quint32 message) {
-                if (TrayMessageReceiver *w = TrayMessageReceiver::instance())
-                    w->notify(i, message);
+        // Looked up by id when the click comes: the icon may be gone by then.
+        if (!shell.add(id, iconValue, tipHelpValue, [](quint32 i, QSystemTrayIcon::ActivationReason reason) {
+                TrayIcon *icon = findRegisteredIcon(i);
+                if (icon && icon->isEnabled())
+                    icon->handleActivation(reason, QCursor::pos());
             })) {
             waitForTray();
             throw PlatformError(CannotRegister);
@@ -168,8 +165,10 @@ void TrayIcon::setEnabled(bool enabled)
     if (enabled == enabledValue)
         return;
     enabledValue = enabled;
-    if (!enabled)
+    if (!enabled) {
         clickIsPending = false;
+        singleClickTimer.stop();
+    }
 }
 
 void TrayIcon::setAnimateRate(int rate)
@@ -182,52 +181,49 @@ void TrayIcon::setAnimateIcons(QObject *images)
     animateIconsValue = images;
 }
 
-void TrayIcon::handleMessage(quint32 message, QPoint p)
+void TrayIcon::handleActivation(QSystemTrayIcon::ActivationReason reason, QPoint p)
 {
-    using namespace NotifyMessage;
-    switch (message) {
-    case MouseMove:
-        if (onMouseMove)
-            onMouseMove(this, 0, p.x(), p.y());
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        press(Qt::LeftButton, p);
+        release(Qt::LeftButton, p);
         break;
-    case LButtonDown:
-        if (leftMenu && autoPopupValue)
-            popupMenu(leftMenu, p);
-        else if (onMouseDown)
-            onMouseDown(this, Button::Left, LeftButtonDown, p.x(), p.y());
-        break;
-    case LButtonUp:
-        if (onMouseUp)
-            onMouseUp(this, Button::Left, LeftButtonDown, p.x(), p.y());
-        else
-            singleClickStep();
-        break;
-    case LButtonDblClk:
+    case QSystemTrayIcon::DoubleClick:
+        // The first click of the two came as a Trigger; its pending single
+        // click is ended by the release below.
         clickIsPending = true;
         if (onDoubleClick)
             onDoubleClick(this);
+        release(Qt::LeftButton, p);
         break;
-    case RButtonDown:
-        if (rightMenu && autoPopupValue)
-            popupMenu(rightMenu, p);
-        else if (onMouseDown)
-            onMouseDown(this, Button::Right, RightButtonDown, p.x(), p.y());
+    case QSystemTrayIcon::Context:
+        press(Qt::RightButton, p);
+        release(Qt::RightButton, p);
         break;
-    case RButtonUp:
-        if (onMouseUp)
-            onMouseUp(this, Button::Right, RightButtonDown, p.x(), p.y());
+    case QSystemTrayIcon::MiddleClick:
+        press(Qt::MiddleButton, p);
+        release(Qt::MiddleButton, p);
         break;
-    case MButtonDown:
-        if (onMouseDown)
-            onMouseDown(this, Button::Middle, MiddleButtonDown, p.x(), p.y());
-        break;
-    case MButtonUp:
-        if (onMouseUp)
-            onMouseUp(this, Button::Middle, MiddleButtonDown, p.x(), p.y());
-        break;
-    default:
+    case QSystemTrayIcon::Unknown:
         break;
     }
+}
+
+void TrayIcon::press(Qt::MouseButton button, QPoint p)
+{
+    PopupMenu *menu = button == Qt::LeftButton ? leftMenu.data() : button == Qt::RightButton ? rightMenu.data() : nullptr;
+    if (menu && autoPopupValue)
+        popupMenu(menu, p);
+    else if (onMouseDown)
+        onMouseDown(this, button, p);
+}
+
+void TrayIcon::release(Qt::MouseButton button, QPoint p)
+{
+    if (onMouseUp)
+        onMouseUp(this, button, p);
+    else if (button == Qt::LeftButton)
+        singleClickStep();
 }
 
 void TrayIcon::popupMenu(PopupMenu *menu, QPoint at)
@@ -245,27 +241,14 @@ void TrayIcon::popupMenu(PopupMenu *menu, QPoint at)
 
 void TrayIcon::singleClickStep()
 {
-    if (!onClick) {
+    if (!onClick || clickIsPending) {
+        // No click handler, or the release that ends a double click.
         clickIsPending = false;
-        return;
-    }
-    if (clickIsPending) {
-        clickIsPending = false;
+        singleClickTimer.stop();
         return;
     }
     clickIsPending = true;
-    auto *worker = new SingleClickThread(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    // The clicked icon is kept with its worker, so that several icons never
-    // answer for each other.
-    QPointer<TrayIcon> clicked(this);
-    connect(worker, &QThread::finished, TrayMessageReceiver::instance() ? static_cast<QObject *>(TrayMessageReceiver::instance()) : this,
-            [clicked] {
-                if (TrayMessageReceiver *w = TrayMessageReceiver::instance())
-                    w->singleClickDone(clicked);
-                else if (clicked)
-                    clicked->singleClickDone();
-            });
-    worker->start();
+    singleClickTimer.start(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
 }
 
 void TrayIcon::singleClickDone()

@@ -4,38 +4,28 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "platform/PopupMenu.h"
 
 #include <functional>
 
-class TrayMessageReceiver;
-
-// What the icon last asked of the notification area (the shell's record).
-struct TrayIconRecord
-{
-    static constexpr quint32 Message = 0x01, IconFlag = 0x02, Tip = 0x04;
-    quint32 recordSize = 88;
-    quint32 iconId = 0;
-    quint32 flags = 0;            // Message | IconFlag, with Tip when the tip is not empty
-    quint32 callbackMessage = 0x4C8;
-    QIcon iconPicture;
-    QString tipText;
-};
-
 // An object without a window that keeps one icon in the desktop's notification
-// area and turns its mouse messages into events and popup menus. It knows
-// nothing of the editor. At most 100 exist at a time.
+// area and turns the user's clicks on it into events and popup menus. It
+// knows nothing of the editor. At most 100 exist at a time.
+//
+// A click arrives as Qt's activation reason, which stands for a press and the
+// release after it: Trigger the left button, DoubleClick the second left
+// press of a double click, Context the right button, MiddleClick the middle
+// one. The desktop reports no pointer moves over the icon.
 class TrayIcon : public QObject
 {
     Q_OBJECT
 public:
-    enum class Button { Left, Right, Middle };
-    // The shift state of a mouse event: only the button's own flag.
-    enum ShiftFlag : unsigned { LeftButtonDown = 0x08, RightButtonDown = 0x10, MiddleButtonDown = 0x20 };
     using NotifyEvent = std::function<void(TrayIcon *sender)>;
-    using MouseEvent = std::function<void(TrayIcon *sender, Button button, unsigned shift, int x, int y)>;
-    using MouseMoveEvent = std::function<void(TrayIcon *sender, unsigned shift, int x, int y)>;
+    // The button pressed or released, and the pointer's place on the screen.
+    using MouseEvent = std::function<void(TrayIcon *sender, Qt::MouseButton button, QPoint pointer)>;
 
     enum class Op { Add, Modify, Delete };
 
@@ -72,16 +62,17 @@ public:
     // tray appears, if it is still wanted then.
     void setVisible(bool visible);
 
+    // A single left click, raised once the double-click time has passed
+    // without a second click.
     NotifyEvent onClick;
     NotifyEvent onDoubleClick;
+    // A press that opens no menu, and every release.
     MouseEvent onMouseDown;
-    MouseMoveEvent onMouseMove;
     MouseEvent onMouseUp;
 
     quint32 iconId() const { return iconNumber; }
     bool isRegistered() const { return registered; }
     bool clickPending() const { return clickIsPending; }
-    const TrayIconRecord &notifyData() const { return notifyRecord; }
 
     void updateNotifyIcon(Op op);
 
@@ -89,10 +80,11 @@ public:
     static int count();
 
 private:
-    friend class TrayMessageReceiver;
     void iconChanged();
-    // One mouse message of the notification area, at the pointer's place.
-    void handleMessage(quint32 message, QPoint pointer);
+    // A click on the icon, with the pointer's place now.
+    void handleActivation(QSystemTrayIcon::ActivationReason reason, QPoint pointer);
+    void press(Qt::MouseButton button, QPoint pointer);
+    void release(Qt::MouseButton button, QPoint pointer);
     void popupMenu(PopupMenu *menu, QPoint at);
     void singleClickStep();
     void waitForTray();
@@ -110,7 +102,9 @@ private:
 
     quint32 iconNumber = 0;
     bool registered = false;
-    TrayIconRecord notifyRecord;
     bool clickIsPending = false;
+    // Runs once the double-click time (plus a little) has passed after a
+    // left release, to tell a single click from a double one.
+    QTimer singleClickTimer;
     bool waitingForTray = false;
 };

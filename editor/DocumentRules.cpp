@@ -1,6 +1,6 @@
 #include "editor/DocumentRules.h"
 
-#include "platform/FileSystem.h"
+#include "document/FileSystem.h"
 
 #include <QDir>
 

@@ -5,22 +5,22 @@
 #include "dialogs/DebugWindow.h"
 #include "dialogs/CommonDialogs.h"
 #include "dialogs/FileDialog.h"
-#include "editor/CaretRules.h"
+#include "editing/CaretRules.h"
 #include "editor/DocumentRules.h"
 #include "navigation/GoToLineDialog.h"
 #include "navigation/MarksDialog.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "platform/Application.h"
-#include "platform/FileSystem.h"
+#include "document/FileSystem.h"
 #include "platform/MainMenu.h"
 #include "platform/MenuRouter.h"
 #include "platform/PopupMenu.h"
-#include "platform/ProfileFile.h"
+#include "settings/ProfileFile.h"
 #include "platform/Shell.h"
 #include "platform/WindowFrame.h"
 #include "platform/WorkArea.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "settings/HistoryMenuRules.h"
 #include "settings/Settings.h"
 
@@ -38,9 +38,6 @@
 #include <QStatusBar>
 #include <QWindow>
 
-QPointer<MainWindow> theMainWindow;
-QPointer<FindDialog> theFindDialog;
-QPointer<ReplaceDialog> theReplaceDialog;
 
 MainWindowSetup MainWindowSetup::fromProcess(int argc, char **argv)
 {
@@ -62,7 +59,6 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     , settings(config)
     , setup(setup)
 {
-    theMainWindow = this;
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(AppTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -277,9 +273,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::setSearchDialogs(FindDialog *find, ReplaceDialog *replace)
+{
+    findDialog = find;
+    replaceDialog = replace;
+}
+
 bool MainWindow::findDialogVisible() const
 {
-    return theFindDialog && theFindDialog->isVisible();
+    return findDialog && findDialog->isVisible();
 }
 
 // ---- Search and navigation ---------------------------------------------------
@@ -297,32 +299,32 @@ void MainWindow::markModified()
 
 void MainWindow::updateSearchMenu()
 {
-    findNextItem->setEnabled(theFindDialog && theFindDialog->nextEnabled);
-    replaceNextItem->setEnabled(theReplaceDialog && theReplaceDialog->nextEnabled);
+    findNextItem->setEnabled(findDialog && findDialog->nextEnabled);
+    replaceNextItem->setEnabled(replaceDialog && replaceDialog->nextEnabled);
 }
 
 void MainWindow::openFindDialog()
 {
-    if (theFindDialog)
-        theFindDialog->showFromMainMenu();
+    if (findDialog)
+        findDialog->showFromMainMenu();
 }
 
 void MainWindow::findNext()
 {
-    if (theFindDialog)
-        theFindDialog->continueSearch();
+    if (findDialog)
+        findDialog->continueSearch();
 }
 
 void MainWindow::openReplaceDialog()
 {
-    if (theReplaceDialog)
-        theReplaceDialog->showFromMainMenu();
+    if (replaceDialog)
+        replaceDialog->showFromMainMenu();
 }
 
 void MainWindow::replaceNext()
 {
-    if (theReplaceDialog)
-        theReplaceDialog->continueSearch();
+    if (replaceDialog)
+        replaceDialog->continueSearch();
 }
 
 void MainWindow::openGoToLineDialog()
@@ -554,7 +556,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    const QStringList files = droppedFiles(event);
+    const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty())
         return;
     event->acceptProposedAction();

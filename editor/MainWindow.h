@@ -3,7 +3,8 @@
 #include "compact/CompactHost.h"
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
-#include "platform/DocumentFile.h"
+#include "document/DocumentFile.h"
+#include "editing/CaretRules.h"
 #include "settings/SettingsFile.h"
 
 #include <QMainWindow>
@@ -117,6 +118,9 @@ public:
     void writeSettingsFile();
 
     // ---- Search and navigation ------------------------------------------------
+    // The find and replace dialogs, made after the window (they ask it for
+    // the editor); the window's commands and the strip's reach them here.
+    void setSearchDialogs(FindDialog *find, ReplaceDialog *replace);
     void updateSearchMenu();
     void openFindDialog();
     void findNext();
@@ -186,7 +190,7 @@ public:
     bool firstActivation = true;
     bool loading = false;
     quint16 lastKey = 0;
-    quint32 selectionDirection = 0;
+    SelectionDirection selectionDirection = SelectionDirection::None;
     qint64 jumpLine = 0;
     int debugLevel = 0;
 
@@ -253,13 +257,9 @@ private:
     QRect shownFrame;
     qint64 fileModifiedNs = 0; // modification time of the file last opened or saved
     bool checkingExternalChange = false;
+    QPointer<FindDialog> findDialog;
+    QPointer<ReplaceDialog> replaceDialog;
     // A desktop without a tray refuses the icon at every entry into the
     // compact mode; the user is told once per run.
     bool trayRefusalReported = false;
 };
-
-// The program's main window while it exists (what the other windows reach),
-// and the find and replace dialogs the start-up creates after it.
-extern QPointer<MainWindow> theMainWindow;
-extern QPointer<FindDialog> theFindDialog;
-extern QPointer<ReplaceDialog> theReplaceDialog;

@@ -1,15 +1,15 @@
 // The caret model, the status bar, key handling and the edit commands.
 #include "editor/MainWindow.h"
 
-#include "editor/AutoIndent.h"
-#include "editor/CaretRules.h"
-#include "editor/EditCommands.h"
-#include "editor/KeyRules.h"
+#include "editing/AutoIndent.h"
+#include "editing/CaretRules.h"
+#include "editing/EditCommands.h"
+#include "editing/KeyRules.h"
 #include "platform/Clipboard.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "platform/MenuItem.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -111,10 +111,10 @@ void MainWindow::editorMouseUp()
 {
     updateCaretStatus(editor);
     // A click in the text makes the next search or replacement start afresh.
-    if (theFindDialog && theFindDialog->shownFromMenu)
-        theFindDialog->setNewSearchState();
-    if (theReplaceDialog && theReplaceDialog->shownFromMenu)
-        theReplaceDialog->setNewSearchState();
+    if (findDialog && findDialog->shownFromMenu)
+        findDialog->setNewSearchState();
+    if (replaceDialog && replaceDialog->shownFromMenu)
+        replaceDialog->setNewSearchState();
 }
 
 void MainWindow::goToFileStart()

@@ -9,7 +9,7 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformError.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "settings/SettingsDialogServices.h"
@@ -28,10 +28,10 @@ void MainWindow::enterCompactMode()
     // Entering again would put the main editor's older text over the strip's.
     if (settings.compactActive || !strip)
         return;
-    if (theFindDialog && theFindDialog->isVisible())
-        theFindDialog->close();
-    if (theReplaceDialog && theReplaceDialog->isVisible())
-        theReplaceDialog->close();
+    if (findDialog && findDialog->isVisible())
+        findDialog->close();
+    if (replaceDialog && replaceDialog->isVisible())
+        replaceDialog->close();
     const qsizetype s = editor->selStart();
     if (debugLevel == 0)
         hide();
@@ -79,8 +79,8 @@ void MainWindow::leaveCompactMode()
     strip->lastKey = 0;
     const qsizetype s = strip->stripEditor->selStart();
     strip->storeGeometry();
-    if (theFindDialog && theFindDialog->isVisible())
-        theFindDialog->close();
+    if (findDialog && findDialog->isVisible())
+        findDialog->close();
     strip->hide();
     if (auto *app = Application::instance(); app && app->isMinimized())
         app->restore();
@@ -135,12 +135,12 @@ SettingsDialogServices MainWindow::settingsDialogServices()
 
 void MainWindow::showFindDialog()
 {
-    if (theFindDialog)
-        theFindDialog->showDialog();
+    if (findDialog)
+        findDialog->showDialog();
 }
 
 void MainWindow::findNextFromStrip()
 {
-    if (theFindDialog)
-        theFindDialog->continueSearch();
+    if (findDialog)
+        findDialog->continueSearch();
 }

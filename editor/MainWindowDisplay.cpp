@@ -6,7 +6,7 @@
 #include "editor/DisplayRules.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "settings/SettingsDialog.h"
 #include "settings/Settings.h"
 

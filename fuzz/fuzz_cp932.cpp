@@ -2,7 +2,7 @@
 // an edited text encodes to bytes that decode to the same text, or the
 // encoder reports the loss.
 #include "FuzzBytes.h"
-#include "platform/CodePage.h"
+#include "document/CodePage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // encodings reads back (detection included) as the same text, or the save
 // reports the loss first.
 #include "FuzzBytes.h"
-#include "platform/DocumentFile.h"
+#include "document/DocumentFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -8,7 +8,7 @@
 #include "editor/DisplayRules.h"
 #include "platform/Fonts.h"
 #include "platform/PlatformError.h"
-#include "platform/ProfileFile.h"
+#include "settings/ProfileFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/Settings.h"
 

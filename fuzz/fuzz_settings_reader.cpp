@@ -3,7 +3,7 @@
 // reads back as written while every other key keeps its value.
 #include "FuzzBytes.h"
 #include "FuzzFile.h"
-#include "platform/ProfileFile.h"
+#include "settings/ProfileFile.h"
 #include "platform/PlatformError.h"
 
 #include <QStringList>

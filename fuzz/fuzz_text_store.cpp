@@ -1,7 +1,7 @@
 // The text store against a plain string: after each replace, the text is the
 // string and every table is that of a store freshly loaded with it.
 #include "FuzzBytes.h"
-#include "platform/textedit/TextStore.h"
+#include "document/TextStore.h"
 
 namespace {
 

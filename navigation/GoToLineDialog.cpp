@@ -1,10 +1,11 @@
 #include "navigation/GoToLineDialog.h"
 
+#include "editing/Blanks.h"
 #include "navigation/DialogFont.h"
 #include "navigation/NavigationHost.h"
 #include "navigation/NavigationRules.h"
 #include "platform/MessageBox.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 
 #include <QKeyEvent>
 #include <QLabel>

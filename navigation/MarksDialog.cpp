@@ -4,7 +4,7 @@
 #include "navigation/NavigationHost.h"
 #include "navigation/NavigationRules.h"
 #include "platform/MessageBox.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "settings/Settings.h"
 
 #include <QListWidget>

@@ -1,5 +1,6 @@
 #include "navigation/NavigationRules.h"
 
+#include "editing/Blanks.h"
 #include "platform/PlatformError.h"
 
 #include <limits>
@@ -25,17 +26,6 @@ bool hasMark(const QStringList &marks, const QString &entry)
         if (m.compare(entry, Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from].unicode() <= 0x20)
-        ++from;
-    while (to > from && text[to - 1].unicode() <= 0x20)
-        --to;
-    return text.mid(from, to - from);
 }
 
 namespace {

@@ -15,8 +15,6 @@ bool hasMark(const QStringList &marks, const QString &entry);
 // PlatformError when that is not a number.
 qint64 markLineNumber(const QString &entry);
 
-// The text without blanks and control characters at either end.
-QString trimBlanks(const QString &text);
 // The go-to-line field read as a line number (a whole number from 0 to
 // 2,147,483,647, leading zeros allowed). Throws PlatformError otherwise.
 qint32 lineNumberOf(const QString &text);

@@ -21,15 +21,12 @@ public:
         icons.insert(id, {tray, std::move(callback)});
         QObject::connect(tray, &QSystemTrayIcon::activated, tray,
                          [this, id](QSystemTrayIcon::ActivationReason reason) {
-                             const QList<quint32> messages = notifyMessagesFor(reason);
-                             for (quint32 message : messages) {
-                                 // A handler may delete the icon between the two messages.
-                                 const auto it = icons.constFind(id);
-                                 if (it == icons.constEnd() || !it->callback)
-                                     return;
-                                 const Callback callback = it->callback;
-                                 callback(id, message);
-                             }
+                             const auto it = icons.constFind(id);
+                             if (it == icons.constEnd() || !it->callback)
+                                 return;
+                             // A copy: the handler may remove the icon.
+                             const Callback callback = it->callback;
+                             callback(id, reason);
                          });
         tray->show();
         return true;
@@ -99,17 +96,4 @@ NotifyShellService &notifyShell()
 void setNotifyShell(NotifyShellService *service)
 {
     installed = service;
-}
-
-QList<quint32> notifyMessagesFor(QSystemTrayIcon::ActivationReason reason)
-{
-    using namespace NotifyMessage;
-    switch (reason) {
-    case QSystemTrayIcon::Trigger: return {LButtonDown, LButtonUp};
-    case QSystemTrayIcon::DoubleClick: return {LButtonDblClk, LButtonUp};
-    case QSystemTrayIcon::Context: return {RButtonDown, RButtonUp};
-    case QSystemTrayIcon::MiddleClick: return {MButtonDown, MButtonUp};
-    case QSystemTrayIcon::Unknown: break;
-    }
-    return {};
 }

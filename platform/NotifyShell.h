@@ -1,33 +1,20 @@
 #pragma once
 
 #include <QIcon>
-#include <QList>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <functional>
 
 class QObject;
 
-// Mouse messages of a notification-area icon, as the system's tray sends them.
-namespace NotifyMessage {
-constexpr quint32 MouseMove = 0x200;
-constexpr quint32 LButtonDown = 0x201;
-constexpr quint32 LButtonUp = 0x202;
-constexpr quint32 LButtonDblClk = 0x203;
-constexpr quint32 RButtonDown = 0x204;
-constexpr quint32 RButtonUp = 0x205;
-constexpr quint32 RButtonDblClk = 0x206;
-constexpr quint32 MButtonDown = 0x207;
-constexpr quint32 MButtonUp = 0x208;
-} // namespace NotifyMessage
-
 // Icons in the desktop's notification area (add, modify, delete), each known
-// by an id, and their mouse messages delivered to a callback as (id, message).
+// by an id, and the user's clicks on them delivered to a callback as (id,
+// Qt's activation reason).
 // The program uses notifyShell(); tests install a fake with setNotifyShell().
 class NotifyShellService
 {
 public:
-    using Callback = std::function<void(quint32 id, quint32 message)>;
+    using Callback = std::function<void(quint32 id, QSystemTrayIcon::ActivationReason reason)>;
     virtual ~NotifyShellService() = default;
 
     // Puts the icon into the area; false when the desktop has no tray or
@@ -46,10 +33,3 @@ public:
 // The process-wide service. Passing nullptr restores the Qt implementation.
 NotifyShellService &notifyShell();
 void setNotifyShell(NotifyShellService *service);
-
-// The messages a Windows tray sends for what Qt reports, in their order:
-// Trigger (left press) → LButtonDown, LButtonUp; DoubleClick (the second
-// left press) → LButtonDblClk, LButtonUp; Context (right press) →
-// RButtonDown, RButtonUp; MiddleClick → MButtonDown, MButtonUp. Qt reports
-// no moves, so MouseMove is never delivered; nothing for anything else.
-QList<quint32> notifyMessagesFor(QSystemTrayIcon::ActivationReason reason);

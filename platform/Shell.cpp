@@ -1,19 +1,14 @@
 #include "platform/Shell.h"
 
-#include "platform/FileSystem.h"
-
 #include "platform/Application.h"
 #include "platform/HelpWindow.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
-#include <QUrl>
 
 namespace {
 
@@ -97,24 +92,4 @@ QString findHelpFile(const QString &helpFile)
             return QDir::cleanPath(candidate.absoluteFilePath());
     }
     return {};
-}
-
-QStringList droppedFiles(const QMimeData *data)
-{
-    QStringList paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl &url : urls) {
-        // The name's bytes as the URL carries them: toLocalFile() would turn
-        // a name that is not UTF-8 into another one.
-        if (url.isLocalFile())
-            paths.append(decodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
-    }
-    return paths;
-}
-
-QStringList droppedFiles(const QDropEvent *event)
-{
-    return event ? droppedFiles(event->mimeData()) : QStringList();
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QDropEvent;
-class QMimeData;
 class QWidget;
 
 // What the program asks of the desktop shell: starting itself again and
@@ -30,8 +28,3 @@ void setShell(ShellService *service);
 // bare name beside the program, then in the installed data directory.
 // Empty when there is none.
 QString findHelpFile(const QString &helpFile);
-
-// The local paths of the files in a drop, in their order, each whole;
-// anything that is not a local file is left out.
-QStringList droppedFiles(const QMimeData *data);
-QStringList droppedFiles(const QDropEvent *event);

@@ -1,6 +1,6 @@
 #include "search/EditorSearch.h"
 
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/TextEditSearchLines.h"
 #include "search/SearchEngine.h"
 #include "search/SearchHost.h"

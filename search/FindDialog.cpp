@@ -1,7 +1,7 @@
 #include "search/FindDialog.h"
 
 #include "platform/MessageBox.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/EditorSearch.h"
 #include "search/RadioButtonGroup.h"
 #include "search/SearchHost.h"

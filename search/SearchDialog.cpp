@@ -2,7 +2,7 @@
 
 #include "navigation/DialogFont.h"
 #include "platform/Clipboard.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/EditorSearch.h"
 #include "search/RadioButtonGroup.h"
 #include "search/SearchHost.h"

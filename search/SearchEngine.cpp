@@ -1,6 +1,6 @@
 #include "search/SearchEngine.h"
 
-#include "platform/CodePage.h"
+#include "document/CodePage.h"
 
 #include <QVarLengthArray>
 

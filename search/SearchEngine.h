@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/textedit/ReplacedPieces.h"
+#include "document/ReplacedPieces.h"
 #include "search/SearchLines.h"
 #include "search/SearchOptions.h"
 

@@ -12,7 +12,7 @@ public:
     // The window that owns the dialogs.
     virtual QWidget *mainWindow() = 0;
     // editor, and the compact window's stripEditor (which holds the document
-    // while programSettings.compactActive is set).
+    // while the compact mode is on).
     virtual TextEdit *mainEditor() = 0;
     virtual TextEdit *compactEditor() = 0;
     // lastKey := 0, so that the next selection counts as no keyboard selection.

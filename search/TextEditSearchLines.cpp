@@ -1,6 +1,6 @@
 #include "search/TextEditSearchLines.h"
 
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 
 qint64 TextEditSearchLines::lineCount() const
 {

@@ -2,8 +2,6 @@
 
 #include <array>
 
-Settings programSettings;
-
 namespace {
 
 struct ColorRow

@@ -124,8 +124,3 @@ private:
             member = value;
     }
 };
-
-// The program's one instance: constructed before any window, destroyed
-// after the last. Code that can take a Settings& should, so that tests
-// use their own.
-extern Settings programSettings;

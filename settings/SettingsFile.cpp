@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/FileSystem.h"
-#include "platform/ProfileFile.h"
+#include "document/FileSystem.h"
+#include "settings/ProfileFile.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
-#include "platform/DocumentFile.h"
+#include "document/DocumentFile.h"
 #include "platform/MenuItem.h"
-#include "platform/ProfileFile.h"
+#include "settings/ProfileFile.h"
 #include "platform/SingleInstance.h"
 #include "settings/Settings.h"
 #include "support/MainWindowSetupForTests.h"

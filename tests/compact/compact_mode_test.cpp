@@ -10,7 +10,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuRouter.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "settings/SettingsDialog.h"
@@ -73,8 +73,7 @@ protected:
         window = std::make_unique<MainWindow>(config, s);
         exc = std::make_unique<ReplaceDialog>(*window, config, window.get());
         find = std::make_unique<FindDialog>(*window, config, window.get());
-        theReplaceDialog = exc.get();
-        theFindDialog = find.get();
+        window->setSearchDialogs(find.get(), exc.get());
     }
 
     // A release as the control reports it after a press of the same key.
@@ -253,7 +252,7 @@ TEST_F(CompactModeTest, MinimiseHidesTheStripAndTheIconBringsItBack)
     strip()->updateTrayMenu();
     EXPECT_TRUE(strip()->trayRestoreItem->isEnabled());
     // A left press on the icon shows the strip again.
-    tray.send(strip()->trayIcon->iconId(), NotifyMessage::LButtonDown);
+    tray.activate(strip()->trayIcon->iconId(), QSystemTrayIcon::Trigger);
     EXPECT_TRUE(strip()->isVisible());
     // Leaving from the icon's menu while hidden works as from the strip.
     strip()->hideToTray();
@@ -712,7 +711,7 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     EXPECT_TRUE(strip()->minimizeItem->isEnabled());
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_W)));
     EXPECT_FALSE(strip()->isVisible());
-    tray.send(strip()->trayIcon->iconId(), NotifyMessage::LButtonDown);
+    tray.activate(strip()->trayIcon->iconId(), QSystemTrayIcon::Trigger);
     EXPECT_TRUE(strip()->isVisible());
     strip()->leaveMode();
     EXPECT_TRUE(tray.icons.isEmpty());

@@ -118,17 +118,17 @@ TEST(StripHitTest, TopAndBottomMoveCornersAndSidesSizeTheWidth)
 {
     const struct
     {
-        int usual, remapped;
+        FrameHit usual, remapped;
     } table[] = {
-        {hit::Top, hit::Caption},         {hit::Bottom, hit::Caption},
-        {hit::TopLeft, hit::Left},        {hit::BottomLeft, hit::Left},
-        {hit::TopRight, hit::Right},      {hit::BottomRight, hit::Right},
-        {hit::Left, hit::Left},           {hit::Right, hit::Right},
-        {hit::Client, hit::Client},       {hit::Caption, hit::Caption},
-        {0, 0},
+        {FrameHit::Top, FrameHit::Caption},         {FrameHit::Bottom, FrameHit::Caption},
+        {FrameHit::TopLeft, FrameHit::Left},        {FrameHit::BottomLeft, FrameHit::Left},
+        {FrameHit::TopRight, FrameHit::Right},      {FrameHit::BottomRight, FrameHit::Right},
+        {FrameHit::Left, FrameHit::Left},           {FrameHit::Right, FrameHit::Right},
+        {FrameHit::Client, FrameHit::Client},       {FrameHit::Caption, FrameHit::Caption},
+        {FrameHit::Nowhere, FrameHit::Nowhere},
     };
     for (const auto &row : table)
-        EXPECT_EQ(stripHitTest(row.usual), row.remapped) << row.usual;
+        EXPECT_EQ(stripHitTest(row.usual), row.remapped) << int(row.usual);
 }
 
 TEST(StripHitTest, UsualAnswerFromThePointersPlace)
@@ -137,14 +137,14 @@ TEST(StripHitTest, UsualAnswerFromThePointersPlace)
     const struct
     {
         QPoint pos;
-        int usual;
+        FrameHit usual;
     } table[] = {
-        {{200, 0}, hit::Top},          {{200, 59}, hit::Bottom},
-        {{0, 30}, hit::Left},          {{399, 30}, hit::Right},
-        {{200, 30}, hit::Client},      {{5, 0}, hit::TopLeft},
-        {{395, 59}, hit::BottomRight}, {{0, 2}, hit::TopLeft},
-        {{399, 50}, hit::BottomRight}, {{2, 59}, hit::BottomLeft},
-        {{390, 1}, hit::TopRight},     {{-1, 5}, 0},
+        {{200, 0}, FrameHit::Top},          {{200, 59}, FrameHit::Bottom},
+        {{0, 30}, FrameHit::Left},          {{399, 30}, FrameHit::Right},
+        {{200, 30}, FrameHit::Client},      {{5, 0}, FrameHit::TopLeft},
+        {{395, 59}, FrameHit::BottomRight}, {{0, 2}, FrameHit::TopLeft},
+        {{399, 50}, FrameHit::BottomRight}, {{2, 59}, FrameHit::BottomLeft},
+        {{390, 1}, FrameHit::TopRight},     {{-1, 5}, FrameHit::Nowhere},
     };
     for (const auto &row : table)
         EXPECT_EQ(usualHitTest(row.pos, size, 3, 16), row.usual) << row.pos.x() << "," << row.pos.y();

@@ -1,7 +1,7 @@
 #include "compact/TrayIcon.h"
 
 #include "support/FakeNotifyShell.h"
-#include "platform/CodePage.h"
+#include "document/CodePage.h"
 #include "platform/NotifyShell.h"
 #include "platform/PlatformError.h"
 #include "platform/PopupMenu.h"
@@ -96,12 +96,9 @@ TEST_F(TrayIconTest, ShownIconCarriesItsRecordAndTip)
     EXPECT_EQ(shell.icons.firstKey(), icon->iconId());
     EXPECT_EQ(shell.icons.first().tip, QStringLiteral("ひそりエディタ"));
     EXPECT_EQ(shell.calls.last().op, FakeNotifyShell::Op::Modify);
-    const TrayIconRecord &d = icon->notifyData();
-    EXPECT_EQ(d.recordSize, 88u);
-    EXPECT_EQ(d.callbackMessage, 0x4C8u);
-    EXPECT_EQ(d.flags, 7u);
     icon->setTipHelp(QString());
-    EXPECT_EQ(icon->notifyData().flags, 3u);
+    EXPECT_EQ(shell.icons.first().tip, QString());
+    EXPECT_TRUE(shell.calls.last().hasIcon);
 }
 
 TEST_F(TrayIconTest, NoIconRemovesAShownIcon)
@@ -145,45 +142,40 @@ TEST_F(TrayIconTest, AnimateRateHasAFloorOf100)
     EXPECT_EQ(icon.animateRate(), 250);
 }
 
-// What each mouse message raises, with no menus set.
-TEST_F(TrayIconTest, MouseMessagesRaiseTheirEvents)
+// What each click raises, with no menus set: a press and a release of its
+// button; a double click's second press raises the double click instead.
+TEST_F(TrayIconTest, ClicksRaiseTheirEvents)
 {
     auto icon = shownIcon();
     QStringList log;
-    auto button = [](TrayIcon::Button b) {
-        return b == TrayIcon::Button::Left ? "L" : b == TrayIcon::Button::Right ? "R" : "M";
+    auto button = [](Qt::MouseButton b) {
+        return b == Qt::LeftButton ? "L" : b == Qt::RightButton ? "R" : b == Qt::MiddleButton ? "M" : "?";
     };
-    icon->onMouseDown = [&](TrayIcon *, TrayIcon::Button b, unsigned shift, int, int) {
-        log << QStringLiteral("down%1:%2").arg(QLatin1String(button(b))).arg(shift);
-    };
-    icon->onMouseUp = [&](TrayIcon *, TrayIcon::Button b, unsigned shift, int, int) {
-        log << QStringLiteral("up%1:%2").arg(QLatin1String(button(b))).arg(shift);
-    };
-    icon->onMouseMove = [&](TrayIcon *, unsigned shift, int, int) { log << QStringLiteral("move:%1").arg(shift); };
+    icon->onMouseDown = [&](TrayIcon *, Qt::MouseButton b, QPoint) { log << QStringLiteral("down%1").arg(QLatin1String(button(b))); };
+    icon->onMouseUp = [&](TrayIcon *, Qt::MouseButton b, QPoint) { log << QStringLiteral("up%1").arg(QLatin1String(button(b))); };
     icon->onDoubleClick = [&](TrayIcon *) { log << QStringLiteral("dbl"); };
     const quint32 id = icon->iconId();
-    using namespace NotifyMessage;
     const struct
     {
-        quint32 message;
+        QSystemTrayIcon::ActivationReason reason;
         QString raised;
     } table[] = {
-        {MouseMove, QStringLiteral("move:0")},    {LButtonDown, QStringLiteral("downL:8")},
-        {LButtonUp, QStringLiteral("upL:8")},     {LButtonDblClk, QStringLiteral("dbl")},
-        {RButtonDown, QStringLiteral("downR:16")}, {RButtonUp, QStringLiteral("upR:16")},
-        {RButtonDblClk, QString()},               {MButtonDown, QStringLiteral("downM:32")},
-        {MButtonUp, QStringLiteral("upM:32")},    {0x209, QString()},
+        {QSystemTrayIcon::Trigger, QStringLiteral("downL,upL")},
+        {QSystemTrayIcon::DoubleClick, QStringLiteral("dbl,upL")},
+        {QSystemTrayIcon::Context, QStringLiteral("downR,upR")},
+        {QSystemTrayIcon::MiddleClick, QStringLiteral("downM,upM")},
+        {QSystemTrayIcon::Unknown, QString()},
     };
     for (const auto &row : table) {
         log.clear();
-        ASSERT_TRUE(shell.send(id, row.message));
-        EXPECT_EQ(log.join(QLatin1Char(',')), row.raised) << Qt::hex << row.message;
+        ASSERT_TRUE(shell.activate(id, row.reason));
+        EXPECT_EQ(log.join(QLatin1Char(',')), row.raised) << int(row.reason);
     }
     // A disabled icon ignores everything.
     icon->setEnabled(false);
     log.clear();
     for (const auto &row : table)
-        shell.send(id, row.message);
+        shell.activate(id, row.reason);
     EXPECT_TRUE(log.isEmpty());
 }
 
@@ -195,13 +187,13 @@ TEST_F(TrayIconTest, PressWithAMenuOpensItInsteadOfMouseDown)
     int opened = 0, downs = 0;
     menu.setOnOpen([&](QObject *) { ++opened; });
     icon->setRightButtonMenu(&menu);
-    icon->onMouseDown = [&](TrayIcon *, TrayIcon::Button, unsigned, int, int) { ++downs; };
-    shell.send(icon->iconId(), NotifyMessage::RButtonDown);
+    icon->onMouseDown = [&](TrayIcon *, Qt::MouseButton, QPoint) { ++downs; };
+    shell.activate(icon->iconId(), QSystemTrayIcon::Context);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(downs, 0);
     menu.menu()->hide();
     icon->setAutoPopup(false);
-    shell.send(icon->iconId(), NotifyMessage::RButtonDown);
+    shell.activate(icon->iconId(), QSystemTrayIcon::Context);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(downs, 1);
 }
@@ -215,7 +207,7 @@ TEST_F(TrayIconTest, RemovedMenuIsForgotten)
     EXPECT_EQ(icon.leftButtonMenu(), nullptr);
 }
 
-class SingleClickThreadTest : public TrayIconTest
+class SingleClickTest : public TrayIconTest
 {
 protected:
     int savedInterval = 0;
@@ -227,7 +219,7 @@ protected:
     void TearDown() override { QGuiApplication::styleHints()->setMouseDoubleClickInterval(savedInterval); }
 };
 
-TEST_F(SingleClickThreadTest, SingleClickRaisesOnClickOnceAfterTheDoubleClickTime)
+TEST_F(SingleClickTest, SingleClickRaisesOnClickOnceAfterTheDoubleClickTime)
 {
     auto icon = shownIcon();
     int clicks = 0;
@@ -245,7 +237,7 @@ TEST_F(SingleClickThreadTest, SingleClickRaisesOnClickOnceAfterTheDoubleClickTim
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(SingleClickThreadTest, DoubleClickRaisesNoOnClick)
+TEST_F(SingleClickTest, DoubleClickRaisesNoOnClick)
 {
     auto icon = shownIcon();
     int clicks = 0, doubles = 0;
@@ -259,7 +251,7 @@ TEST_F(SingleClickThreadTest, DoubleClickRaisesNoOnClick)
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(SingleClickThreadTest, SwitchingOffDropsAPendingClick)
+TEST_F(SingleClickTest, SwitchingOffDropsAPendingClick)
 {
     auto icon = shownIcon();
     int clicks = 0;
@@ -273,7 +265,7 @@ TEST_F(SingleClickThreadTest, SwitchingOffDropsAPendingClick)
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(SingleClickThreadTest, AnIconGoneBeforeTheWorkerEndsRaisesNothing)
+TEST_F(SingleClickTest, AnIconGoneBeforeTheDoubleClickTimeRaisesNothing)
 {
     auto icon = shownIcon();
     int clicks = 0;

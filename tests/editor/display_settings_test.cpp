@@ -9,7 +9,7 @@
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/MenuItem.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>

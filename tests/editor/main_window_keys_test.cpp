@@ -4,7 +4,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/MenuItem.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/FindDialog.h"
 #include "settings/Settings.h"
 #include "support/MainWindowSetupForTests.h"
@@ -133,7 +133,7 @@ TEST_F(MainWindowKeysTest, ASearchAndTheStatusAgreeOnColumnsOutsideTheBmp)
 {
     open(QStringLiteral("𠮷野家の牛丼\r\n𠮷𠮷牛").toUtf8());
     FindDialog find(*window, config, window.get());
-    theFindDialog = &find;
+    window->setSearchDialogs(&find, nullptr);
     find.showFromMainMenu();
     find.findTextBox->lineEdit()->clear();
     find.findTextBox->lineEdit()->insert(QStringLiteral("牛")); // as the input method commits it
@@ -145,7 +145,6 @@ TEST_F(MainWindowKeysTest, ASearchAndTheStatusAgreeOnColumnsOutsideTheBmp)
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("2行目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("3文字目"));
     find.hide();
-    theFindDialog = nullptr;
 }
 
 TEST_F(MainWindowKeysTest, APasteThatDoesNotFitIsRefusedWholeAndLeavesTheDocumentClean)

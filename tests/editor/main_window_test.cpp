@@ -6,12 +6,12 @@
 #include "support/ScriptedMessageBox.h"
 #include "dialogs/DebugWindow.h"
 #include "platform/Colors.h"
-#include "platform/FileSystem.h"
+#include "document/FileSystem.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuRouter.h"
 #include "platform/PlatformError.h"
-#include "platform/ProfileFile.h"
-#include "platform/textedit/TextEdit.h"
+#include "settings/ProfileFile.h"
+#include "textview/TextEdit.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "navigation/NavigationHost.h"
 #include "navigation/NavigationRules.h"
 #include "platform/PlatformError.h"
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "settings/Settings.h"
 
 #include <QApplication>

@@ -41,19 +41,19 @@ TEST(OnTheDesktop, TheWorkAreaLeavesOutThePanel)
     EXPECT_EQ(workArea().bottom(), 770);
 }
 
-TEST(OnTheDesktop, ATrayIconReportsClicksAsTheSystemsMouseMessages)
+TEST(OnTheDesktop, ATrayIconReportsEachClickAsItsActivationReason)
 {
     if (!onTheDesktop())
         GTEST_SKIP() << "needs the desktop session";
-    using namespace NotifyMessage;
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-    QList<quint32> got;
+    using Reasons = QList<QSystemTrayIcon::ActivationReason>;
+    Reasons got;
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::red);
     ASSERT_TRUE(notifyShell().add(7, QIcon(pixmap), QStringLiteral("ひそりエディタ"),
-                                  [&](quint32 id, quint32 message) {
+                                  [&](quint32 id, QSystemTrayIcon::ActivationReason reason) {
                                       EXPECT_EQ(id, 7u);
-                                      got.append(message);
+                                      got.append(reason);
                                   }));
     EXPECT_FALSE(notifyShell().add(7, QIcon(pixmap), QString(), {}));
     auto *tray = QCoreApplication::instance()->findChild<QSystemTrayIcon *>(QStringLiteral("NotifyIcon7"));
@@ -68,18 +68,18 @@ TEST(OnTheDesktop, ATrayIconReportsClicksAsTheSystemsMouseMessages)
     {
         int button;
         int repeat;
-        QList<quint32> messages;
+        Reasons reasons;
     } cases[] = {
-        {1, 1, {LButtonDown, LButtonUp}},
-        {3, 1, {RButtonDown, RButtonUp}},
-        {2, 1, {MButtonDown, MButtonUp}},
-        {1, 2, {LButtonDown, LButtonUp, LButtonDblClk, LButtonUp}},
+        {1, 1, {QSystemTrayIcon::Trigger}},
+        {3, 1, {QSystemTrayIcon::Context}},
+        {2, 1, {QSystemTrayIcon::MiddleClick}},
+        {1, 2, {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}},
     };
     for (const auto &c : cases) {
         got.clear();
         clickAt(place, c.button, c.repeat);
-        (void)QTest::qWaitFor([&] { return got.size() >= c.messages.size(); }, 5000);
-        EXPECT_EQ(got, c.messages) << "button " << c.button << " x" << c.repeat;
+        (void)QTest::qWaitFor([&] { return got.size() >= c.reasons.size(); }, 5000);
+        EXPECT_EQ(got, c.reasons) << "button " << c.button << " x" << c.repeat;
     }
 
     pixmap.fill(Qt::green);

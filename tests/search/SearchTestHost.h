@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/textedit/TextEdit.h"
+#include "textview/TextEdit.h"
 #include "search/SearchHost.h"
 #include "settings/Settings.h"
 

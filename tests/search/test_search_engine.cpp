@@ -1,5 +1,5 @@
-#include "platform/CodePage.h"
-#include "platform/textedit/TextEdit.h"
+#include "document/CodePage.h"
+#include "textview/TextEdit.h"
 #include "search/PlainTextLines.h"
 #include "search/TextEditSearchLines.h"
 #include "search/SearchEngine.h"

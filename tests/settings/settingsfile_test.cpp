@@ -1,6 +1,6 @@
-#include "platform/CodePage.h"
+#include "document/CodePage.h"
 #include "platform/PlatformError.h"
-#include "platform/ProfileFile.h"
+#include "settings/ProfileFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/Settings.h"
 

@@ -11,24 +11,14 @@ FakeNotifyShell::~FakeNotifyShell()
     setNotifyShell(previous == this ? nullptr : previous);
 }
 
-bool FakeNotifyShell::send(quint32 id, quint32 message)
+bool FakeNotifyShell::activate(quint32 id, QSystemTrayIcon::ActivationReason reason)
 {
     const auto it = icons.constFind(id);
     if (it == icons.constEnd())
         return false;
     const Callback callback = it->callback; // the callback may remove the icon
     if (callback)
-        callback(id, message);
-    return true;
-}
-
-bool FakeNotifyShell::activate(quint32 id, QSystemTrayIcon::ActivationReason reason)
-{
-    const QList<quint32> messages = notifyMessagesFor(reason);
-    for (quint32 message : messages) {
-        if (!send(id, message))
-            return false;
-    }
+        callback(id, reason);
     return true;
 }
 

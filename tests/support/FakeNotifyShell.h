@@ -8,7 +8,7 @@
 
 // A notification area for tests (installed as notifyShell() while it lives):
 // records every add, modify and delete, keeps the icons that are in, and
-// delivers mouse messages to their callbacks on request.
+// delivers clicks to their callbacks on request.
 class FakeNotifyShell : public NotifyShellService
 {
 public:
@@ -41,9 +41,7 @@ public:
     void startTray();
     int waitingForTray() const;
 
-    // Delivers one message to the icon's callback; false when the id is not in.
-    bool send(quint32 id, quint32 message);
-    // Delivers the messages Qt's activation would bring (notifyMessagesFor).
+    // Delivers one click to the icon's callback; false when the id is not in.
     bool activate(quint32 id, QSystemTrayIcon::ActivationReason reason);
 
     bool add(quint32 id, const QIcon &icon, const QString &tip, Callback callback) override;

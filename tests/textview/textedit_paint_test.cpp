@@ -1,0 +1,297 @@
+// What the control paints: the formatting rectangle bounds the lines shown.
+#include "textview/TextEdit.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QRgb White = 0xFFFFFFFF;
+
+// Whether any pixel of rows [from, to) differs from the background.
+bool inkIn(const QImage &image, int from, int to)
+{
+    for (int row = std::max(0, from); row < std::min(to, image.height()); ++row)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, row) != White)
+                return true;
+    return false;
+}
+
+QImage renderViewport(TextEdit &edit)
+{
+    QWidget *vp = edit.viewport();
+    QImage image(vp->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    vp->render(&image);
+    return image;
+}
+
+// Three lines of tall letters (and descenders) that fill their cells.
+const QString ThreeLines = QStringLiteral("gjpqy|ÉdlkhT\r\ngjpqy|ÉdlkhT\r\ngjpqy|ÉdlkhT");
+
+struct Painted
+{
+    TextEdit edit;
+    int lineH = 0;
+    explicit Painted(int clientHeight)
+    {
+        QFont f(QStringLiteral("IPAGothic"));
+        f.setPixelSize(12);
+        edit.setFont(f);
+        edit.setScrollBars(ScrollBars::None);
+        edit.setBackgroundColor(Qt::white);
+        edit.setTextColor(Qt::black);
+        edit.resize(300, clientHeight);
+        edit.setText(ThreeLines);
+        edit.show();
+        lineH = edit.lineHeight();
+    }
+};
+
+TEST(TextEditPaint, LinesThatDoNotFitTheRectangleAreNotShown)
+{
+    struct Case
+    {
+        const char *name;
+        int bottomExtra; // rectangle bottom = lines * lineH + bottomExtra
+        int lines;       // whole lines inside the rectangle
+    };
+    // As the strip sets it: one line and a little, the next line starting
+    // inside the rectangle without fitting.
+    for (const Case &c : {Case{"one line and a bit", 1, 1}, Case{"two lines and a bit", 3, 2},
+                          Case{"exactly one line", 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        Painted w(80);
+        const int bottom = c.lines * w.lineH + c.bottomExtra;
+        ASSERT_LT(bottom, w.edit.clientHeight());
+        w.edit.setRect(3, 0, 300, bottom);
+        const QImage image = renderViewport(w.edit);
+        for (int line = 0; line < c.lines; ++line)
+            EXPECT_TRUE(inkIn(image, line * w.lineH, (line + 1) * w.lineH)) << "line " << line;
+        EXPECT_FALSE(inkIn(image, c.lines * w.lineH, image.height()));
+    }
+}
+
+TEST(TextEditPaint, SelectionAndCaretOfAHiddenLineStayHidden)
+{
+    Painted w(80);
+    w.edit.setRect(3, 0, 300, w.lineH + 1);
+    w.edit.setFocus();
+    // From the second line back into the first: the caret stays in view.
+    w.edit.select(17, 2);
+    w.edit.scrollCaret();
+    ASSERT_EQ(w.edit.firstVisibleLine(), 0);
+    const QImage image = renderViewport(w.edit);
+    EXPECT_FALSE(inkIn(image, w.lineH, image.height()));
+    const QRgb active = w.edit.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb inactive = w.edit.palette().color(QPalette::Inactive, QPalette::Highlight).rgb();
+    bool highlighted = false;
+    for (int x = 0; x < image.width() && !highlighted; ++x)
+        highlighted = image.pixel(x, w.lineH / 2) == active || image.pixel(x, w.lineH / 2) == inactive;
+    EXPECT_TRUE(highlighted) << "the selection shows on the first line";
+}
+
+TEST(TextEditPaint, TheClientEdgeCutsTheLastLineInPart)
+{
+    // The rectangle follows the client, which ends inside the second line.
+    Painted w(0);
+    w.edit.resize(300, w.lineH * 2);
+    const int cut = w.edit.clientHeight();
+    ASSERT_GT(cut, w.lineH);
+    ASSERT_LT(cut, w.lineH * 2);
+    const QImage image = renderViewport(w.edit);
+    EXPECT_TRUE(inkIn(image, w.lineH, image.height()));
+}
+
+// The region the viewport is asked to paint.
+class PaintSpy : public QObject
+{
+public:
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+QRegion paintedAfter(TextEdit &edit, const std::function<void()> &change)
+{
+    PaintSpy spy;
+    QApplication::processEvents();
+    edit.viewport()->installEventFilter(&spy);
+    change();
+    QApplication::processEvents();
+    edit.viewport()->removeEventFilter(&spy);
+    return spy.painted;
+}
+
+TEST(TextEditPaint, ASelectionChangeRepaintsTheLinesItTouches)
+{
+    Painted w(200);
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i, 2, 10, QLatin1Char('0'));
+    w.edit.setText(text);
+    const int lineH = w.lineH;
+    auto rowBand = [&](int row) { return QRect(0, row * lineH, w.edit.viewport()->width(), lineH); };
+    const qsizetype line3 = w.edit.lineIndex(3), line5 = w.edit.lineIndex(5);
+
+    // Onto line 3: line 0 (the caret before) and line 3 are repainted.
+    QRegion r = paintedAfter(w.edit, [&] { w.edit.select(line3, line3 + 4); });
+    EXPECT_TRUE(r.contains(rowBand(0)));
+    EXPECT_TRUE(r.contains(rowBand(3)));
+    // From line 3 to line 5: the old highlight is taken away, the new shown.
+    r = paintedAfter(w.edit, [&] { w.edit.select(line5, line5 + 4); });
+    EXPECT_TRUE(r.contains(rowBand(3)));
+    EXPECT_TRUE(r.contains(rowBand(5)));
+    // From line 5 to far below the view: line 5 loses its highlight.
+    const qsizetype far = w.edit.lineIndex(90);
+    r = paintedAfter(w.edit, [&] { w.edit.select(far, far + 4); });
+    EXPECT_TRUE(r.contains(rowBand(5)));
+    // Far below to farther below: nothing in view changes.
+    r = paintedAfter(w.edit, [&] { w.edit.select(far + 10, far + 12); });
+    EXPECT_TRUE(r.isEmpty());
+    // Scrolling to it paints the view; scrolling again changes nothing.
+    r = paintedAfter(w.edit, [&] { w.edit.scrollCaret(); });
+    EXPECT_FALSE(r.isEmpty());
+    EXPECT_GT(w.edit.firstVisibleLine(), 70);
+    r = paintedAfter(w.edit, [&] { w.edit.scrollCaret(); });
+    EXPECT_TRUE(r.isEmpty());
+    // The picture matches: exactly one line shows the highlight.
+    const QImage image = renderViewport(w.edit);
+    const QRgb inactive = w.edit.palette().color(QPalette::Inactive, QPalette::Highlight).rgb();
+    const QRgb active = w.edit.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int highlightedRows = 0;
+    for (int row = 0; (row + 1) * lineH <= image.height(); ++row) {
+        bool lit = false;
+        for (int x = 0; x < image.width() && !lit; ++x) {
+            const QRgb c = image.pixel(x, row * lineH + lineH / 2);
+            lit = c == inactive || c == active;
+        }
+        highlightedRows += lit ? 1 : 0;
+    }
+    EXPECT_EQ(highlightedRows, 1);
+}
+
+// A row far longer than the window: mixed widths, tabs, a surrogate pair
+// and an escape before the part in view, so the columns passed over sum up
+// as the layout sums them.
+QString longRow(int repeats)
+{
+    QString unit = QStringLiteral("abcあいう\tｶﾀｶﾅ漢字 ");
+    unit += QChar(0xD83D);
+    unit += QChar(0xDE00);
+    unit += QChar(0xDC81);
+    QString row;
+    for (int i = 0; i < repeats; ++i)
+        row += unit;
+    return row;
+}
+
+// The highlighted columns of one pixel row: [first, last + 1), or -1, -1.
+std::pair<int, int> highlightSpan(const QImage &image, int y, QRgb highlight)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == highlight) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last < 0 ? -1 : last + 1};
+}
+
+TEST(TextEditPaint, FarAlongALongRowTheTextTheCaretAndTheMouseAgree)
+{
+    Painted w(80);
+    const QString row = longRow(3000); // about 50,000 characters
+    w.edit.setText(row + QStringLiteral("\r\nnext"));
+    w.edit.setFocus();
+    const QRgb active = w.edit.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    for (const qsizetype col : {qsizetype(30001), qsizetype(row.size() - 4), qsizetype(7)}) {
+        SCOPED_TRACE(col);
+        // Where the caret model puts the column and the one after it.
+        w.edit.setSelStart(col + 1);
+        w.edit.scrollCaret();
+        const int after = w.edit.caretPos().x();
+        w.edit.setSelStart(col);
+        const int before = w.edit.caretPos().x();
+        ASSERT_GE(before, 0);
+        ASSERT_GT(after, before);
+        ASSERT_LT(after, w.edit.clientWidth());
+        // The one selected character is painted just there.
+        w.edit.select(col, col + 1);
+        const QImage image = renderViewport(w.edit);
+        // The line's top pixel row: the highlight, above the glyphs.
+        const auto [first, end] = highlightSpan(image, 0, active);
+        EXPECT_NEAR(first, before, 1);
+        EXPECT_NEAR(end, after, 1);
+        // Text is painted beside it.
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = (x < first - 2 || x > end + 2) && image.pixel(x, w.lineH / 2) != White;
+        EXPECT_TRUE(ink);
+        // A click in its middle puts the caret before it.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF((first + end) / 2.0 - 1, w.lineH / 2.0),
+                          QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.edit.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF((first + end) / 2.0 - 1, w.lineH / 2.0),
+                            QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.edit.viewport(), &release);
+        EXPECT_EQ(w.edit.caretPosition(), col);
+    }
+}
+
+TEST(TextEditPaint, AfterAnEditFarAlongALongRowTheCaretStandsWhereAFreshLayoutPutsIt)
+{
+    struct Edit
+    {
+        const char *name;
+        qsizetype from, to;
+        QString text;
+    };
+    const QString row = longRow(3000);
+    for (const Edit &e : {Edit{"a character typed", 30000, 30000, QStringLiteral("x")},
+                          Edit{"a tab typed", 20000, 20000, QStringLiteral("\t")},
+                          Edit{"characters deleted", 25000, 25010, QString()},
+                          Edit{"a break typed", 26000, 26000, QStringLiteral("\r\n")},
+                          Edit{"an edit on the next line", qsizetype(row.size()) + 2, qsizetype(row.size()) + 2, QStringLiteral("\t")}}) {
+        SCOPED_TRACE(e.name);
+        Painted w(80);
+        w.edit.setText(row + QStringLiteral("\r\nnext"));
+        // Positions along the row are known far on before the edit.
+        for (const qsizetype p : {qsizetype(40000), qsizetype(10000)}) {
+            w.edit.setSelStart(p);
+            w.edit.scrollCaret();
+        }
+        w.edit.select(e.from, e.to);
+        w.edit.setSelText(e.text);
+        const QString text = w.edit.text();
+        Painted fresh(80);
+        fresh.edit.setText(text);
+        for (const qsizetype p : {qsizetype(5000), e.from, e.from + 1, qsizetype(35000), qsizetype(45000)}) {
+            SCOPED_TRACE(p);
+            w.edit.setSelStart(p);
+            w.edit.scrollCaret();
+            fresh.edit.setSelStart(p);
+            fresh.edit.scrollCaret();
+            QCoreApplication::processEvents(); // the bars follow the view at the next turn
+            // The scroll offsets differ with the way there; the caret's
+            // place along the row does not.
+            EXPECT_EQ(w.edit.caretPos().x() + w.edit.horizontalScrollBar()->value(),
+                      fresh.edit.caretPos().x() + fresh.edit.horizontalScrollBar()->value());
+            EXPECT_EQ(w.edit.caretPos().y(), fresh.edit.caretPos().y());
+        }
+    }
+}
+
+} // namespace
