@@ -70,8 +70,8 @@ public:
     // Opens the first of dropped files (the whole path) as the shell's drop does.
     void openDroppedFiles(const QStringList &paths);
     void openHistoryItem(QObject *item) override;
-    void buildHistoryMenu(const QStringList &list);
-    void buildStripHistoryMenu(const QStringList &list);
+    void buildHistoryMenu(const QStringList &list) override;
+    void buildStripHistoryMenu(const QStringList &list) override;
 
     void updateTitle();
     void showModifiedTitle() override;
@@ -103,19 +103,19 @@ public:
     void selectAllText();
 
     // ---- Display settings --------------------------------------------------
-    void applyTextColors();
-    void applyBackColors();
-    void applySystemColors();
-    void applyImeColors();
-    void applyFonts();
-    void applyDefaultAttributes();
-    void applyStripRect(int size);
+    void applyTextColors() override;
+    void applyBackColors() override;
+    void applySystemColors() override;
+    void applyImeColors() override;
+    void applyFonts() override;
+    void applyDefaultAttributes() override;
+    void applyStripRect(int size) override;
     void applyWrapRect();
     void showSettingsDialog();
 
     // ---- Settings file ------------------------------------------------------
     void readSettingsFile();
-    void writeSettingsFile();
+    void writeSettingsFile() override;
 
     // ---- Search and navigation ------------------------------------------------
     // The find and replace dialogs, made after the window (they ask it for
