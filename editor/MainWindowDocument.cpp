@@ -165,6 +165,7 @@ bool MainWindow::openDocument(const QString &path)
     loading = true;
     settings.setModified(false);
     settings.addHistory(settings.directory + settings.fileName);
+    shell().addRecentFile(encodeFileName(settings.directory + settings.fileName));
     buildHistoryMenu(settings.history);
     commonDialogs->openDialog()->setInitialDir(settings.directory);
     updateTitle();
@@ -298,6 +299,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     updateTitle();
     editor->setMaxLength(maxLengthAfter(text.size()));
     settings.addHistory(path);
+    shell().addRecentFile(encodeFileName(path));
     buildHistoryMenu(settings.history);
     settings.setFileSize(qint32(measureFileSize(path)));
     fileModifiedNs = fileStatus(path).modifiedNs;

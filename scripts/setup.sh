@@ -8,6 +8,8 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libxcb1-dev
+  # the desktop's list of recent files (GLib's bookmark file)
+  libglib2.0-dev
   # Japanese texts of Qt's own dialogs, and of the system's reasons in messages
   qt6-translations-l10n libc-l10n
   # tests and benchmarks
