@@ -12,8 +12,8 @@ PACKAGES=(
   libglib2.0-dev
   # Japanese texts of Qt's own dialogs, and of the system's reasons in messages
   qt6-translations-l10n libc-l10n
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; clang: the test command builds the program with it too
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   # Japanese faces the editor maps the Windows font names to
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   # desktop tests: X server, window manager, panel with tray, drivers, screenshots
@@ -28,9 +28,9 @@ PACKAGES=(
 PACKAGING_PACKAGES=(
   file debootstrap lintian desktop-file-utils appstream
 )
-# scripts/setup.sh --fuzz: also clang with libFuzzer and the symbolizer, for
+# scripts/setup.sh --fuzz: also clang's libFuzzer and the symbolizer, for
 # scripts/fuzz.sh.
-FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+FUZZ_PACKAGES=(libclang-rt-14-dev llvm)
 if [ "${1:-}" = "--packaging" ]; then
   PACKAGES+=("${PACKAGING_PACKAGES[@]}")
 elif [ "${1:-}" = "--fuzz" ]; then
