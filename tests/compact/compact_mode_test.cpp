@@ -234,7 +234,10 @@ TEST_F(CompactModeTest, WithoutATrayTheStripStillShowsAndCannotBeHidden)
         strip()->leaveMode();
     }
     EXPECT_TRUE(boxes.allAnswered());
-    EXPECT_EQ(boxes.asked().size(), 1);
+    ASSERT_EQ(boxes.asked().size(), 1);
+    // Owned by the hidden main window, not the strip (weston falls over a
+    // box owned by the strip), so it stands in the middle of the screen.
+    EXPECT_EQ(boxes.asked()[0].owner, window.get());
 }
 
 TEST_F(CompactModeTest, MinimiseHidesTheStripAndTheIconBringsItBack)
