@@ -15,9 +15,9 @@ class EditorLineQueries
 {
 public:
     virtual ~EditorLineQueries() = default;
-    // The line that holds `position` (EM_LINEFROMCHAR).
+    // The line that holds `position`.
     virtual qint64 lineFromChar(qint64 position) const = 0;
-    // The first position of `line` (EM_LINEINDEX), for line >= 0; -1 when the
+    // The first position of `line`, for line >= 0; -1 when the
     // control has no such line. The empty line after a final line break is a
     // line here: the caret can stand on it.
     virtual qint64 lineIndex(qint64 line) const = 0;
@@ -100,8 +100,8 @@ qint64 moveCaretTarget(qint64 line, qint64 caretPosition, const EditorLineQuerie
 struct KeepVisibleAction
 {
     bool reselectAndScroll = false; // selStart := selStart; scroll-caret request
-    bool pageRight = false;         // WM_HSCROLL SB_PAGERIGHT
-    bool lineDown = false;          // WM_VSCROLL SB_LINEDOWN
+    bool pageRight = false;         // one client width to the right
+    bool lineDown = false;          // one screen line down
 };
 KeepVisibleAction keepCaretVisibleAction(qint64 caretX, qint64 caretY, qint64 clientWidth,
                                          qint64 clientHeight, qint64 mainFontHeight);

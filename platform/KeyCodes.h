@@ -31,13 +31,13 @@ enum ShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using ShiftState = unsigned;
 
 // The virtual-key code of a Qt key event, as a Japanese (JIS) keyboard gives it on Windows;
-// 0 when the key has none. Keypad keys (Qt::KeypadModifier) give the VK_NUMPAD codes. While
+// 0 when the key has none. Keypad keys (Qt::KeypadModifier) give the numeric-keypad codes. While
 // an input method composes, keys reach the control as input-method text, not as key events;
 // a control that reports them to its key handlers uses vk::Processkey (229), as Windows does.
 quint16 virtualKeyOf(const QKeyEvent &event);
 // The virtual-key code of a Qt key (Qt::Key) as a plain table lookup (main keyboard).
 quint16 virtualKeyFromQtKey(int qtKey);
-// The same for a key of the numeric keypad: the VK_NUMPAD codes where the keypad has its
+// The same for a key of the numeric keypad: the keypad codes where the keypad has its
 // own, else the code of the main keyboard's key (Enter, the arrows with Num Lock off, ...).
 quint16 virtualKeyFromKeypadKey(int qtKey);
 ShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);

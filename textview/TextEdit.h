@@ -16,10 +16,10 @@
 
 class QMenu;
 
-// One composition colour record (what EM_SETIMECOLOR takes per clause kind).
+// The colours and effects of one clause kind of an input-method composition.
 struct ImeColor
 {
-    // Rich-edit character effect flags used in `effects`.
+    // Character effects of a clause, used in `effects`.
     static constexpr quint32 Bold = 0x01, Underline = 0x04, Protected = 0x10;
 
     QColor text;
@@ -36,7 +36,8 @@ using ImeColors = std::array<ImeColor, 4>;
 // Which scroll bars the control shows.
 enum class ScrollBars { None, Horizontal, Vertical, Both };
 
-// The editor's text control: a rich edit in plain-text mode.
+// The editor's text control: plain text in which a wrapped screen line
+// counts as a line of its own.
 //
 // Positions count one per character (UTF-16 unit) and one per line break,
 // whatever the break is (CR LF, LF or CR); each line keeps its own break and
@@ -107,7 +108,7 @@ public:
     qsizetype caretPosition() const;
     void selectAll();
 
-    // ---- Lines and positions (EM_LINEFROMCHAR, EM_LINEINDEX) -----------
+    // ---- Lines and positions ---------------------------------------------
     // The line holding position p; p = -1: the line of selStart. Positions
     // past the end give the last line (the empty line after a final break,
     // numbered Count, when the text ends with one).
@@ -170,9 +171,9 @@ public:
     // ---- Layout --------------------------------------------------------
     bool wordWrap() const;
     void setWordWrap(bool wrap);
-    // The formatting rectangle, as EM_SETRECT gives it (right and bottom
-    // exclusive, client coordinates): text starts at left/top, wraps at
-    // right, and lines below bottom are not shown; while bottom lies inside
+    // The formatting rectangle (right and bottom exclusive, client
+    // coordinates): text starts at left/top, wraps at right, and lines
+    // below bottom are not shown; while bottom lies inside
     // the client area, a line that does not fit above it whole is not shown
     // either (the first line shown always is). It may be wider than the
     // control; the horizontal scroll bar then reaches it. It stays as set
@@ -216,17 +217,17 @@ public:
     ImeColors imeColors() const;
 
     // ---- View ----------------------------------------------------------
-    // Scrolls the caret into view (EM_SCROLLCARET, both numbers).
+    // Scrolls the caret into view.
     void scrollCaret();
-    // One screen line down / up (WM_VSCROLL SB_LINEDOWN / SB_LINEUP).
+    // One screen line down / up.
     void scrollLineDown();
     void scrollLineUp();
-    // One client width to the right / left (WM_HSCROLL SB_PAGERIGHT / LEFT).
+    // One client width to the right / left.
     void scrollPageRight();
     void scrollPageLeft();
     // First screen line shown at the top of the formatting rectangle.
     qsizetype firstVisibleLine() const;
-    // The caret's top-left in client coordinates (GetCaretPos); negative
+    // The caret's top-left in client coordinates; negative
     // when it is above or left of the client area.
     QPoint caretPos() const;
     int clientWidth() const;
@@ -247,7 +248,7 @@ public:
     void copy();
     void cut();
     bool paste();
-    // What a key-down message does (WM_KEYDOWN): fires keyDown and acts on
+    // A key pressed by the program: fires keyDown and acts on
     // the key exactly as a pressed key would (e.g. vk::Delete deletes the
     // selection or the next character). No character is produced.
     void sendKeyDown(quint16 key, ShiftState shift = 0);

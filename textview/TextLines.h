@@ -6,7 +6,7 @@
 
 class TextEdit;
 
-// The control's lines as the windows count them (a rich edit's Lines): with
+// The control's lines as the windows count them: with
 // word wrap off the logical lines, with word wrap on every screen line is a
 // line of its own. The empty line after a final line break is not counted
 // ("a\r\nb\r\n" and "a\r\nb" both have Count 2) but can be read and set.
