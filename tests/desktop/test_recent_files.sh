@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop's list of recent files (the XBEL file GTK and Qt desktops
 # read, here in the profile's private XDG_DATA_HOME) gets the file the editor
-# opened and, after a save, its use again; a file of /proc does not get in.
+# opened and, after a save, its use again; a file of /proc does not get in
+# (the open refuses it, and nothing is listed for it either).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/desktop-session.sh"
@@ -47,10 +48,10 @@ grep -q 'x' "$doc" || desktop_fail "the save did not write the document"
 desktop_close_window "$w"
 desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end"
 
-# A file of the kernel is opened but not listed.
+# A file of the kernel is not listed.
 before=$(md5sum <"$list")
 desktop_start_editor /proc/version
-w=$(desktop_wait_window '^ひそりエディタ$' 20) || desktop_fail "no main window for /proc/version"
+w=$(desktop_wait_window '^ひそりエディタ$' 20) || desktop_fail "no window for /proc/version"
 sleep 1
 [ "$(md5sum <"$list")" = "$before" ] || desktop_fail "/proc/version went into the list: $(grep -o 'href="[^"]*"' "$list")"
 desktop_close_window "$w"
