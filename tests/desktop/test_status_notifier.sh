@@ -20,29 +20,10 @@ desktop_new_profile
 bus=$HEDIT_PROFILE/bus
 mkdir -p "$bus"
 
-# A private session bus that activates nothing.
-cat >"$bus/bus.conf" <<BUSCONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-BUSCONF
-mkfifo "$bus/address"
-dbus-daemon --config-file="$bus/bus.conf" --nofork --nopidfile --print-address=3 \
-  3>"$bus/address" >"$bus/dbus.log" 2>&1 &
-_desktop_pids+=($!)
-address=
-read -r -t 30 address <"$bus/address"
-[ -n "$address" ] || desktop_fail "the session bus did not start: $(cat "$bus/dbus.log")"
-export DBUS_SESSION_BUS_ADDRESS=$address
+desktop_bus_start "$bus"
+started=$?
+_desktop_pids+=($DESKTOP_BUS_PID)
+[ $started -eq 0 ] || desktop_fail "$DESKTOP_BUS_ERROR"
 
 status-notifier-watcher >"$bus/watcher.log" 2>&1 &
 _desktop_pids+=($!)
