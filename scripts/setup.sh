@@ -20,6 +20,8 @@ PACKAGES=(
   xvfb icewm tint2 xdotool x11-utils x11-xserver-utils imagemagick python3
   # desktop test of the input method
   dbus-x11 ibus ibus-anthy python3-gi
+  # desktop tests under a Japanese locale: the sources localedef builds ja_JP.UTF-8 from
+  locales
   # desktop test of the tray icon as a StatusNotifierItem (the watcher)
   haskell-status-notifier-item-utils
 )
