@@ -73,8 +73,9 @@ TEST(EucJp, AgreesWithIconvOnEveryCodeAndRoundTripsEveryByteSequence)
             // Its character, or an alias that stands for it.
             EXPECT_EQ(text.size(), 1) << bytes.toHex().constData();
             EXPECT_EQ(cp932::standardChar(text[0]), (*reference)[0]) << bytes.toHex().constData();
-            if (!cp932::isAlias(text[0])) // the code iconv itself writes for it
+            if (!cp932::isAlias(text[0])) { // the code iconv itself writes for it
                 EXPECT_EQ(toBytes.encode(text), bytes) << bytes.toHex().constData();
+            }
         } else if (bytes.size() > 1) {
             // A lead that begins no character here is escaped alone; the rest
             // decodes on its own.
@@ -103,15 +104,17 @@ TEST(EucJp, AgreesWithIconvOnEveryCodeAndRoundTripsEveryByteSequence)
         EncodeReport report;
         const QByteArray ours = eucjp::encode(text, &report);
         if (!reference) {
-            if (!cp932::isAlias(text[0]))
+            if (!cp932::isAlias(text[0])) {
                 EXPECT_FALSE(report.ok()) << std::hex << unsigned(c);
+            }
             continue;
         }
         EXPECT_EQ(ours, *reference) << std::hex << unsigned(c);
-        if (report.ok())
+        if (report.ok()) {
             EXPECT_EQ(eucjp::decode(ours), text) << std::hex << unsigned(c);
-        else
+        } else {
             EXPECT_EQ(report.lookAlikes, 1) << std::hex << unsigned(c);
+        }
     }
 }
 
