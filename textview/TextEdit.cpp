@@ -687,6 +687,7 @@ struct TextEdit::Impl
         typingOpen = kind == UndoTyping;
         caretOn = true;
         refresh();
+        emit q->textReplaced(from, to, raw);
         emit q->changed();
         emit q->selectionChanged();
         if (to - from + raw.size() >= bigEdit)
@@ -953,6 +954,7 @@ void TextEdit::setText(QString text)
     d->firstRow = 0;
     d->hOffset = 0;
     d->refresh();
+    emit textSet();
     emit changed();
     emit selectionChanged();
 }

@@ -275,6 +275,12 @@ public:
 signals:
     // After every change of the text.
     void changed();
+    // Before changed(), for an edit: positions [from, to) of the text before
+    // it became raw (its line breaks as they are). Whoever keeps a copy of
+    // the text (the recovery journal) can make the same edit.
+    void textReplaced(qsizetype from, qsizetype to, const QString &raw);
+    // Before changed(), when setText put a whole new text in place.
+    void textSet();
     // After every change of the selection or the caret.
     void selectionChanged();
     // Before the control acts on a key (Windows virtual-key code; 229,
