@@ -3,6 +3,7 @@
 
 #include "compact/CompactStrip.h"
 #include "compact/TrayIcon.h"
+#include "document/RecoveryJournal.h"
 #include "dialogs/CommonDialogs.h"
 #include "dialogs/FontDialog.h"
 #include "editor/DocumentRules.h"
@@ -61,6 +62,8 @@ void MainWindow::enterCompactMode()
     strip->loading = true;
     strip->stripEditor->lines().assign(editor->lines());
     strip->loading = false;
+    followInJournal(strip->stripEditor);
+    journal->recordStripShown(true);
     strip->stripEditor->setSelStart(s);
     strip->stripEditor->scrollCaret();
     // Some window managers take a frameless window's first place wrongly.
@@ -83,6 +86,8 @@ void MainWindow::leaveCompactMode()
     if (auto *app = Application::instance(); app && app->isMinimized())
         app->restore();
     editor->lines().assign(strip->stripEditor->lines());
+    followInJournal(editor);
+    journal->recordStripShown(false);
     const bool modified = settings.modified;
     if (settings.wordWrap)
         editor->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "editor/MainWindow.h"
 
 #include "compact/CompactStrip.h"
+#include "document/RecoveryJournal.h"
 #include "editor/DocumentRules.h"
 #include "navigation/MarksDialog.h"
 #include "platform/Application.h"
@@ -179,6 +180,7 @@ bool MainWindow::openDocument(const QString &path)
         strip->stripEditor->lines().assign(editor->lines());
         strip->loading = wasLoading;
     }
+    resetJournal();
     return true;
 }
 
@@ -303,6 +305,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     fileModifiedNs = fileStatus(path).modifiedNs;
     if (strip)
         strip->stripEditor->setMaxLength(editor->maxLength());
+    resetJournal();
     return true;
 }
 
@@ -355,6 +358,8 @@ bool MainWindow::confirmClose()
             showMessage(this, QStringLiteral("テキストが空なのでセーブできません。"), AppTitle);
         }
     }
+    // Saved, or given up by the user: nothing is left to recover.
+    journal->end();
     closing = true;
     return true;
 }

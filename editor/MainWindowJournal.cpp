@@ -1,0 +1,81 @@
+// The recovery journal of the open document: which editor it follows, when
+// it starts again, and a document it gives back.
+#include "editor/MainWindow.h"
+
+#include "compact/CompactStrip.h"
+#include "document/FileSystem.h"
+#include "document/JournalFiles.h"
+#include "document/RecoveryJournal.h"
+#include "editor/DocumentRules.h"
+#include "settings/Settings.h"
+#include "textview/TextEdit.h"
+
+#include <QTimer>
+
+void MainWindow::followInJournal(TextEdit *target)
+{
+    for (const QMetaObject::Connection &c : journalLinks)
+        disconnect(c);
+    journalLinks.clear();
+    journal->setTextSource([target] { return target->text(); }, [target] { return qint64(target->textLength()); });
+    // The journal is the context: the links go with it.
+    journalLinks.append(connect(target, &TextEdit::textReplaced, journal,
+                                [this](qsizetype from, qsizetype to, const QString &raw) { journal->recordEdit(from, to, raw); }));
+    journalLinks.append(connect(target, &TextEdit::selectionChanged, journal, [this, target] {
+        journal->recordSelection(target->anchorPosition(), target->caretPosition());
+    }));
+    // A whole new text that the window does not follow with a reset is
+    // written whole.
+    journalLinks.append(connect(target, &TextEdit::textSet, journal, [this] { journal->recordWholeText(); }));
+    journal->recordSelection(target->anchorPosition(), target->caretPosition());
+}
+
+void MainWindow::resetJournal()
+{
+    journal::Identity identity;
+    if (!settings.fileName.isEmpty()) {
+        identity.path = encodeFileName(settings.directory + settings.fileName);
+        identity.encoding = currentEncoding;
+        identity.size = settings.fileSize;
+        identity.modifiedNs = fileModifiedNs;
+    }
+    journal->reset(identity);
+}
+
+void MainWindow::restoreDocument(JournalFile file, const journal::Contents &contents)
+{
+    const journal::Identity &id = contents.identity;
+    {
+        loading = true;
+        editor->setMaxLength(maxLengthAfter(std::max<qint64>(id.size, contents.text.size())));
+        editor->lines().beginUpdate();
+        applyWrapRect();
+        editor->setText(contents.text);
+        applyWrapRect();
+        editor->lines().endUpdate();
+        loading = false;
+    }
+    currentEncoding = id.encoding;
+    if (!id.path.isEmpty()) {
+        // Size and time as loaded, so that a save still notices a change
+        // another program made to the file since.
+        setDocumentPath(decodeFileName(id.path));
+        settings.setFileSize(qint32(id.size));
+        fileModifiedNs = id.modifiedNs;
+    }
+    settings.setLineCount(editor->lines().count());
+    journal->adopt(std::move(file), contents);
+    const qint64 anchor = contents.view.anchor, caret = contents.view.caret;
+    editor->select(anchor, caret);
+    jumpLine = 0;
+    settings.setModified(true);
+    updateTitle();
+    showModifiedTitle();
+    // Showing the window puts the caret where the settings say: the
+    // restored one comes back after that.
+    QTimer::singleShot(0, this, [this, anchor, caret] {
+        TextEdit *target = settings.compactActive && strip ? strip->stripEditor : editor;
+        target->select(anchor, caret);
+        target->scrollCaret();
+    });
+}
