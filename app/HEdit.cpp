@@ -4,6 +4,8 @@
 #include "platform/Application.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/Fonts.h"
+#include "platform/TerminationSignals.h"
+#include "document/RecoveryJournal.h"
 #include "settings/Settings.h"
 
 #include <QIcon>
@@ -22,7 +24,20 @@ int runHEdit(int argc, char **argv)
     installFontSubstitutions();
 
     StartedProgram program = startProgram(settings, MainWindowSetup::fromProcess(argc, argv));
+    // Asked to end by a signal: the journal is brought up to date and kept
+    // for the next start, and the program ends without asking anything.
+    int endingSignal = 0;
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&](int signal) {
+        if (endingSignal != 0)
+            return;
+        endingSignal = signal;
+        program.mainWindow->recoveryJournal()->keepForNextStart();
+        QCoreApplication::exit(0);
+    });
     app.run();
     finishProgram(program, settings);
+    if (endingSignal != 0)
+        TerminationSignals::endBy(endingSignal);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -107,11 +108,31 @@ bool fileMatches(const journal::Identity &identity)
     return st.exists() && st.isRegular() && st.size == identity.size && st.modifiedNs == identity.modifiedNs;
 }
 
+// The journals of the process. The display's connection lost, Qt ends the
+// process with exit() from the event loop's thread: what is pending is
+// written on the way out.
+std::vector<RecoveryJournal *> &liveJournals()
+{
+    static std::vector<RecoveryJournal *> journals;
+    return journals;
+}
+
+void keepLiveJournals()
+{
+    for (RecoveryJournal *j : liveJournals())
+        j->keepForNextStart();
+}
+
 } // namespace
 
 RecoveryJournal::RecoveryJournal(const QString &directory, QObject *parent)
     : QObject(parent), worker(std::make_unique<Worker>()), directory(directory)
 {
+    // The list first: made before the exit handler is registered, it goes
+    // only after the handler has run.
+    liveJournals().push_back(this);
+    static const bool registered = std::atexit(keepLiveJournals) == 0;
+    Q_UNUSED(registered);
     timer.setSingleShot(true);
     timer.setInterval(DefaultDelayMs);
     connect(&timer, &QTimer::timeout, this, &RecoveryJournal::writePending);
@@ -119,6 +140,7 @@ RecoveryJournal::RecoveryJournal(const QString &directory, QObject *parent)
 
 RecoveryJournal::~RecoveryJournal()
 {
+    std::erase(liveJournals(), this);
     flush();
     worker.reset(); // the file closes and stays
 }
@@ -137,6 +159,8 @@ void RecoveryJournal::reset(const journal::Identity &newIdentity)
 
 void RecoveryJournal::end()
 {
+    if (kept)
+        return;
     timer.stop();
     pending.clear();
     viewChanged = false;
@@ -152,6 +176,8 @@ void RecoveryJournal::end()
 
 void RecoveryJournal::adopt(JournalFile file, const journal::Contents &contents)
 {
+    if (kept)
+        return;
     end();
     identity = contents.identity;
     view = contents.view;
@@ -216,6 +242,8 @@ void RecoveryJournal::start()
 
 void RecoveryJournal::recordEdit(qint64 from, qint64 to, const QString &raw)
 {
+    if (kept)
+        return;
     if (!isRunning) {
         if (directory.isEmpty())
             return;
@@ -240,8 +268,21 @@ void RecoveryJournal::recordEdit(qint64 from, qint64 to, const QString &raw)
     schedule();
 }
 
+void RecoveryJournal::recordWholeText()
+{
+    if (kept)
+        return;
+    if (!isRunning)
+        return;
+    textNeeded = true;
+    pending.clear();
+    schedule();
+}
+
 void RecoveryJournal::recordSelection(qint64 anchor, qint64 caret)
 {
+    if (kept)
+        return;
     if (view.anchor == anchor && view.caret == caret)
         return;
     view.anchor = anchor;
@@ -253,6 +294,8 @@ void RecoveryJournal::recordSelection(qint64 anchor, qint64 caret)
 
 void RecoveryJournal::recordStripShown(bool shown)
 {
+    if (kept)
+        return;
     if (view.stripShown == shown)
         return;
     view.stripShown = shown;
@@ -309,6 +352,15 @@ void RecoveryJournal::flush()
     if (isRunning && (timer.isActive() || !pending.empty() || viewChanged || textNeeded))
         writePending();
     worker->waitIdle();
+}
+
+void RecoveryJournal::keepForNextStart()
+{
+    if (kept)
+        return;
+    flush();
+    kept = true;
+    timer.stop();
 }
 
 QString RecoveryJournal::filePath() const

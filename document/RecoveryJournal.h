@@ -51,11 +51,18 @@ public:
 
     // Positions [from, to) of the text became raw (the text store's replace).
     void recordEdit(qint64 from, qint64 to, const QString &raw);
+    // The whole text was put in place by the program: a running journal
+    // writes it whole (one that does not run waits for a reset or an edit).
+    void recordWholeText();
     void recordSelection(qint64 anchor, qint64 caret);
     void recordStripShown(bool shown);
 
     // Writes what is pending now and waits until it is on the disk.
     void flush();
+    // The program ends without asking (a signal, the display gone): writes
+    // what is pending and keeps the journal as it is from then on, so that
+    // the next start offers it, whatever the way out does to the document.
+    void keepForNextStart();
 
     bool running() const { return isRunning; }
     // The journal's file, empty while none runs.
@@ -93,4 +100,5 @@ private:
     std::vector<Edit> pending;
     journal::View view;
     bool viewChanged = false;
+    bool kept = false;
 };
