@@ -135,7 +135,7 @@ RecoveryJournal::RecoveryJournal(const QString &directory, QObject *parent)
     Q_UNUSED(registered);
     timer.setSingleShot(true);
     timer.setInterval(DefaultDelayMs);
-    connect(&timer, &QTimer::timeout, this, &RecoveryJournal::writePending);
+    connect(&timer, &QTimer::timeout, this, &RecoveryJournal::write);
 }
 
 RecoveryJournal::~RecoveryJournal()
@@ -310,7 +310,7 @@ void RecoveryJournal::schedule()
         timer.start();
 }
 
-void RecoveryJournal::writePending()
+void RecoveryJournal::write()
 {
     timer.stop();
     if (!isRunning)
@@ -319,8 +319,12 @@ void RecoveryJournal::writePending()
     // changed on disk or one the file lacks, and the text goes in whole.
     if (textPositions && textPositions() != expectedPositions)
         textNeeded = true;
-    if (baseIsFile && !fileMatches(identity))
-        textNeeded = true;
+    // A look at the file costs a system call: once a second is enough.
+    if (baseIsFile && (!sinceFileChecked.isValid() || sinceFileChecked.hasExpired(1000))) {
+        sinceFileChecked.start();
+        if (!fileMatches(identity))
+            textNeeded = true;
+    }
     if (worker->textWanted.exchange(false))
         textNeeded = true;
 
@@ -349,8 +353,10 @@ void RecoveryJournal::writePending()
 
 void RecoveryJournal::flush()
 {
-    if (isRunning && (timer.isActive() || !pending.empty() || viewChanged || textNeeded))
-        writePending();
+    if (isRunning && (timer.isActive() || !pending.empty() || viewChanged || textNeeded)) {
+        sinceFileChecked.invalidate(); // a flush always looks at the file
+        write();
+    }
     worker->waitIdle();
 }
 

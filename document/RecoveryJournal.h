@@ -3,6 +3,7 @@
 #include "document/JournalFiles.h"
 #include "document/JournalFormat.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -57,6 +58,8 @@ public:
     void recordSelection(qint64 anchor, qint64 caret);
     void recordStripShown(bool shown);
 
+    // Hands what is pending to the journal's thread now, as the timer does.
+    void write();
     // Writes what is pending now and waits until it is on the disk.
     void flush();
     // The program ends without asking (a signal, the display gone): writes
@@ -84,7 +87,6 @@ private:
 
     void start();
     void schedule();
-    void writePending();
 
     std::unique_ptr<Worker> worker;
     QString directory;
@@ -101,4 +103,5 @@ private:
     journal::View view;
     bool viewChanged = false;
     bool kept = false;
+    QElapsedTimer sinceFileChecked;
 };
