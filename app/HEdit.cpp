@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 
 #include <QIcon>
+#include <QSessionManager>
 
 int runHEdit(int argc, char **argv)
 {
@@ -35,6 +36,14 @@ int runHEdit(int argc, char **argv)
         program.mainWindow->recoveryJournal()->keepForNextStart();
         QCoreApplication::exit(0);
     });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager &manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        const bool mayEnd = answerLogout(*program.mainWindow, mayAsk);
+        if (mayAsk)
+            manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    }, Qt::DirectConnection);
     app.run();
     finishProgram(program, settings);
     if (endingSignal != 0)

@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "document/DocumentFile.h"
 #include "document/FileSystem.h"
+#include "document/RecoveryJournal.h"
 #include "platform/MessageBox.h"
 #include "platform/MenuItem.h"
 #include "platform/Shell.h"
@@ -90,6 +91,15 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
     program.findDialog = std::make_unique<FindDialog>(*program.mainWindow, config, program.mainWindow.get());
     program.mainWindow->setSearchDialogs(program.findDialog.get(), program.replaceDialog.get());
     return program;
+}
+
+bool answerLogout(MainWindow &window, bool mayAsk)
+{
+    if (!mayAsk) {
+        window.recoveryJournal()->keepForNextStart();
+        return true;
+    }
+    return window.close();
 }
 
 void finishProgram(StartedProgram &program, const Settings &config)

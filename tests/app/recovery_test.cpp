@@ -277,3 +277,42 @@ TEST_F(RestoreTest, TheJournalFollowsBothEditorsAndEndsWithTheUsersNo)
     EXPECT_TRUE(files().isEmpty());
     finishProgram(program, config);
 }
+
+TEST_F(RestoreTest, ALogoutAsksAsACloseDoesOrKeepsTheJournalWhenItMayNotAsk)
+{
+    const QString prompt = QStringLiteral("内容が変更されています。セーブを行いますか？");
+    StartedProgram program = startProgram(config, setup());
+    MainWindow &w = *program.mainWindow;
+    QTest::keyClicks(w.editor, QStringLiteral("typed"));
+    w.recoveryJournal()->flush();
+    ASSERT_EQ(files().size(), 1);
+
+    boxes.expect(prompt, MessageAnswer::Cancel);
+    EXPECT_FALSE(answerLogout(w, true)) << "cancelled: the session stays";
+    w.recoveryJournal()->flush();
+    EXPECT_EQ(files().size(), 1);
+
+    // Not allowed to ask: nothing is asked and the journal waits for the next start.
+    EXPECT_TRUE(answerLogout(w, false));
+    EXPECT_TRUE(boxes.allAnswered());
+    w.recoveryJournal()->end(); // kept: the end of the way out changes nothing
+    w.recoveryJournal()->flush();
+    EXPECT_EQ(files().size(), 1);
+    finishProgram(program, config);
+    EXPECT_EQ(files().size(), 1);
+    EXPECT_FALSE(findJournals(journals).value(0).live);
+}
+
+TEST_F(RestoreTest, ALogoutWhoseQuestionIsAnsweredNoEndsTheJournal)
+{
+    StartedProgram program = startProgram(config, setup());
+    MainWindow &w = *program.mainWindow;
+    QTest::keyClicks(w.editor, QStringLiteral("typed"));
+    w.recoveryJournal()->flush();
+    ASSERT_EQ(files().size(), 1);
+    boxes.expect(QStringLiteral("内容が変更されています。セーブを行いますか？"), MessageAnswer::No);
+    EXPECT_TRUE(answerLogout(w, true));
+    w.recoveryJournal()->flush();
+    EXPECT_TRUE(files().isEmpty());
+    finishProgram(program, config);
+}
