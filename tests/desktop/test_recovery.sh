@@ -3,7 +3,8 @@
 # editor or the strip, into a named or a new document, survives kill -9 a
 # second after the last key; the next start asks 「編集の復元」, はい brings
 # the document back modified without touching the file, and 上書き保存
-# writes what was typed. SIGTERM right after a key keeps the journal too.
+# writes what was typed. SIGTERM, or the display lost, right after a key
+# keeps the journal too.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/desktop-session.sh"
@@ -135,5 +136,38 @@ _desktop_until 10 eval '[ "$(cat "$HEDIT_PROFILE/term.txt" 2>/dev/null)" = "at o
 desktop_close_window "$main"
 desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end (term)"
 note "SIGTERM: restored and saved"
+
+# ---- The display lost right after the last key ---------------------------------
+# On an X server of its own, which is then killed: the editor ends, and its
+# journal holds every key.
+desktop_new_profile
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$HEDIT_PROFILE/xvfb.log" 2>&1 &
+xvfb=$!
+read -r -t 10 -u "$displayfd" own_display || desktop_fail "the second X server did not start"
+exec {displayfd}>&-
+main_display=$DISPLAY
+DISPLAY=:$own_display desktop_start_editor
+_own_window() { DISPLAY=:$own_display xdotool search --onlyvisible --name '^ひそりエディタ$' >/dev/null 2>&1; }
+_desktop_until 20 _own_window || { kill "$xvfb"; desktop_fail "no main window on the second display"; }
+own=$(DISPLAY=:$own_display xdotool search --onlyvisible --name '^ひそりエディタ$' | head -n 1)
+DISPLAY=:$own_display xdotool windowfocus --sync "$own" type --delay 20 "display gone" >/dev/null 2>&1
+kill -KILL "$xvfb"
+wait "$xvfb" 2>/dev/null
+desktop_wait_exit "$HEDIT_PID" 15
+code=$?
+[ $code -ne 124 ] || desktop_fail "the editor did not end when its display went"
+DISPLAY=$main_display
+restart_and_restore display
+_desktop_until 20 eval '[ -n "$(xdotool search --onlyvisible --name "（更新）$" 2>/dev/null | head -n 1)" ]' \
+  || desktop_fail "no modified main window after the restore (display)"
+main=$(xdotool search --onlyvisible --name "（更新）$" | head -n 1)
+xdotool windowactivate --sync "$main" >/dev/null 2>&1
+save_as_typed display "$HEDIT_PROFILE/display.txt"
+_desktop_until 10 eval '[ "$(cat "$HEDIT_PROFILE/display.txt" 2>/dev/null)" = "display gone" ]' \
+  || desktop_fail "after the display went the file holds '$(cat "$HEDIT_PROFILE/display.txt" 2>/dev/null)'"
+desktop_close_window "$main"
+desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end (display)"
+note "display lost: restored and saved"
 
 echo "test_recovery: passed"
