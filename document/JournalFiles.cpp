@@ -1,6 +1,7 @@
 #include "document/JournalFiles.h"
 
 #include "document/FileSystem.h"
+#include "platform/PrivateDirectory.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -12,13 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool isPrivateDirectory(const QByteArray &path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
-        && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 // Makes each missing folder of path (the last one 0700, those above it as
 // the user's defaults).
@@ -52,7 +46,7 @@ QString journalDirectory()
         return {};
     const QString dir = base + QStringLiteral("/hedit");
     const QByteArray encoded = encodeFileName(dir);
-    if (!makeDirectories(encoded) || !isPrivateDirectory(encoded))
+    if (!makeDirectories(encoded) || !isPrivateDirectory(encoded, false))
         return {};
     return dir;
 }

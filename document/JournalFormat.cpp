@@ -1,6 +1,8 @@
 #include "document/JournalFormat.h"
 
+#include "document/FileSystem.h"
 #include "document/TextStore.h"
+#include "platform/PlatformError.h"
 
 #include <QtEndian>
 
@@ -9,9 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace journal {
 
@@ -214,28 +213,11 @@ QByteArray viewRecord(const View &view)
 
 std::optional<QByteArray> readBaseFile(const QByteArray &path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= maxDocumentFileSize) {
-        ::close(fd);
+    try {
+        return readDocumentFile(decodeFileName(path));
+    } catch (const PlatformError &) {
         return std::nullopt;
     }
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-    if (done != bytes.size())
-        return std::nullopt;
-    return bytes;
 }
 
 Contents read(QByteArrayView bytes, const FileReader &readFile)

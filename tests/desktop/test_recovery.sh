@@ -41,6 +41,22 @@ save_as_typed() {
   fi
 }
 
+# The next start restores a new document's edits in the main window; saved
+# under NAME.txt, it holds TEXT.
+restore_new_document_and_save() {
+  local name=$1 text=$2 main file=$HEDIT_PROFILE/$1.txt
+  restart_and_restore "$name"
+  _desktop_until 20 eval '[ -n "$(xdotool search --onlyvisible --name "（更新）$" 2>/dev/null | head -n 1)" ]' \
+    || desktop_fail "no modified main window after the restore ($name)"
+  main=$(xdotool search --onlyvisible --name "（更新）$" | head -n 1)
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1
+  save_as_typed "$name" "$file"
+  _desktop_until 10 eval '[ "$(cat "$file" 2>/dev/null)" = "$text" ]' \
+    || desktop_fail "the file holds '$(cat "$file" 2>/dev/null)', not '$text' ($name)"
+  desktop_close_window "$main"
+  desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end ($name)"
+}
+
 # One case: where the text is typed (main or strip), a named or a new document.
 run_case() {
   local where=$1 kind=$2 name="$1-$2" doc='' saved_as='' main strip typed expect
@@ -125,16 +141,7 @@ kill -TERM "$HEDIT_PID"
 desktop_wait_exit "$HEDIT_PID" 15
 code=$?
 [ $code -eq 143 ] || desktop_fail "SIGTERM ended the editor with code $code"
-restart_and_restore term
-_desktop_until 20 eval '[ -n "$(xdotool search --onlyvisible --name "（更新）$" 2>/dev/null | head -n 1)" ]' \
-  || desktop_fail "no modified main window after the restore (term)"
-main=$(xdotool search --onlyvisible --name "（更新）$" | head -n 1)
-xdotool windowactivate --sync "$main" >/dev/null 2>&1
-save_as_typed term "$HEDIT_PROFILE/term.txt"
-_desktop_until 10 eval '[ "$(cat "$HEDIT_PROFILE/term.txt" 2>/dev/null)" = "at once" ]' \
-  || desktop_fail "after SIGTERM the file holds '$(cat "$HEDIT_PROFILE/term.txt" 2>/dev/null)'"
-desktop_close_window "$main"
-desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end (term)"
+restore_new_document_and_save term "at once"
 note "SIGTERM: restored and saved"
 
 # ---- The display lost right after the last key ---------------------------------
@@ -158,16 +165,7 @@ desktop_wait_exit "$HEDIT_PID" 15
 code=$?
 [ $code -ne 124 ] || desktop_fail "the editor did not end when its display went"
 DISPLAY=$main_display
-restart_and_restore display
-_desktop_until 20 eval '[ -n "$(xdotool search --onlyvisible --name "（更新）$" 2>/dev/null | head -n 1)" ]' \
-  || desktop_fail "no modified main window after the restore (display)"
-main=$(xdotool search --onlyvisible --name "（更新）$" | head -n 1)
-xdotool windowactivate --sync "$main" >/dev/null 2>&1
-save_as_typed display "$HEDIT_PROFILE/display.txt"
-_desktop_until 10 eval '[ "$(cat "$HEDIT_PROFILE/display.txt" 2>/dev/null)" = "display gone" ]' \
-  || desktop_fail "after the display went the file holds '$(cat "$HEDIT_PROFILE/display.txt" 2>/dev/null)'"
-desktop_close_window "$main"
-desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end (display)"
+restore_new_document_and_save display "display gone"
 note "display lost: restored and saved"
 
 echo "test_recovery: passed"
