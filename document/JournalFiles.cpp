@@ -48,7 +48,15 @@ QString journalDirectory()
     const QByteArray encoded = encodeFileName(dir);
     if (!makeDirectories(encoded) || !isPrivateDirectory(encoded, false))
         return {};
-    return dir;
+    // Made earlier with looser modes: others must not even read the edits.
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid()
+                      && ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return ours ? dir : QString();
 }
 
 JournalFile::~JournalFile()

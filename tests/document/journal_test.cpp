@@ -206,6 +206,11 @@ TEST_F(JournalFilesTest, JournalsLiveInThePrivateStateFolder)
     EXPECT_TRUE(f.path().endsWith(QStringLiteral(".journal")));
     EXPECT_EQ(modeOf(f.path()), mode_t(0600));
 
+    // A folder made earlier with a looser mode is made private.
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+    EXPECT_EQ(journalDirectory(), dir);
+    EXPECT_EQ(modeOf(dir), mode_t(0700));
+
     // Without XDG_STATE_HOME: under the home folder.
     qunsetenv("XDG_STATE_HOME");
     qputenv("HOME", QFile::encodeName(state.path()));
