@@ -169,6 +169,25 @@ bool JournalFile::append(const QByteArray &bytes)
     return ::fdatasync(fd) == 0;
 }
 
+bool JournalFile::replaceWith(const QByteArray &bytes)
+{
+    if (fd < 0)
+        return false;
+    const QByteArray making = encodeFileName(filePath + QStringLiteral(".new"));
+    JournalFile fresh;
+    fresh.fd = ::open(making.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fresh.fd < 0)
+        return false;
+    if (::flock(fresh.fd, LOCK_EX | LOCK_NB) != 0 || !fresh.append(bytes)
+        || ::rename(making.constData(), encodeFileName(filePath).constData()) != 0) {
+        ::unlink(making.constData());
+        return false;
+    }
+    fresh.filePath = filePath;
+    *this = std::move(fresh); // the old file, no longer in the folder, is closed
+    return true;
+}
+
 void JournalFile::remove()
 {
     if (fd < 0)

@@ -48,6 +48,11 @@ public:
     bool truncate(qint64 length);
     // Appends everything or fails; data reaches the disk (fdatasync).
     bool append(const QByteArray &bytes);
+    // Puts a file holding bytes in this one's place, atomically (a new file,
+    // locked and synced, renamed over it): a journal whose log has grown
+    // starts again from the whole text. False, and the file unchanged, when
+    // that fails.
+    bool replaceWith(const QByteArray &bytes);
     // Removes the file and drops the lock.
     void remove();
     // Drops the lock and closes the file; it stays.

@@ -52,13 +52,16 @@ public:
         if (!file.isValid())
             return false;
         const bool ok = file.append(bytes);
-        if (ok)
+        if (ok) {
             written += bytes.size();
+            fileBytes += bytes.size();
+        }
         return ok;
     }
 
     JournalFile file;
     std::atomic<quint64> written{0};
+    std::atomic<qint64> fileBytes{0}; // the size of the file
     std::atomic<bool> textWanted{false}; // the file lacks a base: the next write gives the text
     QString path; // the file's, for the owner; guarded by mutex
     std::mutex mutex;
@@ -191,6 +194,7 @@ void RecoveryJournal::adopt(JournalFile file, const journal::Contents &contents)
     worker->post([shared, whole](Worker &w) {
         w.file = std::move(*shared);
         w.file.truncate(whole);
+        w.fileBytes = whole;
     });
 }
 
@@ -211,6 +215,7 @@ void RecoveryJournal::start()
     QPointer<RecoveryJournal> self(this);
     worker->post([id, fromFile, hasFile, dir, time, self](Worker &w) {
         w.file = JournalFile::create(dir);
+        w.fileBytes = 0;
         if (!w.file.isValid())
             return;
         journal::Base base = hasFile ? journal::Base::Unknown : journal::Base::Empty;
@@ -328,9 +333,13 @@ void RecoveryJournal::write()
     if (worker->textWanted.exchange(false))
         textNeeded = true;
 
+    // A log grown far past its text: the journal starts again from the text.
+    const bool compact = wholeText && worker->fileBytes > std::max(compactionBytes, 4 * expectedPositions);
     QByteArray bytes;
-    if (textNeeded && wholeText) {
+    if ((textNeeded || compact) && wholeText) {
         const QString text = wholeText();
+        if (compact)
+            bytes = journal::header() + journal::startRecord(identity, journal::Base::Unknown, 0, 0, nowMs());
         bytes += journal::textRecord(text);
         expectedPositions = TextStore::positionsOf(text);
         baseIsFile = false;
@@ -344,6 +353,17 @@ void RecoveryJournal::write()
     v.timeMs = nowMs();
     bytes += journal::viewRecord(v);
     viewChanged = false;
+    if (compact) {
+        worker->post([bytes = std::move(bytes)](Worker &w) {
+            if (w.file.replaceWith(bytes)) {
+                w.written += bytes.size();
+                w.fileBytes = bytes.size();
+            } else if (w.file.isValid()) {
+                w.textWanted = true; // the old file goes on; the text is given there
+            }
+        });
+        return;
+    }
     worker->post([bytes = std::move(bytes)](Worker &w) {
         // What the file holds may lack this: the next write gives the text.
         if (!w.append(bytes) && w.file.isValid())

@@ -75,6 +75,10 @@ public:
     int delay() const { return timer.interval(); }
     void setDelay(int ms) { timer.setInterval(ms); }
     static constexpr int DefaultDelayMs = 500;
+    // A journal grown past twice its text's size (and at least this many
+    // bytes) starts again from the whole text.
+    void setCompactionBytes(qint64 bytes) { compactionBytes = bytes; }
+    static constexpr qint64 DefaultCompactionBytes = qint64(64) << 20;
 
 private:
     struct Edit
@@ -104,4 +108,5 @@ private:
     bool viewChanged = false;
     bool kept = false;
     QElapsedTimer sinceFileChecked;
+    qint64 compactionBytes = DefaultCompactionBytes;
 };

@@ -6,6 +6,7 @@
 #include "document/TextStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -413,4 +414,28 @@ TEST_F(RecoveryJournalTest, TheJournalEndsOnResetAndEndAndStaysWhenTheWriterGoes
     next.end();
     next.flush();
     EXPECT_TRUE(findJournals(dir).isEmpty());
+}
+
+TEST_F(RecoveryJournalTest, AGrownLogStartsAgainFromTheWholeTextInTheSameFile)
+{
+    Document doc;
+    doc.store.setText(QString(), oneRow);
+    RecoveryJournal j(journalDirectory());
+    follow(j, doc);
+    j.setCompactionBytes(4096);
+    doc.replace(0, 0, QStringLiteral("short text"));
+    j.flush();
+    const QString path = j.filePath();
+    qint64 largest = 0;
+    for (int i = 0; i < 200; ++i) {
+        // A replacement of the whole text, again and again.
+        doc.replace(0, doc.store.positions(), QString(50, QChar(u'a' + i % 26)) + QStringLiteral("\r\n"));
+        j.flush();
+        largest = std::max(largest, QFileInfo(path).size());
+        ASSERT_EQ(readBack(path).text, doc.store.text()) << i;
+    }
+    EXPECT_EQ(j.filePath(), path);
+    EXPECT_LT(largest, 4096 + 1024) << "the file never grows far past the limit";
+    EXPECT_EQ(findJournals(journalDirectory()).size(), 1);
+    EXPECT_TRUE(findJournals(journalDirectory())[0].live);
 }
