@@ -61,6 +61,7 @@ std::optional<RecoveredEdits> offerRecovery(QWidget *owner, const QString &direc
 {
     // Each dead journal is locked while it is looked at and offered: another
     // instance starting meanwhile sees it as held.
+    removeUnfinishedJournals(directory);
     std::vector<Candidate> candidates;
     QList<FoundEdits> found;
     for (const FoundJournal &j : findJournals(directory)) {

@@ -3,6 +3,7 @@
 #include "document/FileSystem.h"
 #include "platform/PrivateDirectory.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
 
@@ -221,4 +222,19 @@ QList<FoundJournal> findJournals(const QString &directory)
         found.append({path, live});
     }
     return found;
+}
+
+void removeUnfinishedJournals(const QString &directory)
+{
+    if (directory.isEmpty())
+        return;
+    const qint64 minuteAgoNs = (QDateTime::currentMSecsSinceEpoch() - 60 * 1000) * 1000000;
+    for (const QString &name : QDir(directory).entryList({QStringLiteral("*.new")}, QDir::Files | QDir::Hidden)) {
+        const QString path = directory + u'/' + name;
+        const FileStatus st = linkStatus(path);
+        if (!st.isRegular() || st.modifiedNs > minuteAgoNs)
+            continue;
+        JournalFile f = JournalFile::lockExisting(path);
+        f.remove();
+    }
 }

@@ -71,3 +71,7 @@ struct FoundJournal
     bool live = false;
 };
 QList<FoundJournal> findJournals(const QString &directory);
+
+// Removes journals a process that died left half made ("*.new", free and
+// older than a minute: one being made now is left alone).
+void removeUnfinishedJournals(const QString &directory);

@@ -5,6 +5,7 @@
 #include "document/RecoveryJournal.h"
 #include "document/TextStore.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -249,6 +250,25 @@ TEST_F(JournalFilesTest, AJournalHeldByARunningInstanceIsLiveAndCannotBeTaken)
     EXPECT_TRUE(findJournals(dir)[0].live);
     taken.remove();
     EXPECT_TRUE(findJournals(dir).isEmpty());
+}
+
+TEST_F(JournalFilesTest, HalfMadeJournalsOfDeadProcessesAreRemoved)
+{
+    const QString dir = journalDirectory();
+    const QString old = dir + QStringLiteral("/1-a.journal.new");
+    const QString recent = dir + QStringLiteral("/2-b.new");
+    for (const QString &p : {old, recent}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
+    removeUnfinishedJournals(dir);
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(recent)) << "one being made now is left alone";
 }
 
 class RecoveryJournalTest : public JournalFilesTest
