@@ -51,6 +51,9 @@ TrayIcon::TrayIcon(QObject *owner)
     }
     registry.append({iconNumber, this});
     singleClickTimer.setSingleShot(true);
+    // A coarse timer may fire a little early, before a second click could
+    // have come.
+    singleClickTimer.setTimerType(Qt::PreciseTimer);
     connect(&singleClickTimer, &QTimer::timeout, this, &TrayIcon::singleClickDone);
 }
 
