@@ -316,3 +316,32 @@ TEST_F(RestoreTest, ALogoutWhoseQuestionIsAnsweredNoEndsTheJournal)
     EXPECT_TRUE(files().isEmpty());
     finishProgram(program, config);
 }
+
+TEST_F(RestoreTest, TheEncodingAndTheStripComeBackToo)
+{
+    const QString doc = dir.filePath(QStringLiteral("utf8.txt"));
+    const QByteArray original = QStringLiteral("é\n").toUtf8();
+    {
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    const journal::Identity id{encodeFileName(doc), DocumentEncoding::Utf8, original.size(), fileStatus(doc).modifiedNs};
+    {
+        JournalFile f = JournalFile::create(journals);
+        f.append(journal::header() + journal::startRecord(id, journal::Base::File, journal::crc32(original), original.size(), 1000)
+                 + journal::editRecord(0, 0, QString::fromUtf16(u"€")) + journal::viewRecord({1, 1, true, 1000}));
+    }
+    boxes.expect(question(doc, 1000), MessageAnswer::Yes);
+    StartedProgram program = startProgram(config, setup());
+    MainWindow &w = *program.mainWindow;
+    EXPECT_EQ(w.documentEncoding(), DocumentEncoding::Utf8);
+    EXPECT_TRUE(config.compactActive);
+    EXPECT_FALSE(program.showMainWindow);
+    EXPECT_EQ(w.strip->stripEditor->text(), QString::fromUtf16(u"€é\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.strip->stripEditor->caretPosition(), 1);
+    EXPECT_TRUE(w.saveWithoutDiskCheck());
+    EXPECT_EQ(contentsOf(doc), QString::fromUtf16(u"€é\n").toUtf8()) << "saved as UTF-8, without a question";
+    finishProgram(program, config);
+}
