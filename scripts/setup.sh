@@ -18,6 +18,8 @@ PACKAGES=(
   xvfb icewm tint2 xdotool x11-utils x11-xserver-utils imagemagick python3
   # desktop test of the input method
   dbus-x11 ibus ibus-anthy python3-gi
+  # desktop tests under a Japanese locale: the sources localedef builds ja_JP.UTF-8 from
+  locales
 )
 # scripts/setup.sh --packaging: also what scripts/package.sh and package-test.sh
 # need to build and check the Debian package and to try it in a clean Debian 12 root.
