@@ -74,9 +74,7 @@ run_case() {
   if [ "$where" = strip ]; then
     xdotool key --clearmodifiers ctrl+m
     strip=$(wait_strip 10) || desktop_fail "no strip ($name)"
-    read -r sx sy sw sh <<<"$(geom "$strip")"
-    xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 1
-    sleep 0.2
+    focus_strip
     xdotool key --clearmodifiers ctrl+t # the document's start
     desktop_type "strip 字 "
     typed='strip \x8e\x9a '
@@ -94,9 +92,7 @@ run_case() {
   restart_and_restore "$name"
   if [ "$where" = strip ]; then
     strip=$(wait_strip 10) || desktop_fail "the strip did not come back ($name)"
-    read -r sx sy sw sh <<<"$(geom "$strip")"
-    xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 1
-    sleep 0.2
+    focus_strip
   else
     _desktop_until 20 eval '[ -n "$(xdotool search --onlyvisible --name "（更新）$" 2>/dev/null | head -n 1)" ]' \
       || desktop_fail "no modified main window after the restore ($name)"
