@@ -198,14 +198,16 @@ void RecoveryJournal::adopt(JournalFile file, const journal::Contents &contents)
     });
 }
 
-void RecoveryJournal::start()
+void RecoveryJournal::start(qint64 positions)
 {
     isRunning = true;
     textNeeded = false;
     pending.clear();
     const bool hasFile = !identity.path.isEmpty();
     // A file changed since it was loaded is no base: the text goes in whole.
-    baseIsFile = hasFile && fileMatches(identity);
+    // So does a small text, at little cost: nothing done to its file later
+    // (a change, a move, a removal) can then take the edits.
+    baseIsFile = hasFile && positions >= fileBaseFrom && fileMatches(identity);
     if (hasFile && !baseIsFile)
         textNeeded = true;
     const journal::Identity id = identity;
@@ -252,8 +254,8 @@ void RecoveryJournal::recordEdit(qint64 from, qint64 to, const QString &raw)
     if (!isRunning) {
         if (directory.isEmpty())
             return;
-        start();
         expectedPositions = textPositions ? textPositions() : 0;
+        start(expectedPositions);
         if (textNeeded) {
             schedule();
             return; // the whole text stands for this edit

@@ -79,6 +79,10 @@ public:
     // bytes) starts again from the whole text.
     void setCompactionBytes(qint64 bytes) { compactionBytes = bytes; }
     static constexpr qint64 DefaultCompactionBytes = qint64(64) << 20;
+    // Texts of at least this many positions that equal their file start
+    // from the file on disk; smaller ones go into the journal whole.
+    void setFileBaseFrom(qint64 positions) { fileBaseFrom = positions; }
+    static constexpr qint64 DefaultFileBaseFrom = qint64(1) << 20;
 
 private:
     struct Edit
@@ -89,7 +93,7 @@ private:
     };
     class Worker;
 
-    void start();
+    void start(qint64 positions);
     void schedule();
 
     std::unique_ptr<Worker> worker;
@@ -109,4 +113,5 @@ private:
     bool kept = false;
     QElapsedTimer sinceFileChecked;
     qint64 compactionBytes = DefaultCompactionBytes;
+    qint64 fileBaseFrom = DefaultFileBaseFrom;
 };

@@ -459,3 +459,33 @@ TEST_F(RecoveryJournalTest, AGrownLogStartsAgainFromTheWholeTextInTheSameFile)
     EXPECT_EQ(findJournals(journalDirectory()).size(), 1);
     EXPECT_TRUE(findJournals(journalDirectory())[0].live);
 }
+
+TEST_F(RecoveryJournalTest, ASmallFilesEditsOutliveTheFileItself)
+{
+    QTemporaryDir docs;
+    const QString path = docs.filePath(QStringLiteral("small.txt"));
+    const QByteArray bytes = cp932::encode(QString::fromUtf16(u"小さな文書\r\n"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    Document doc;
+    doc.store.setText(decodeDocument(bytes).text, oneRow);
+    QString journalPath;
+    {
+        RecoveryJournal j(journalDirectory());
+        follow(j, doc);
+        j.reset({encodeFileName(path), DocumentEncoding::Cp932, bytes.size(), fileStatus(path).modifiedNs});
+        doc.replace(0, 0, QStringLiteral("new "));
+        j.flush();
+        journalPath = j.filePath();
+        EXPECT_LT(j.bytesWritten(), 1024u);
+    }
+    // The program died, then the file went.
+    ASSERT_TRUE(QFile::remove(path));
+    const journal::Contents c = readBack(journalPath);
+    ASSERT_TRUE(c.restorable);
+    EXPECT_EQ(c.text, QString::fromUtf16(u"new 小さな文書\r\n"));
+    EXPECT_EQ(c.identity.path, encodeFileName(path)) << "still named, to be saved there again";
+}
