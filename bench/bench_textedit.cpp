@@ -244,9 +244,7 @@ void BM_TypeAtEnd_Journal(benchmark::State &state)
     }
     auto journal = std::make_unique<RecoveryJournal>(dir.filePath(QStringLiteral("journals")));
     QDir().mkpath(dir.filePath(QStringLiteral("journals")));
-    journal->setTextSource([&edit] { return edit.text(); }, [&edit] { return qint64(edit.textLength()); });
-    QObject::connect(&edit, &TextEdit::textReplaced, journal.get(),
-                     [&](qsizetype from, qsizetype to, const QString &raw) { journal->recordEdit(from, to, raw); });
+    journal->follow(edit.document());
     QObject::connect(&edit, &TextEdit::selectionChanged, journal.get(),
                      [&] { journal->recordSelection(edit.anchorPosition(), edit.caretPosition()); });
     journal->reset({encodeFileName(path), DocumentEncoding::Cp932, qint64(benchdata::cp932Document().size()),

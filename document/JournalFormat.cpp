@@ -146,12 +146,6 @@ QByteArray record(Kind kind, const QByteArray &payload)
     return out;
 }
 
-// One store line per logical line: the reader needs the text, not its layout.
-void oneRowPerLine(QStringView, std::vector<quint32> &starts)
-{
-    starts.assign(1, 0);
-}
-
 } // namespace
 
 quint32 crc32(QByteArrayView bytes, quint32 crc)
@@ -254,12 +248,12 @@ Contents read(QByteArrayView bytes, const FileReader &readFile)
                 c.started = true;
                 c.identity.encoding = DocumentEncoding(encoding);
                 if (Base(base) == Base::Empty) {
-                    store.setText(QString(), oneRowPerLine);
+                    store.setText(QString());
                     baseKnown = true;
                 } else if (Base(base) == Base::File) {
                     const std::optional<QByteArray> file = readFile ? readFile(c.identity.path) : std::nullopt;
                     if (file && file->size() == fileSize && crc32(*file) == fileCrc) {
-                        store.setText(decodeDocument(*file).text, oneRowPerLine);
+                        store.setText(decodeDocument(*file).text);
                         baseKnown = true;
                     } else {
                         c.baseMissing = true;
@@ -270,7 +264,7 @@ Contents read(QByteArrayView bytes, const FileReader &readFile)
             QString text;
             fits = r.units(text) && r.atEnd();
             if (fits) {
-                store.setText(std::move(text), oneRowPerLine);
+                store.setText(std::move(text));
                 baseKnown = true;
                 c.baseMissing = false;
                 ++c.edits;
@@ -282,7 +276,7 @@ Contents read(QByteArrayView bytes, const FileReader &readFile)
             if (fits && baseKnown) {
                 fits = from >= 0 && from <= to && to <= store.positions();
                 if (fits) {
-                    store.replace(from, to, raw, oneRowPerLine);
+                    store.replace(from, to, raw);
                     ++c.edits;
                 }
             }

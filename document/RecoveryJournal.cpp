@@ -1,5 +1,6 @@
 #include "document/RecoveryJournal.h"
 
+#include "document/Document.h"
 #include "document/FileSystem.h"
 #include "document/TextStore.h"
 
@@ -146,6 +147,19 @@ RecoveryJournal::~RecoveryJournal()
     std::erase(liveJournals(), this);
     flush();
     worker.reset(); // the file closes and stays
+}
+
+void RecoveryJournal::follow(Document &document)
+{
+    disconnect(documentLink);
+    setTextSource([&document] { return document.text().text(); },
+                  [&document] { return qint64(document.text().positions()); });
+    documentLink = connect(&document, &Document::textChanged, this, [this, &document](const TextStore::Edit &edit) {
+        if (edit.wholeText)
+            recordWholeText();
+        else
+            recordEdit(edit.from, edit.from + edit.removed, document.text().textRange(edit.from, edit.from + edit.inserted));
+    }, Qt::DirectConnection);
 }
 
 void RecoveryJournal::setTextSource(std::function<QString()> text, std::function<qint64()> positions)

@@ -4,6 +4,7 @@
 #include "document/JournalFormat.h"
 
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -23,6 +24,8 @@
 // them at most delay() ms later, and a thread of the journal's own appends
 // them to the file and syncs it, so that a key costs what it cost before
 // and typing into a large document writes what was typed, not the document.
+class Document;
+
 class RecoveryJournal : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,9 @@ public:
     // is offered at the next start).
     ~RecoveryJournal() override;
 
+    // Follows the document's edits (its textChanged) and reads its text
+    // where it must write it whole. The document outlives the journal.
+    void follow(Document &document);
     // The text the journal follows, for a journal that must write it whole
     // (a base that cannot be named, a check that found the log out of step
     // with the text): the whole text and its number of positions.
@@ -101,6 +107,7 @@ private:
     QTimer timer;
     std::function<QString()> wholeText;
     std::function<qint64()> textPositions;
+    QMetaObject::Connection documentLink;
 
     journal::Identity identity;
     bool isRunning = false;

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformError.h"
+#include "document/Document.h"
 #include "textview/TextEdit.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
@@ -71,8 +72,10 @@ void MainWindow::enterCompactMode()
     strip->setAttribute(Qt::WA_ShowWithoutActivating, false);
     // The document may be longer than the control's default limit for typing.
     strip->stripEditor->setMaxLength(editor->maxLength());
+    // The strip shows the main window's document itself: no text is
+    // copied, and the undo history and the modified flag stay with it.
     strip->loading = true;
-    strip->stripEditor->lines().assign(editor->lines());
+    strip->stripEditor->setDocument(editor->sharedDocument());
     strip->loading = false;
     followInJournal(strip->stripEditor);
     journal->recordStripShown(true);
@@ -97,7 +100,7 @@ void MainWindow::leaveCompactMode()
     strip->hide();
     if (auto *app = Application::instance(); app && app->isMinimized())
         app->restore();
-    editor->lines().assign(strip->stripEditor->lines());
+    settings.setLineCount(editor->lines().count());
     followInJournal(editor);
     journal->recordStripShown(false);
     const bool modified = settings.modified;
@@ -127,9 +130,14 @@ void MainWindow::leaveCompactMode()
     applyWrapRect();
     strip->storeGeometry();
     settings.setCompactActive(false);
+    // The caret model follows the main window's caret again, moved or not.
+    const bool caretMoves = editor->selStart() != s || editor->selLength() != 0;
     editor->setSelStart(s);
+    if (!caretMoves)
+        editorSelectionChanged();
+    // The strip lets the document go: an empty one of its own.
     strip->loading = true;
-    strip->stripEditor->lines().clear();
+    strip->stripEditor->setDocument(std::make_shared<Document>());
     strip->loading = false;
     // The caret may lie anywhere in a long document: the view goes to it.
     editor->scrollCaret();

@@ -3,6 +3,7 @@
 #include "editor/MainWindow.h"
 
 #include "compact/CompactStrip.h"
+#include "document/Document.h"
 #include "document/FileSystem.h"
 #include "document/JournalFiles.h"
 #include "document/RecoveryJournal.h"
@@ -14,19 +15,16 @@
 
 void MainWindow::followInJournal(TextEdit *target)
 {
+    // The text is the document's, whichever editor shows it; the caret is
+    // the editor's.
     for (const QMetaObject::Connection &c : journalLinks)
         disconnect(c);
     journalLinks.clear();
-    journal->setTextSource([target] { return target->text(); }, [target] { return qint64(target->textLength()); });
-    // The journal is the context: the links go with it.
-    journalLinks.append(connect(target, &TextEdit::textReplaced, journal,
-                                [this](qsizetype from, qsizetype to, const QString &raw) { journal->recordEdit(from, to, raw); }));
+    journal->follow(target->document());
+    // The journal is the context: the link goes with it.
     journalLinks.append(connect(target, &TextEdit::selectionChanged, journal, [this, target] {
         journal->recordSelection(target->anchorPosition(), target->caretPosition());
     }));
-    // A whole new text that the window does not follow with a reset is
-    // written whole.
-    journalLinks.append(connect(target, &TextEdit::textSet, journal, [this] { journal->recordWholeText(); }));
     journal->recordSelection(target->anchorPosition(), target->caretPosition());
 }
 
@@ -35,9 +33,10 @@ void MainWindow::resetJournal()
     journal::Identity identity;
     if (!settings.fileName.isEmpty()) {
         identity.path = encodeFileName(settings.directory + settings.fileName);
-        identity.encoding = currentEncoding;
-        identity.size = settings.fileSize;
-        identity.modifiedNs = fileModifiedNs;
+        const Document &doc = editor->document();
+        identity.encoding = doc.encoding();
+        identity.size = doc.fileSize();
+        identity.modifiedNs = doc.modifiedNs();
     }
     journal->reset(identity);
 }
@@ -55,19 +54,19 @@ void MainWindow::restoreDocument(JournalFile file, const journal::Contents &cont
         editor->lines().endUpdate();
         loading = false;
     }
-    currentEncoding = id.encoding;
+    editor->document().setEncoding(id.encoding);
     if (!id.path.isEmpty()) {
         // Size and time as loaded, so that a save still notices a change
         // another program made to the file since.
         setDocumentPath(decodeFileName(id.path));
-        settings.setFileSize(qint32(id.size));
-        fileModifiedNs = id.modifiedNs;
+        editor->document().setFileState(id.size, id.modifiedNs);
     }
     settings.setLineCount(editor->lines().count());
     journal->adopt(std::move(file), contents);
     const qint64 anchor = contents.view.anchor, caret = contents.view.caret;
     editor->select(anchor, caret);
     jumpLine = 0;
+    editor->document().setModified(true);
     settings.setModified(true);
     updateTitle();
     showModifiedTitle();

@@ -8,15 +8,6 @@
 
 #include <vector>
 
-namespace {
-
-void oneRow(QStringView, std::vector<quint32> &starts)
-{
-    starts.assign(1, 0);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView input(data, qsizetype(size));
@@ -29,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A journal the input writes.
     FuzzBytes in(data, size);
     TextStore store;
-    store.setText(QString(), oneRow);
+    store.setText(QString());
     QByteArray bytes = journal::header() + journal::startRecord({}, journal::Base::Empty, 0, 0, 0);
     std::vector<qsizetype> ends{bytes.size()};
     std::vector<QString> texts{QString()};
@@ -38,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (kind == 0) {
             const QString text = in.text(8);
             bytes += journal::textRecord(text);
-            store.setText(text, oneRow);
+            store.setText(text);
         } else if (kind == 1) {
             bytes += journal::viewRecord({qint64(in.number()), qint64(in.number()), in.below(2) == 1, 0});
         } else {
@@ -47,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             qsizetype to = std::min<qsizetype>(total, from + qsizetype(in.below(4)));
             QString raw = in.text(6);
             store.widenToBreaks(from, to, raw);
-            store.replace(from, to, raw, oneRow);
+            store.replace(from, to, raw);
             bytes += journal::editRecord(from, to, raw);
         }
         ends.push_back(bytes.size());

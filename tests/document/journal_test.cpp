@@ -1,4 +1,5 @@
 #include "document/CodePage.h"
+#include "document/Document.h"
 #include "document/FileSystem.h"
 #include "document/JournalFiles.h"
 #include "document/JournalFormat.h"
@@ -19,32 +20,22 @@
 
 namespace {
 
-void oneRow(QStringView, std::vector<quint32> &starts)
-{
-    starts.assign(1, 0);
-}
-
 // Every kind of text the journal must give back: the three breaks (and a
 // CR LF that two edits bring together), escapes of undecodable bytes, a
 // surrogate pair, NUL, a duplicate-code alias, Japanese text.
 const QString EveryKind = QString::fromUtf16(u"あいう\r\n改行LF\n改行CR\rNUL:") + QChar(0) + QStringLiteral(":")
                           + cp932::escapeOf(char(0x81)) + cp932::escapeOf(char(0xFF)) + QString::fromUtf16(u"😀〜end\r");
 
-// A document as the text control keeps it: edits are widened to the breaks
-// they join and given to the journal as the store gets them.
-struct Document
+// The open document as the editors have it.
+struct Edited
 {
-    TextStore store;
-    RecoveryJournal *journal = nullptr;
-
+    ::Document doc;
     void replace(qsizetype from, qsizetype to, const QString &text)
     {
-        QString raw = text;
-        store.widenToBreaks(from, to, raw);
-        store.replace(from, to, raw, oneRow);
-        if (journal)
-            journal->recordEdit(from, to, raw);
+        doc.replace(from, to, text, ::Document::EditKind::Other, {});
     }
+    QString text() const { return doc.text().text(); }
+    qint64 positions() const { return doc.text().positions(); }
 };
 
 journal::Identity newDocument()
@@ -65,7 +56,7 @@ Sample sampleJournal()
 {
     Sample s;
     TextStore store;
-    store.setText(QString(), oneRow);
+    store.setText(QString());
     auto add = [&](const QByteArray &record) {
         s.bytes += record;
         s.ends.append(s.bytes.size());
@@ -76,7 +67,7 @@ Sample sampleJournal()
     auto edit = [&](qsizetype from, qsizetype to, const QString &text) {
         QString raw = text;
         store.widenToBreaks(from, to, raw);
-        store.replace(from, to, raw, oneRow);
+        store.replace(from, to, raw);
         add(journal::editRecord(from, to, raw));
     };
     edit(0, 0, EveryKind);
@@ -84,7 +75,7 @@ Sample sampleJournal()
     edit(3, 7, QStringLiteral("\n"));
     edit(0, 2, QString());
     add(journal::textRecord(QStringLiteral("whole\r\ntext")));
-    store.setText(QStringLiteral("whole\r\ntext"), oneRow);
+    store.setText(QStringLiteral("whole\r\ntext"));
     s.texts.last() = store.text();
     edit(5, 5, QStringLiteral("\r"));
     return s;
@@ -280,17 +271,12 @@ protected:
         f.open(QIODevice::ReadOnly);
         return journal::read(f.readAll());
     }
-    static void follow(RecoveryJournal &j, Document &doc)
-    {
-        doc.journal = &j;
-        j.setTextSource([&doc] { return doc.store.text(); }, [&doc] { return qint64(doc.store.positions()); });
-    }
+    static void follow(RecoveryJournal &j, Edited &e) { j.follow(e.doc); }
 };
 
 TEST_F(RecoveryJournalTest, RandomEditsOfANewDocumentComeBackExactly)
 {
-    Document doc;
-    doc.store.setText(QString(), oneRow);
+    Edited doc;
     RecoveryJournal j(journalDirectory());
     follow(j, doc);
     j.reset(newDocument());
@@ -300,7 +286,7 @@ TEST_F(RecoveryJournalTest, RandomEditsOfANewDocumentComeBackExactly)
                              QString()};
     QRandomGenerator rng(29);
     for (int i = 0; i < 400; ++i) {
-        const qsizetype n = doc.store.positions();
+        const qsizetype n = doc.positions();
         qsizetype from = rng.bounded(int(n + 1));
         qsizetype to = std::min<qsizetype>(n, from + rng.bounded(3));
         if (i % 3 == 0) // typing at the caret
@@ -315,7 +301,7 @@ TEST_F(RecoveryJournalTest, RandomEditsOfANewDocumentComeBackExactly)
     ASSERT_TRUE(j.running());
     const journal::Contents c = readBack(j.filePath());
     ASSERT_TRUE(c.restorable);
-    EXPECT_EQ(c.text, doc.store.text());
+    EXPECT_EQ(c.text, doc.text());
     EXPECT_EQ(c.view.caret, 4);
     EXPECT_EQ(c.view.anchor, 2);
     EXPECT_TRUE(c.view.stripShown);
@@ -323,8 +309,7 @@ TEST_F(RecoveryJournalTest, RandomEditsOfANewDocumentComeBackExactly)
 
 TEST_F(RecoveryJournalTest, EditsAreWrittenByTheTimerNotWhereTheyHappen)
 {
-    Document doc;
-    doc.store.setText(QString(), oneRow);
+    Edited doc;
     RecoveryJournal j(journalDirectory());
     follow(j, doc);
     j.setDelay(50);
@@ -345,8 +330,8 @@ TEST_F(RecoveryJournalTest, TypingIntoALargeLoadedFileWritesWhatWasTyped)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
-    Document doc;
-    doc.store.setText(decodeDocument(bytes).text, oneRow);
+    Edited doc;
+    doc.doc.setText(decodeDocument(bytes).text);
     RecoveryJournal j(journalDirectory());
     follow(j, doc);
     j.reset({encodeFileName(path), DocumentEncoding::Cp932, bytes.size(), fileStatus(path).modifiedNs});
@@ -360,7 +345,7 @@ TEST_F(RecoveryJournalTest, TypingIntoALargeLoadedFileWritesWhatWasTyped)
     EXPECT_LT(j.bytesWritten(), quint64(bytes.size()) / 10);
     const journal::Contents c = readBack(j.filePath());
     ASSERT_TRUE(c.restorable);
-    EXPECT_EQ(c.text, doc.store.text());
+    EXPECT_EQ(c.text, doc.text());
 
     // Another program writes the file: the next write gives the text whole,
     // and the journal no longer needs the file.
@@ -371,28 +356,27 @@ TEST_F(RecoveryJournalTest, TypingIntoALargeLoadedFileWritesWhatWasTyped)
     j.flush();
     const journal::Contents after = readBack(j.filePath());
     ASSERT_TRUE(after.restorable);
-    EXPECT_EQ(after.text, doc.store.text());
+    EXPECT_EQ(after.text, doc.text());
 }
 
 TEST_F(RecoveryJournalTest, ALogOutOfStepWithTheTextIsReplacedByTheWholeText)
 {
-    Document doc;
-    doc.store.setText(QString(), oneRow);
+    TextStore store;
     RecoveryJournal j(journalDirectory());
-    follow(j, doc);
-    doc.replace(0, 0, QStringLiteral("abc"));
+    j.setTextSource([&] { return store.text(); }, [&] { return qint64(store.positions()); });
+    store.replace(0, 0, u"abc");
+    j.recordEdit(0, 0, QStringLiteral("abc"));
     j.flush();
-    // A change the journal was not told of.
-    doc.store.replace(0, 0, QStringLiteral("zz"), oneRow);
-    doc.replace(5, 5, QStringLiteral("!"));
+    store.replace(0, 0, u"zz"); // a change the journal was not told of
+    store.replace(5, 5, u"!");
+    j.recordEdit(5, 5, QStringLiteral("!"));
     j.flush();
     EXPECT_EQ(readBack(j.filePath()).text, QStringLiteral("zzabc!"));
 }
 
 TEST_F(RecoveryJournalTest, TheJournalEndsOnResetAndEndAndStaysWhenTheWriterGoes)
 {
-    Document doc;
-    doc.store.setText(QString(), oneRow);
+    Edited doc;
     const QString dir = journalDirectory();
     QString path;
     {
@@ -403,7 +387,7 @@ TEST_F(RecoveryJournalTest, TheJournalEndsOnResetAndEndAndStaysWhenTheWriterGoes
         path = j.filePath();
         EXPECT_TRUE(QFile::exists(path));
         j.reset(newDocument()); // a new document: empty again
-        doc.store.setText(QString(), oneRow);
+        doc.doc.setText(QString());
         j.flush();
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_FALSE(j.running());
@@ -422,8 +406,8 @@ TEST_F(RecoveryJournalTest, TheJournalEndsOnResetAndEndAndStaysWhenTheWriterGoes
     JournalFile file = JournalFile::lockExisting(path);
     ASSERT_TRUE(file.isValid());
     journal::Contents c = journal::read(file.readAll());
-    Document restored;
-    restored.store.setText(c.text, oneRow);
+    Edited restored;
+    restored.doc.setText(c.text);
     RecoveryJournal next(dir);
     follow(next, restored);
     next.adopt(std::move(file), c);
@@ -438,8 +422,7 @@ TEST_F(RecoveryJournalTest, TheJournalEndsOnResetAndEndAndStaysWhenTheWriterGoes
 
 TEST_F(RecoveryJournalTest, AGrownLogStartsAgainFromTheWholeTextInTheSameFile)
 {
-    Document doc;
-    doc.store.setText(QString(), oneRow);
+    Edited doc;
     RecoveryJournal j(journalDirectory());
     follow(j, doc);
     j.setCompactionBytes(4096);
@@ -449,10 +432,10 @@ TEST_F(RecoveryJournalTest, AGrownLogStartsAgainFromTheWholeTextInTheSameFile)
     qint64 largest = 0;
     for (int i = 0; i < 200; ++i) {
         // A replacement of the whole text, again and again.
-        doc.replace(0, doc.store.positions(), QString(50, QChar(u'a' + i % 26)) + QStringLiteral("\r\n"));
+        doc.replace(0, doc.positions(), QString(50, QChar(u'a' + i % 26)) + QStringLiteral("\r\n"));
         j.flush();
         largest = std::max(largest, QFileInfo(path).size());
-        ASSERT_EQ(readBack(path).text, doc.store.text()) << i;
+        ASSERT_EQ(readBack(path).text, doc.text()) << i;
     }
     EXPECT_EQ(j.filePath(), path);
     EXPECT_LT(largest, 4096 + 1024) << "the file never grows far past the limit";
@@ -470,8 +453,8 @@ TEST_F(RecoveryJournalTest, ASmallFilesEditsOutliveTheFileItself)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    Document doc;
-    doc.store.setText(decodeDocument(bytes).text, oneRow);
+    Edited doc;
+    doc.doc.setText(decodeDocument(bytes).text);
     QString journalPath;
     {
         RecoveryJournal j(journalDirectory());

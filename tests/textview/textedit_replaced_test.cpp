@@ -1,6 +1,8 @@
-// The edit signal: a copy of the text that makes every edit the control
-// reports is the control's text after every kind of edit.
+// The document's change signal: a copy of the text that makes every edit it
+// reports, the new text read from the document (as the recovery journal
+// does), is the text after every kind of edit through the control.
 #include "document/CodePage.h"
+#include "document/Document.h"
 #include "document/TextStore.h"
 #include "platform/Clipboard.h"
 #include "textview/TextEdit.h"
@@ -9,27 +11,21 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-
-void oneRow(QStringView, std::vector<quint32> &starts)
-{
-    starts.assign(1, 0);
-}
-
-} // namespace
-
-TEST(TextEditReplaced, ACopyThatMakesEachReportedEditStaysTheText)
+TEST(TextEditReplaced, ACopyThatMakesEachEditTheDocumentReportsStaysTheText)
 {
     TextEdit edit;
     edit.resize(300, 200);
     edit.setMaxLength(100000);
     TextStore copy;
     int whole = 0;
-    QObject::connect(&edit, &TextEdit::textReplaced, &edit,
-                     [&](qsizetype from, qsizetype to, const QString &raw) { copy.replace(from, to, raw, oneRow); });
-    QObject::connect(&edit, &TextEdit::textSet, &edit, [&] {
-        ++whole;
-        copy.setText(edit.text(), oneRow);
+    const Document &doc = edit.document();
+    QObject::connect(&doc, &Document::textChanged, &edit, [&](const TextStore::Edit &e) {
+        if (e.wholeText) {
+            ++whole;
+            copy.setText(doc.text().text());
+        } else {
+            copy.replace(e.from, e.from + e.removed, doc.text().textRange(e.from, e.from + e.inserted));
+        }
     });
     edit.setText(QStringLiteral("a\r\nb\nc\rd") + cp932::escapeOf(char(0x85)));
     EXPECT_EQ(whole, 1);
