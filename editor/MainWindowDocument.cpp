@@ -3,6 +3,7 @@
 #include "editor/MainWindow.h"
 
 #include "compact/CompactStrip.h"
+#include "document/RecoveryJournal.h"
 #include "editor/DocumentRules.h"
 #include "navigation/MarksDialog.h"
 #include "platform/Application.h"
@@ -227,6 +228,7 @@ bool MainWindow::loadDocument(const QString &requestedPath, std::optional<Docume
         settings.setLineCount(strip->stripEditor->lines().count());
         strip->stripEditorSelectionChanged();
     }
+    resetJournal();
     return true;
 }
 
@@ -351,6 +353,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     editor->document().setFileState(measureFileSize(path), fileStatus(path).modifiedNs);
     if (strip)
         strip->stripEditor->setMaxLength(editor->maxLength());
+    resetJournal();
     return true;
 }
 
@@ -406,6 +409,8 @@ bool MainWindow::confirmClose()
             showMessage(this, QStringLiteral("テキストが空なのでセーブできません。"), AppTitle);
         }
     }
+    // Saved, or given up by the user: nothing is left to recover.
+    journal->end();
     closing = true;
     return true;
 }
