@@ -10,7 +10,8 @@
 
 #include <optional>
 
-// The encoding a document is read in and saved back in.
+// The encoding a document is read in and saved back in. The values are
+// stored (the recovery journal): new ones go at the end.
 enum class DocumentEncoding {
     Cp932,   // Shift-JIS as Windows defines it (the default)
     Utf8,    // valid UTF-8 with at least one non-ASCII character

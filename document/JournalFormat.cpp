@@ -242,7 +242,7 @@ Contents read(QByteArrayView bytes, const FileReader &readFile)
             qint64 fileSize = 0;
             fits = r.bytes(c.identity.path) && r.u8(encoding) && r.i64(c.identity.size)
                    && r.i64(c.identity.modifiedNs) && r.u8(base) && r.u32(fileCrc) && r.i64(fileSize)
-                   && r.i64(c.view.timeMs) && r.atEnd() && encoding <= quint8(DocumentEncoding::Utf8Bom)
+                   && r.i64(c.view.timeMs) && r.atEnd() && encoding <= quint8(DocumentEncoding::Utf16Be)
                    && base <= quint8(Base::Unknown);
             if (fits) {
                 c.started = true;

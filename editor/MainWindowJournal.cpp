@@ -55,6 +55,7 @@ void MainWindow::restoreDocument(JournalFile file, const journal::Contents &cont
         loading = false;
     }
     editor->document().setEncoding(id.encoding);
+    showEncodingStatus();
     if (!id.path.isEmpty()) {
         // Size and time as loaded, so that a save still notices a change
         // another program made to the file since.

@@ -99,6 +99,20 @@ TEST(JournalFormat, GivesBackEveryKindOfTextExactly)
     EXPECT_EQ(d.text.toUtf8().size(), EveryKind.toUtf8().size());
 }
 
+TEST(JournalFormat, KeepsEveryEncodingOfTheDocument)
+{
+    for (const DocumentEncoding encoding : {DocumentEncoding::Cp932, DocumentEncoding::Utf8, DocumentEncoding::Utf8Bom,
+                                            DocumentEncoding::EucJp, DocumentEncoding::Jis, DocumentEncoding::Utf16Le,
+                                            DocumentEncoding::Utf16Be}) {
+        journal::Identity id;
+        id.encoding = encoding;
+        const journal::Contents c = journal::read(journal::header() + journal::startRecord(id, journal::Base::Empty, 0, 0, 0)
+                                                  + journal::editRecord(0, 0, QStringLiteral("日本")));
+        ASSERT_TRUE(c.restorable) << int(encoding);
+        EXPECT_EQ(c.identity.encoding, encoding);
+    }
+}
+
 TEST(JournalFormat, AJournalCutAtAnyByteGivesBackTheLastWholeState)
 {
     const Sample s = sampleJournal();
