@@ -5,6 +5,7 @@
 #include "platform/DisplayPlatform.h"
 #include "platform/Fonts.h"
 #include "settings/Settings.h"
+#include "textview/TextEditAccessible.h"
 
 #include <QIcon>
 
@@ -20,6 +21,8 @@ int runHEdit(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("hedit"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));
     installFontSubstitutions();
+    // Screen readers read and edit the text controls.
+    installTextEditAccessibility();
 
     StartedProgram program = startProgram(settings, MainWindowSetup::fromProcess(argc, argv));
     app.run();

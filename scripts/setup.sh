@@ -10,14 +10,17 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libxcb1-dev
   # Japanese texts of Qt's own dialogs, and of the system's reasons in messages
   qt6-translations-l10n libc-l10n
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (Qt's private headers: the accessibility tests switch
+  # Qt's accessibility on without a screen reader)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
   # Japanese faces the editor maps the Windows font names to
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   # desktop tests: X server, window manager, panel with tray, drivers, screenshots
   xvfb icewm tint2 xdotool x11-utils x11-xserver-utils imagemagick python3
   # desktop test of the input method
   dbus-x11 ibus ibus-anthy python3-gi
+  # desktop test of the screen-reader interface: the accessibility bus and its client
+  at-spi2-core python3-pyatspi
 )
 # scripts/setup.sh --packaging: also what scripts/package.sh and package-test.sh
 # need to build and check the Debian package and to try it in a clean Debian 12 root.

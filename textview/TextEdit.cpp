@@ -5,8 +5,10 @@
 #include "platform/FreedMemory.h"
 #include "platform/MessageBox.h"
 #include "textview/CharWidths.h"
+#include "textview/TextEditAccessible.h"
 #include "document/TextStore.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QResizeEvent>
 #include <QBasicTimer>
@@ -637,6 +639,8 @@ struct TextEdit::Impl
             return;
         caretOn = true;
         selectionRepaint(oldAnchor, oldCaret);
+        if (QAccessible::isActive())
+            tellReadersSelectionChanged(*q, oldAnchor, oldCaret);
         emit q->selectionChanged();
     }
 
@@ -658,6 +662,10 @@ struct TextEdit::Impl
         QString raw = given;
         const qsizetype givenFrom = from;
         store.widenToBreaks(from, to, raw);
+        // A screen reader hears of the change; only while one listens.
+        const bool readers = QAccessible::isActive();
+        const QString removedForReaders = readers ? readerText(*q, from, to) : QString();
+        const qsizetype anchorBefore = anchor, caretBefore = caret;
         if (record) {
             ReplacedPieces kept;
             if (pieces && pieces->fitsStretchOf(given.size())) {
@@ -687,6 +695,8 @@ struct TextEdit::Impl
         typingOpen = kind == UndoTyping;
         caretOn = true;
         refresh();
+        if (readers)
+            tellReadersTextChanged(*q, from, removedForReaders, inserted, anchorBefore, caretBefore);
         emit q->changed();
         emit q->selectionChanged();
         if (to - from + raw.size() >= bigEdit)
@@ -776,6 +786,17 @@ struct TextEdit::Impl
         if (store.lineCount() > 1)
             return store.lineBreak(0).toString();
         return QStringLiteral("\r\n");
+    }
+    // Text from outside (the clipboard, a screen reader) may carry any
+    // breaks; each becomes what a typed one is, the document's own kind.
+    QString withDocumentBreaks(QString t) const
+    {
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(u'\r', u'\n');
+        const QString lineBreak = documentBreak();
+        if (lineBreak != QLatin1String("\n"))
+            t.replace(QLatin1String("\n"), lineBreak);
+        return t;
     }
     // Room the length limit leaves for user input that replaces
     // `replacedPositions` positions.
@@ -935,6 +956,9 @@ QString TextEdit::text() const { return d->store.text(); }
 
 void TextEdit::setText(QString text)
 {
+    const bool readers = QAccessible::isActive();
+    const QString removedForReaders = readers ? readerText(*this, 0, textLength()) : QString();
+    const qsizetype anchorBefore = d->anchor, caretBefore = d->caret;
     d->preedit.clear();
     d->maxLineWidth = 0;
     d->forgetRowPositions();
@@ -953,11 +977,20 @@ void TextEdit::setText(QString text)
     d->firstRow = 0;
     d->hOffset = 0;
     d->refresh();
+    if (readers)
+        tellReadersTextChanged(*this, 0, removedForReaders, textLength(), anchorBefore, caretBefore);
     emit changed();
     emit selectionChanged();
 }
 
 qsizetype TextEdit::textLength() const { return d->store.positions(); }
+
+QString TextEdit::textRange(qsizetype from, qsizetype to) const
+{
+    const qsizetype n = d->store.positions();
+    from = std::clamp<qsizetype>(from, 0, n);
+    return d->store.textRange(from, std::clamp<qsizetype>(to, from, n));
+}
 
 // ---- selection ----------------------------------------------------------------
 
@@ -989,6 +1022,8 @@ void TextEdit::setSelText(const QString &text, ReplacedPieces pieces)
 {
     d->replace(d->selStart(), d->selEnd(), text, UndoOther, true, &pieces);
 }
+
+void TextEdit::insertInput(const QString &text) { d->userInsert(d->withDocumentBreaks(text), UndoOther); }
 
 void TextEdit::select(qsizetype anchor, qsizetype caret) { d->setSelection(anchor, caret); }
 qsizetype TextEdit::anchorPosition() const { return d->anchor; }
@@ -1193,6 +1228,19 @@ void TextEdit::scrollPageLeft()
 
 qsizetype TextEdit::firstVisibleLine() const { return d->firstRow; }
 QPoint TextEdit::caretPos() const { return d->caretPoint(); }
+
+QPoint TextEdit::pointOfPosition(qsizetype p) const
+{
+    qsizetype line = 0, col = 0;
+    const qsizetype row = d->rowOfPosition(std::clamp<qsizetype>(p, 0, d->store.positions()), &line, &col);
+    return d->caretPointAt(row, line, col);
+}
+
+qsizetype TextEdit::positionAtPoint(QPoint point) const
+{
+    bool affinity = false;
+    return d->positionAt(point, &affinity);
+}
 int TextEdit::clientWidth() const { return viewport()->width(); }
 int TextEdit::clientHeight() const { return viewport()->height(); }
 
@@ -1236,13 +1284,7 @@ bool TextEdit::paste()
     QString t = clipboardText();
     if (t.isEmpty())
         return false;
-    // Clipboard text from other programs may carry any breaks; a pasted
-    // break becomes what a typed one is, the document's own kind.
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(u'\r', u'\n');
-    const QString lineBreak = d->documentBreak();
-    if (lineBreak != QLatin1String("\n"))
-        t.replace(QLatin1String("\n"), lineBreak);
+    t = d->withDocumentBreaks(std::move(t));
     // What does not fit is refused whole: half a paste would pass for all of it.
     const qsizetype room = d->roomFor(selLength());
     if (TextStore::positionsOf(t) > room) {

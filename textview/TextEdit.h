@@ -78,6 +78,9 @@ public:
     void setText(QString text);
     // Number of positions (characters plus one per line break).
     qsizetype textLength() const;
+    // The text of positions [from, to) (clamped to the text), each line
+    // with its own break; costs what it covers.
+    QString textRange(qsizetype from, qsizetype to) const;
 
     TextLines &lines() { return controlLines; }
     const TextLines &lines() const { return controlLines; }
@@ -102,6 +105,11 @@ public:
     // replaced: the undo unit keeps the old pieces, not the whole selection
     // (a replacement of many occurrences across a large document).
     void setSelText(const QString &text, ReplacedPieces pieces);
+    // Replaces the selection with text as input from the user (what an
+    // assistive technology inserts): its breaks become the document's kind,
+    // it is cut to what maxLength leaves room for, one undo unit; nothing
+    // while read-only.
+    void insertInput(const QString &text);
     // anchor and caret in one step (one selection-change event).
     void select(qsizetype anchor, qsizetype caret);
     qsizetype anchorPosition() const;
@@ -230,6 +238,11 @@ public:
     // The caret's top-left in client coordinates; negative
     // when it is above or left of the client area.
     QPoint caretPos() const;
+    // The top-left of the character at position p (where the caret stands
+    // before it), in client coordinates.
+    QPoint pointOfPosition(qsizetype p) const;
+    // The position a click at a point in client coordinates puts the caret at.
+    qsizetype positionAtPoint(QPoint point) const;
     int clientWidth() const;
     int clientHeight() const;
     // A hidden widget gets its resize event only when it is shown, so until
