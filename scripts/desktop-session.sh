@@ -79,6 +79,20 @@
 #                                  spawned, the daemon and the bus; desktop_stop
 #                                  calls it first
 #
+# A screen reader's view, over AT-SPI:
+#   desktop_a11y_start DIR         a private session bus that activates no
+#                                  services and the accessibility bus on it
+#                                  (at-spi-bus-launcher; the registry starts on
+#                                  that bus); exports DBUS_SESSION_BUS_ADDRESS and
+#                                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 for the
+#                                  clients started after it (pyatspi finds the
+#                                  bus the same way). Logs go to DESKTOP_A11Y_DIR
+#                                  (DIR/a11y). 0 once the registry answers;
+#                                  otherwise 1, DESKTOP_A11Y_ERROR says why.
+#   desktop_a11y_stop              stops, by process id, the editor ($HEDIT_PID),
+#                                  the buses and what they started; desktop_stop
+#                                  calls it first
+#
 # A desktop test (tests/desktop/test_*.sh):
 #   source "$root/scripts/desktop-session.sh"; desktop_attach || exit 1
 #   desktop_new_profile; desktop_start_editor
@@ -296,6 +310,7 @@ EOF
 
 desktop_stop() {
   local i
+  desktop_a11y_stop
   desktop_ime_stop
   # A panel this shell moved goes back for the tests that follow.
   if [ -n "$_desktop_panel_moved" ]; then
@@ -518,31 +533,9 @@ desktop_ime_start() {
     XDG_DATA_HOME="$base/data" XDG_RUNTIME_DIR="$base/runtime" \
     GSETTINGS_BACKEND=memory GIO_USE_VFS=local
 
-  # A private session bus that activates no services (nothing is started that
-  # the test does not know of); it prints its address once it accepts clients.
-  cat >"$dir/bus.conf" <<BUSCONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-BUSCONF
-  mkfifo "$dir/address"
-  dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address=3 \
-    3>"$dir/address" >"$dir/dbus.log" 2>&1 &
-  _desktop_ime_pids+=($!)
-  address=
-  read -r -t 30 address <"$dir/address"
-  [ -n "$address" ] ||
-    { DESKTOP_IME_ERROR="the session bus did not start: $(cat "$dir/dbus.log")"; return 1; }
-  export DBUS_SESSION_BUS_ADDRESS=$address
+  _desktop_private_bus "$dir" || { DESKTOP_IME_ERROR=$_desktop_bus_error; return 1; }
+  _desktop_ime_pids+=($_desktop_bus_pid)
+  export DBUS_SESSION_BUS_ADDRESS=$_desktop_bus_address
 
   # The ibus daemon, in the foreground of its own job so its id is known.
   ibus-daemon --panel=disable --emoji-extension=disable --config=disable \
@@ -563,6 +556,40 @@ BUSCONF
   _desktop_ime_idle=$(desktop_ime_focused)
   export QT_IM_MODULE=ibus
   unset XMODIFIERS
+}
+
+# A private session bus in DIR that activates no services (nothing is started
+# that the test does not know of); it prints its address once it accepts
+# clients. Sets _desktop_bus_pid and _desktop_bus_address, or
+# _desktop_bus_error.
+_desktop_bus_pid=
+_desktop_bus_address=
+_desktop_bus_error=
+_desktop_private_bus() {
+  local dir=$1 address
+  cat >"$dir/bus.conf" <<BUSCONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUSCONF
+  mkfifo "$dir/address"
+  dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address=3 \
+    3>"$dir/address" >"$dir/dbus.log" 2>&1 &
+  _desktop_bus_pid=$!
+  address=
+  read -r -t 30 address <"$dir/address"
+  _desktop_bus_address=$address
+  [ -n "$address" ] ||
+    { _desktop_bus_error="the session bus did not start: $(cat "$dir/dbus.log")"; return 1; }
 }
 
 _desktop_ime_ready() { _desktop_alive "$_desktop_ime_daemon" && ibus list-engine >/dev/null 2>&1; }
@@ -607,4 +634,70 @@ desktop_ime_stop() {
     done
   done
   _desktop_ime_pids=()
+}
+
+# ---- A screen reader's view over AT-SPI -------------------------------------------
+
+_desktop_a11y_pids=()
+_desktop_a11y_launcher=
+
+desktop_a11y_start() {
+  local base=$1 dir
+  DESKTOP_A11Y_ERROR=
+  # The system's Python with its AT-SPI bindings, not any other first on PATH.
+  export PATH="/usr/bin:$PATH"
+  command -v dbus-daemon >/dev/null ||
+    { DESKTOP_A11Y_ERROR="dbus-daemon is missing (scripts/setup.sh installs it)"; return 1; }
+  [ -x /usr/libexec/at-spi-bus-launcher ] ||
+    { DESKTOP_A11Y_ERROR="at-spi-bus-launcher is missing (scripts/setup.sh installs at-spi2-core)"; return 1; }
+  python3 -c 'import pyatspi' 2>/dev/null ||
+    { DESKTOP_A11Y_ERROR="python3-pyatspi is missing (scripts/setup.sh installs it)"; return 1; }
+  DESKTOP_A11Y_DIR=$base/a11y
+  export DESKTOP_A11Y_DIR
+  dir=$DESKTOP_A11Y_DIR
+  mkdir -p "$dir"
+  _desktop_private_bus "$dir" || { DESKTOP_A11Y_ERROR=$_desktop_bus_error; return 1; }
+  _desktop_a11y_pids+=($_desktop_bus_pid)
+  export DBUS_SESSION_BUS_ADDRESS=$_desktop_bus_address
+  # The launcher owns org.a11y.Bus on the session bus and runs the
+  # accessibility bus, which starts the registry when first asked. Without
+  # DISPLAY it leaves the X server's root window alone: the other tests share it.
+  env -u DISPLAY /usr/libexec/at-spi-bus-launcher --launch-immediately >"$dir/launcher.log" 2>&1 &
+  _desktop_a11y_launcher=$!
+  _desktop_a11y_pids+=($_desktop_a11y_launcher)
+  _desktop_until 30 _desktop_a11y_ready ||
+    { DESKTOP_A11Y_ERROR="the accessibility registry does not answer: $(cat "$dir/launcher.log")"; return 1; }
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+_desktop_a11y_ready() {
+  _desktop_alive "$_desktop_a11y_launcher" &&
+    timeout 10 python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' >/dev/null 2>&1
+}
+
+# The process and all it started, deepest first.
+_desktop_descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    _desktop_descendants "$child"
+    echo "$child"
+  done
+}
+
+desktop_a11y_stop() {
+  local i pid child children
+  [ ${#_desktop_a11y_pids[@]} -gt 0 ] || return 0
+  # The editor is a client of the buses: it goes first.
+  [ -n "${HEDIT_PID:-}" ] && _desktop_end "$HEDIT_PID"
+  for ((i = ${#_desktop_a11y_pids[@]} - 1; i >= 0; i--)); do
+    pid=${_desktop_a11y_pids[i]}
+    _desktop_alive "$pid" || continue
+    # The accessibility bus and the registry are the launcher's, not this shell's.
+    children=$(_desktop_descendants "$pid")
+    _desktop_end "$pid"
+    for child in $children; do
+      _desktop_end "$child"
+    done
+  done
+  _desktop_a11y_pids=()
 }

@@ -136,7 +136,7 @@ QAccessible::State TextEditAccessible::state() const
     s.readOnly = e->isReadOnly();
     s.selectableText = true;
     // A control that shows one line at a time (the strip) reads as a
-    // single-line entry.
+    // single-line entry (over AT-SPI: one without the multi-line state).
     const QRect r = e->formatRect();
     const int shown = std::min(r.top() + r.height(), e->clientHeight()) - std::max(0, r.top());
     s.multiLine = shown >= 2 * e->lineHeight();

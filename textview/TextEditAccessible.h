@@ -30,6 +30,12 @@ public:
     void *interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text type) const override;
     QAccessible::State state() const override;
+    // A leaf, as readers expect a text to be: the viewport and the scroll
+    // bars inside the control are its own business.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
     // ---- QAccessibleTextInterface ----------------------------------------
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
