@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/Fonts.h"
+#include "platform/MenuItemAccessible.h"
 #include "settings/Settings.h"
 #include "textview/TextEditAccessible.h"
 
@@ -21,8 +22,9 @@ int runHEdit(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("hedit"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));
     installFontSubstitutions();
-    // Screen readers read and edit the text controls.
+    // Screen readers read and edit the text controls and read the menus.
     installTextEditAccessibility();
+    installMenuAccessibility();
 
     StartedProgram program = startProgram(settings, MainWindowSetup::fromProcess(argc, argv));
     app.run();

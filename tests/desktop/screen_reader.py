@@ -3,6 +3,7 @@
 
 Usage: screen_reader.py PID main|strip COMMAND [ARGS]
   read               prints the text object as JSON: name, role, states, text, caret
+  menus              prints the main menu's items as JSON: [name, key binding] each
   caret OFFSET       moves the caret there
   insert OFFSET TEXT inserts TEXT there
   select START END   selects [START, END)
@@ -63,6 +64,27 @@ def document_text(pid, kind):
     return None
 
 
+def menu_items(pid):
+    app = application(pid)
+    items = []
+
+    def walk(node, depth):
+        if node is None or depth > 12:
+            return
+        if node.getRole() == pyatspi.ROLE_MENU_ITEM:
+            try:
+                action = node.queryAction()
+                keys = action.getKeyBinding(0) if action.nActions else ""
+            except NotImplementedError:
+                keys = ""
+            items.append([node.name, keys])
+        for i in range(node.childCount):
+            walk(node.getChildAtIndex(i), depth + 1)
+
+    walk(app, 0)
+    return items
+
+
 def describe(node):
     text = node.queryText()
     states = [pyatspi.stateToString(s) for s in node.getState().getStates()]
@@ -81,6 +103,9 @@ def describe(node):
 
 def main():
     pid, kind, command = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    if command == "menus":
+        print(json.dumps(menu_items(pid), ensure_ascii=False))
+        return 0
     node = document_text(pid, kind)
     if node is None:
         print("no %s text object of process %d" % (kind, pid), file=sys.stderr)

@@ -2,7 +2,7 @@
 # The document as a screen reader sees it over AT-SPI, in the main editor and
 # in the strip: the text object holds the document, is editable, follows the
 # caret both ways, and an insertion through it marks the document modified
-# and is saved.
+# and is saved; the menus read their captions without the shortcut text.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/desktop-session.sh"
@@ -67,6 +67,10 @@ xdotool key --window "$w" Up
 expect_field main line $'second line\n'
 shot=$(desktop_screenshot screen-reader-main) || desktop_fail "no screenshot"
 note "screenshot $shot"
+
+# The menus: a caption without the shortcut, the shortcut as the item's key binding.
+menus=$(reader main menus) || desktop_fail "the reader could not read the menus"
+grep -qF '["上書き保存(S)", "Ctrl+S"]' <<<"$menus" || desktop_fail "the menus as a reader hears them: $menus"
 
 xdotool key --window "$w" ctrl+s
 desktop_wait_title "$w" "$doc - ひそりエディタ" || desktop_fail "the caption after saving is '$(desktop_window_name "$w")'"
