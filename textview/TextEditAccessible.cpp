@@ -3,7 +3,6 @@
 #include "textview/TextEdit.h"
 
 #include <QAccessible>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -98,12 +97,6 @@ QString readerText(const TextEdit &edit, qsizetype from, qsizetype to)
     return text;
 }
 
-struct TextEditAccessible::Window
-{
-    qsizetype from = 0;
-    StringText text;
-};
-
 TextEditAccessible::TextEditAccessible(TextEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
 TextEdit *TextEditAccessible::edit() const { return static_cast<TextEdit *>(widget()); }
@@ -197,22 +190,15 @@ QString TextEditAccessible::text(int startOffset, int endOffset) const
 
 int TextEditAccessible::characterCount() const { return int(std::min<qsizetype>(edit()->textLength(), INT_MAX)); }
 
-TextEditAccessible::Window TextEditAccessible::windowAround(qsizetype p) const
-{
-    const qsizetype from = std::max<qsizetype>(0, p - wordWindow);
-    return Window{from, StringText(readerText(*edit(), from, p + wordWindow))};
-}
-
 namespace {
 
 enum class Side { Before, At, After };
 
-} // namespace
-
-// The three queries share one shape: lines from the control's line tables,
-// the rest from Qt's rules over the text around the offset.
-static QString boundaryText(const TextEdit &edit, qsizetype p,
-                            QAccessible::TextBoundaryType type, Side side, int *startOffset, int *endOffset)
+// The text before, at or after position p up to the next boundary of the
+// given type. Lines and the whole text come from the control's line tables;
+// characters, words and sentences from Qt's rules over the text around p.
+QString boundaryText(const TextEdit &edit, qsizetype p, QAccessible::TextBoundaryType type, Side side,
+                     int *startOffset, int *endOffset)
 {
     *startOffset = *endOffset = -1;
     Span span;
@@ -229,60 +215,43 @@ static QString boundaryText(const TextEdit &edit, qsizetype p,
             return QString();
         span = {0, edit.textLength()};
         break;
-    default:
-        return QString();
+    default: {
+        const qsizetype from = std::max<qsizetype>(0, p - wordWindow);
+        const StringText around(readerText(edit, from, p + wordWindow));
+        const int at = int(p - from);
+        QString text = side == Side::Before  ? around.textBeforeOffset(at, type, startOffset, endOffset)
+                       : side == Side::After ? around.textAfterOffset(at, type, startOffset, endOffset)
+                                             : around.textAtOffset(at, type, startOffset, endOffset);
+        if (*startOffset >= 0) {
+            *startOffset += int(from);
+            *endOffset += int(from);
+        }
+        return text;
+    }
     }
     *startOffset = int(span.from);
     *endOffset = int(span.to);
     return readerText(edit, span.from, span.to);
 }
 
+} // namespace
+
 QString TextEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                              int *startOffset, int *endOffset) const
 {
-    const qsizetype p = positionOf(offset);
-    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary
-        || boundaryType == QAccessible::NoBoundary)
-        return boundaryText(*edit(), p, boundaryType, Side::Before, startOffset, endOffset);
-    const Window w = windowAround(p);
-    QString text = w.text.textBeforeOffset(int(p - w.from), boundaryType, startOffset, endOffset);
-    if (*startOffset >= 0) {
-        *startOffset += int(w.from);
-        *endOffset += int(w.from);
-    }
-    return text;
+    return boundaryText(*edit(), positionOf(offset), boundaryType, Side::Before, startOffset, endOffset);
 }
 
 QString TextEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int *startOffset, int *endOffset) const
 {
-    const qsizetype p = positionOf(offset);
-    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary
-        || boundaryType == QAccessible::NoBoundary)
-        return boundaryText(*edit(), p, boundaryType, Side::After, startOffset, endOffset);
-    const Window w = windowAround(p);
-    QString text = w.text.textAfterOffset(int(p - w.from), boundaryType, startOffset, endOffset);
-    if (*startOffset >= 0) {
-        *startOffset += int(w.from);
-        *endOffset += int(w.from);
-    }
-    return text;
+    return boundaryText(*edit(), positionOf(offset), boundaryType, Side::After, startOffset, endOffset);
 }
 
 QString TextEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int *startOffset, int *endOffset) const
 {
-    const qsizetype p = positionOf(offset);
-    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary
-        || boundaryType == QAccessible::NoBoundary)
-        return boundaryText(*edit(), p, boundaryType, Side::At, startOffset, endOffset);
-    const Window w = windowAround(p);
-    QString text = w.text.textAtOffset(int(p - w.from), boundaryType, startOffset, endOffset);
-    if (*startOffset >= 0) {
-        *startOffset += int(w.from);
-        *endOffset += int(w.from);
-    }
-    return text;
+    return boundaryText(*edit(), positionOf(offset), boundaryType, Side::At, startOffset, endOffset);
 }
 
 QRect TextEditAccessible::characterRect(int offset) const

@@ -14,10 +14,12 @@ class TextEdit;
 // reader refuses messages past 128 MiB, and no reader reads a whole
 // document at once: it asks for lines and words).
 //
-// Edits go through the control's own editing path, as a paste by the user
+// Edits go through the control's own editing path, as the user's input
 // does: one undo unit each, the modified flag set, the change reported to
-// the windows as every change is, and what is inserted cut to what the
-// length limit leaves room for.
+// the windows as every change is, breaks of the document's kind, and what
+// is inserted cut to what the length limit leaves room for, as text the
+// input method commits is (a paste that does not fit is refused with a
+// message box instead, which a reader's request must not open).
 class TextEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface
@@ -65,10 +67,6 @@ public:
 
 private:
     TextEdit *edit() const;
-    // The text around one place of a line, for the boundaries Qt's text
-    // rules find (characters, words, sentences), with its first position.
-    struct Window;
-    Window windowAround(qsizetype p) const;
     // An offset as the reader gives it: -1 the end of the text, -2 the caret.
     qsizetype positionOf(int offset) const;
 };
@@ -82,7 +80,9 @@ void installTextEditAccessibility();
 // (QAccessible::isActive()), so that a user without one pays nothing.
 
 // Positions [from, to) as readers see them (each break one "\n"), at most
-// MaxReaderText of them.
+// MaxReaderText of them: an event about a change larger than that carries
+// its first MaxReaderText characters (a reader speaks what was typed or
+// pasted; it keeps no copy of the text).
 QString readerText(const TextEdit &edit, qsizetype from, qsizetype to);
 // After a change that replaced `removed` (as readerText gave it) at `from`
 // with `insertedPositions` positions: the text event, then the caret and

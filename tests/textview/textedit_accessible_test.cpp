@@ -360,7 +360,7 @@ TEST_F(Reader, aHugeDocumentIsAnsweredInPieces)
     int start = 0, end = 0;
     EXPECT_EQ(text->textAtOffset(int(big + 2), QAccessible::LineBoundary, &start, &end), QStringLiteral("end"));
     EXPECT_EQ(start, big + 1);
-    EXPECT_EQ(text->textAtOffset(int(big / 2), QAccessible::WordBoundary, &start, &end).size() > 0, true);
+    EXPECT_FALSE(text->textAtOffset(int(big / 2), QAccessible::WordBoundary, &start, &end).isEmpty());
     EXPECT_LE(end - start, 4096) << "a word query reads a window, not the line";
 }
 
