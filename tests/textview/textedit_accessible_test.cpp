@@ -21,7 +21,7 @@ namespace {
 // One event as a reader receives it.
 struct Heard
 {
-    QAccessible::Event type;
+    QAccessible::Event type = QAccessible::InvalidEvent;
     int position = -1;
     QString inserted, removed;
 };
@@ -30,7 +30,8 @@ std::vector<Heard> heard;
 
 void hear(QAccessibleEvent *event)
 {
-    Heard h{event->type()};
+    Heard h;
+    h.type = event->type();
     switch (event->type()) {
     case QAccessible::TextInserted: {
         auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
