@@ -1,6 +1,7 @@
 // The control as a screen reader sees it, through Qt's accessibility
 // interfaces: reading by range and boundary, the caret and the selection,
 // edits that take the typing path, and the events a reader hears.
+#include "EditModel.h"
 #include "FixedCellEdit.h"
 #include "textview/TextEdit.h"
 #include "textview/TextEditAccessible.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -363,6 +365,92 @@ TEST_F(Reader, aHugeDocumentIsAnsweredInPieces)
     EXPECT_EQ(start, big + 1);
     EXPECT_FALSE(text->textAtOffset(int(big / 2), QAccessible::WordBoundary, &start, &end).isEmpty());
     EXPECT_LE(end - start, 4096) << "a word query reads a window, not the line";
+}
+
+// A reader that keeps its own copy of the text from the events alone, as an
+// assistive technology could: after every edit of every kind the copy is
+// the text and the caret it heard of is the caret.
+struct Mirror
+{
+    QObject *control = nullptr;
+    QString text;
+    qsizetype caret = 0;
+    std::string fault;
+};
+Mirror *mirror = nullptr;
+
+void follow(QAccessibleEvent *event)
+{
+    if (!mirror || event->object() != mirror->control || !mirror->fault.empty())
+        return;
+    Mirror &m = *mirror;
+    auto take = [&m](int position, const QString &removed) {
+        if (m.text.mid(position, removed.size()) != removed) {
+            m.fault = "removed " + removed.toStdString() + " at " + std::to_string(position) + " is not the copy's "
+                      + m.text.mid(position, removed.size()).toStdString();
+            return;
+        }
+        m.text.remove(position, removed.size());
+    };
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
+        m.text.insert(e->changePosition(), e->textInserted());
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
+        take(e->changePosition(), e->textRemoved());
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        auto *e = static_cast<QAccessibleTextUpdateEvent *>(event);
+        take(e->changePosition(), e->textRemoved());
+        m.text.insert(e->changePosition(), e->textInserted());
+        break;
+    }
+    case QAccessible::TextCaretMoved:
+        m.caret = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+        break;
+    default:
+        break;
+    }
+}
+
+TEST(ReaderMirror, everyEditOfEveryKindReachesAReaderAsTheTextItChanged)
+{
+    installTextEditAccessibility();
+    // Switched off again however the test ends.
+    struct Listening
+    {
+        Listening()
+        {
+            QAccessible::installUpdateHandler(follow);
+            setReaderListening(true);
+        }
+        ~Listening()
+        {
+            mirror = nullptr;
+            setReaderListening(false);
+            QAccessible::installUpdateHandler(nullptr);
+        }
+    } listening;
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 rng(seed);
+        EditModelRun run([&rng] { return quint32(rng()); }, seed % 2 ? 0 : 7, 7);
+        TextEdit &edit = run.control();
+        QAccessibleTextInterface *reader = QAccessible::queryAccessibleInterface(&edit)->textInterface();
+        Mirror m{&edit, reader->text(0, -1), edit.caretPosition()};
+        mirror = &m;
+        for (int i = 0; i < 150; ++i) {
+            run.step();
+            ASSERT_EQ(m.fault, "") << "step " << i << ": " << run.lastStep;
+            ASSERT_EQ(m.text, reader->text(0, -1)) << "step " << i << ": " << run.lastStep;
+            ASSERT_EQ(m.caret, edit.caretPosition()) << "step " << i << ": " << run.lastStep;
+        }
+        mirror = nullptr;
+    }
 }
 
 } // namespace
