@@ -3,6 +3,7 @@
 #include "textview/TextEdit.h"
 
 #include <QAccessible>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -282,9 +283,15 @@ int TextEditAccessible::offsetAtPoint(const QPoint &point) const
 
 void TextEditAccessible::scrollToSubstring(int startIndex, int)
 {
-    // The control scrolls to its caret only; the reader's place is where
-    // the view goes, so the caret goes there first.
-    setCursorPosition(startIndex);
+    // The control's lines are its screen lines, so the line of the start is
+    // the row to show; the view scrolls as it does when the scroll bar is
+    // dragged, and the caret stays where it is.
+    TextEdit *e = edit();
+    const qsizetype row = e->lineFromChar(positionOf(startIndex));
+    const qsizetype first = e->firstVisibleLine();
+    const qsizetype rows = std::max(1, e->clientHeight() / std::max(1, e->lineHeight()));
+    if (row < first || row >= first + rows)
+        e->verticalScrollBar()->setValue(int(std::min<qsizetype>(row, INT_MAX)));
 }
 
 QString TextEditAccessible::attributes(int, int *startOffset, int *endOffset) const

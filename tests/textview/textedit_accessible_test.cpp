@@ -7,6 +7,7 @@
 #include "textview/TextEditAccessible.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 #include <private/qguiapplication_p.h>
@@ -253,6 +254,23 @@ TEST_F(Reader, characterRectanglesAndTheOffsetAtAPointAgree)
     }
     EXPECT_GT(text->characterRect(4).top(), text->characterRect(0).top()) << "the second line lies lower";
     EXPECT_EQ(text->offsetAtPoint(edit.viewport()->mapToGlobal(QPoint(-50, -50))), -1) << "outside the control";
+}
+
+TEST_F(Reader, scrollingToAPieceShowsItsLineAndLeavesTheCaret)
+{
+    QString many;
+    for (int i = 0; i < 200; ++i)
+        many += QStringLiteral("line %1\r\n").arg(i);
+    edit.setText(many);
+    const qsizetype line150 = edit.lineIndex(150);
+    text->scrollToSubstring(int(line150), int(line150 + 4));
+    QCoreApplication::processEvents();
+    EXPECT_LE(edit.firstVisibleLine(), 150);
+    EXPECT_GT(edit.firstVisibleLine() + edit.clientHeight() / edit.lineHeight(), 150);
+    EXPECT_EQ(edit.caretPosition(), 0);
+    const qsizetype shown = edit.firstVisibleLine();
+    text->scrollToSubstring(int(edit.lineIndex(shown + 1)), int(edit.lineIndex(shown + 1) + 1));
+    EXPECT_EQ(edit.firstVisibleLine(), shown) << "a line in view scrolls nothing";
 }
 
 TEST_F(Reader, aTypedKeyArrivesAsAnInsertionAndTheCaretMoves)
