@@ -619,21 +619,26 @@ _desktop_ime_anthy_on() {
 desktop_ime_wait_anthy() { _desktop_until "${1:-20}" _desktop_ime_anthy_on; }
 
 desktop_ime_stop() {
-  local i pid child children
   [ ${#_desktop_ime_pids[@]} -gt 0 ] || return 0
-  # The editor is a client of the bus: it goes first.
+  # The daemon's engines are its children, not this shell's.
+  _desktop_end_clients_and "${_desktop_ime_pids[@]}"
+  _desktop_ime_pids=()
+}
+
+# Stops the editor ($HEDIT_PID), a client of the buses, first; then the given
+# processes, the last first, each with every process it started.
+_desktop_end_clients_and() {
+  local i pid child children pids=("$@")
   [ -n "${HEDIT_PID:-}" ] && _desktop_end "$HEDIT_PID"
-  for ((i = ${#_desktop_ime_pids[@]} - 1; i >= 0; i--)); do
-    pid=${_desktop_ime_pids[i]}
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
     _desktop_alive "$pid" || continue
-    # The daemon's engines are its children, not this shell's.
-    children=$(ps -o pid= --ppid "$pid" 2>/dev/null)
+    children=$(_desktop_descendants "$pid")
     _desktop_end "$pid"
     for child in $children; do
       _desktop_end "$child"
     done
   done
-  _desktop_ime_pids=()
 }
 
 # ---- A screen reader's view over AT-SPI -------------------------------------------
@@ -685,19 +690,8 @@ _desktop_descendants() {
 }
 
 desktop_a11y_stop() {
-  local i pid child children
   [ ${#_desktop_a11y_pids[@]} -gt 0 ] || return 0
-  # The editor is a client of the buses: it goes first.
-  [ -n "${HEDIT_PID:-}" ] && _desktop_end "$HEDIT_PID"
-  for ((i = ${#_desktop_a11y_pids[@]} - 1; i >= 0; i--)); do
-    pid=${_desktop_a11y_pids[i]}
-    _desktop_alive "$pid" || continue
-    # The accessibility bus and the registry are the launcher's, not this shell's.
-    children=$(_desktop_descendants "$pid")
-    _desktop_end "$pid"
-    for child in $children; do
-      _desktop_end "$child"
-    done
-  done
+  # The accessibility bus and the registry are the launcher's, not this shell's.
+  _desktop_end_clients_and "${_desktop_a11y_pids[@]}"
   _desktop_a11y_pids=()
 }
