@@ -51,6 +51,9 @@ TrayIcon::TrayIcon(QObject *owner)
     }
     registry.append({iconNumber, this});
     singleClickTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5% early, before the double-click time
+    // the wait promises has passed.
+    singleClickTimer.setTimerType(Qt::PreciseTimer);
     connect(&singleClickTimer, &QTimer::timeout, this, &TrayIcon::singleClickDone);
 }
 
