@@ -51,8 +51,8 @@ TrayIcon::TrayIcon(QObject *owner)
     }
     registry.append({iconNumber, this});
     singleClickTimer.setSingleShot(true);
-    // A coarse timer may fire up to 5% early, before the double-click time
-    // the wait promises has passed.
+    // A coarse timer may fire a little early, before a second click could
+    // have come.
     singleClickTimer.setTimerType(Qt::PreciseTimer);
     connect(&singleClickTimer, &QTimer::timeout, this, &TrayIcon::singleClickDone);
 }

@@ -370,32 +370,44 @@ QString cannotReadMessage(const QString &path)
 }
 
 // Opens a document file for reading, with the checks and messages of
-// readDocumentFile.
-void openDocumentFile(const QString &path, QFile &file)
+// readDocumentFile; returns its size as the opened file has it.
+qint64 openDocumentFile(const QString &path, FileDescriptor &file)
 {
-    const QString cannotRead = cannotReadMessage(path);
     const QString notRegular = QStringLiteral("%1 は通常のファイルではないため開けません。").arg(shownPath(path));
     if (documentFileSize(path) > maxDocumentFileSize)
         throw PlatformError(tooLargeMessage(path));
 
     // Opened without waiting, in case it was swapped for a FIFO meanwhile.
-    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        throw PlatformError(cannotRead + QStringLiteral("\r\n") + systemErrorText(errno));
+    file.reset(::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.fd < 0)
+        throw PlatformError(cannotReadMessage(path) + QStringLiteral("\r\n") + systemErrorText(errno));
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) { // swapped after the look
-        ::close(fd);
+    if (::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) // swapped after the look
         throw PlatformError(notRegular);
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw PlatformError(cannotRead);
-    }
+    return opened.st_size;
 }
 
-[[noreturn]] void throwUnreadable(const QString &path, const QFile &file)
+// The system's reason, in the words of every other message.
+[[noreturn]] void throwUnreadable(const QString &path, int error)
 {
-    throw PlatformError(cannotReadMessage(path) + QStringLiteral("\r\n") + file.errorString());
+    throw PlatformError(cannotReadMessage(path) + QStringLiteral("\r\n") + systemErrorText(error));
+}
+
+// Up to size bytes into data; the count read (less at the end of the file).
+qsizetype readSome(const QString &path, int fd, char *data, qsizetype size)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size_t(std::min<qsizetype>(size - got, qsizetype(1) << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwUnreadable(path, errno);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
 }
 
 // Where a slice of bytes may end so that it decodes alone exactly as within
@@ -414,24 +426,35 @@ qsizetype sliceEnd(QByteArrayView bytes)
 
 QByteArray readDocumentFile(const QString &path)
 {
-    QFile file;
-    openDocumentFile(path, file);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throwUnreadable(path, file);
-    if (bytes.size() > maxDocumentFileSize) // grew while it was read
-        throw PlatformError(tooLargeMessage(path));
+    FileDescriptor file;
+    const qint64 size = openDocumentFile(path, file);
+    // One byte more than the file's size finds a file that grew while it
+    // was read.
+    QByteArray bytes;
+    qsizetype got = 0;
+    qsizetype want = qsizetype(std::min<qint64>(size, maxDocumentFileSize)) + 1;
+    for (;;) {
+        bytes.resize(got + want);
+        const qsizetype n = readSome(path, file.fd, bytes.data() + got, want);
+        got += n;
+        if (got > maxDocumentFileSize)
+            throw PlatformError(tooLargeMessage(path));
+        if (n < want)
+            break;
+        want = std::max<qsizetype>(got, 65536); // grew: read on
+    }
+    bytes.resize(got);
     return bytes;
 }
 
 DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
 {
-    QFile file;
-    openDocumentFile(path, file);
+    FileDescriptor file;
+    const qint64 size = openDocumentFile(path, file);
     sliceBytes = std::max<qsizetype>(1, sliceBytes);
     // One unit per byte at most: the text is decoded straight into its
     // place. Pages that are never written never become resident.
-    QString text(qsizetype(std::clamp<qint64>(file.size(), 0, maxDocumentFileSize)), Qt::Uninitialized);
+    QString text(qsizetype(std::clamp<qint64>(size, 0, maxDocumentFileSize)), Qt::Uninitialized);
     adviseHugePages(text.data(), size_t(text.size()) * 2);
     enum class Reading { Start, Mark, Utf8, Cp932 } reading = Reading::Start;
     bool nonAscii = false;
@@ -441,15 +464,7 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
     qint64 total = 0;
     for (;;) {
         buffer.resize(carried + sliceBytes);
-        qsizetype got = 0;
-        while (got < sliceBytes) {
-            const qint64 n = file.read(buffer.data() + carried + got, sliceBytes - got);
-            if (n < 0)
-                throwUnreadable(path, file);
-            if (n == 0)
-                break;
-            got += qsizetype(n);
-        }
+        const qsizetype got = readSome(path, file.fd, buffer.data() + carried, sliceBytes);
         total += got;
         if (total > maxDocumentFileSize) // grew while it was read
             throw PlatformError(tooLargeMessage(path));
@@ -477,8 +492,8 @@ DecodedDocument readDocument(const QString &path, qsizetype sliceBytes)
             char16_t *const end = decodeUtf8Into(slice, reading == Reading::Mark, out, scan);
             if (!scan.valid) {
                 // Not UTF-8 after all: everything again, as CP932.
-                if (!file.seek(0))
-                    throwUnreadable(path, file);
+                if (::lseek(file.fd, 0, SEEK_SET) != 0)
+                    throwUnreadable(path, errno);
                 reading = Reading::Cp932;
                 units = 0;
                 carried = 0;

@@ -62,17 +62,23 @@ QByteArray readDocumentFile(const QString &path);
 DecodedDocument readDocument(const QString &path, qsizetype sliceBytes = 4 * 1024 * 1024);
 
 // Saves bytes as the file at path, keeping what the file is: a symbolic
-// link is followed (its target is written), and owner, group, mode and other
-// hard links stay. Where a new file renamed over the old one keeps all of
-// that, that is how it is saved; otherwise (another link to the file, an
-// owner or group the new file could not be given, a folder that cannot be
-// written, a file that cannot be replaced) the old file is written in place
-// after a copy of its bytes has been kept, beside it or in the cache
-// directory, until the write has succeeded. A kill at any moment leaves the
-// old file, the new file, or the old bytes in that copy (which
-// recoverInterruptedSaves names at the next start). Throws PlatformError
-// "<path> に書き込めません。" with the system's reason on a second line;
-// a file read-only for the user is not written.
+// link is followed (its target is written), and owner, group, mode (set-ID
+// bits included), access list and other hard links stay. Where a new file
+// renamed over the old one keeps all of that, that is how it is saved;
+// otherwise (another link to the file, an owner or group the new file could
+// not be given, a folder that cannot be written, a file that cannot be
+// replaced, a temporary name too long for the system) the old file is
+// written in place after a copy of its bytes has been kept, beside it or in
+// the cache directory, until the write has succeeded. A kill at any moment
+// leaves the old file, the new file, or the old bytes in that copy (which
+// recoverInterruptedSaves names at the next start, also after a save that
+// failed with the file half written, until a later save of it succeeds).
+// The record that makes this so is kept in the cache directory or, where
+// that cannot be written, the runtime directory; where neither can, nothing
+// is written. Throws PlatformError "<path> に書き込めません。" with the
+// system's reason on a second line; a file read-only for the user, one of
+// the kernel's (/proc, /sys) and bytes the editor would not open again
+// (see opensAsDocument) are not written.
 void writeDocumentFile(const QString &path, QByteArrayView bytes);
 
 // How a save goes about it.
@@ -107,6 +113,13 @@ QList<KeptCopy> recoverInterruptedSaves();
 // For tests: called at each moment of a save (after each chunk written, the
 // new file made, the rename, ...) with a name for that moment.
 void setSaveStepHook(void (*hook)(const char *step));
+// For tests: asked before each write, sync, truncation, mode change and
+// rename of a save with a name for the call; an answer other than 0 fails
+// that call with that errno.
+void setSaveErrorHook(int (*hook)(const char *call));
 
 // The largest document file that is read (just under 2 GiB).
 constexpr qint64 maxDocumentFileSize = (qint64(1) << 31) - 1;
+// Whether a file of that many bytes is one the editor opens: what a save
+// writes must be.
+bool opensAsDocument(qint64 bytes);

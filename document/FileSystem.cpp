@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,13 @@ QString systemErrorText(int error)
     return text;
 }
 
+void FileDescriptor::reset(int f)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = f;
+}
+
 bool FileStatus::isRegular() const { return exists() && S_ISREG(mode); }
 bool FileStatus::isDirectory() const { return exists() && S_ISDIR(mode); }
 bool FileStatus::isSymLink() const { return exists() && S_ISLNK(mode); }
@@ -96,13 +104,48 @@ FileStatus linkStatus(const QString &path)
     return statusFrom(rc, st);
 }
 
+namespace {
+
+// The path as the system resolves it, links followed; empty where it
+// cannot (it does not exist, or is too long for realpath()).
+QString realPath(const QString &path)
+{
+    char *real = ::realpath(encodeFileName(path).constData(), nullptr);
+    if (!real)
+        return QString();
+    const QString resolved = decodeFileName(real);
+    std::free(real);
+    return resolved;
+}
+
+} // namespace
+
 QString absolutePath(const QString &path, const QString &currentDir)
 {
+    QString full;
     if (path.startsWith(u'/'))
-        return QDir::cleanPath(path);
-    if (currentDir.isEmpty() || !currentDir.startsWith(u'/'))
+        full = path;
+    else if (currentDir.isEmpty() || !currentDir.startsWith(u'/'))
         return QString();
-    return QDir::cleanPath(currentDir + u'/' + path);
+    else
+        full = currentDir + u'/' + path;
+    // Segment by segment, as the system walks it: QDir::cleanPath would
+    // take "link/.." away as text and name another file.
+    QString result;
+    for (const QStringView segment : QStringView(full).split(u'/', Qt::SkipEmptyParts)) {
+        if (segment == u".")
+            continue;
+        if (segment == u"..") {
+            const QString real = realPath(result.isEmpty() ? QStringLiteral("/") : result);
+            if (!real.isEmpty())
+                result = real == u"/" ? QString() : real;
+            result.truncate(std::max<qsizetype>(result.lastIndexOf(u'/'), 0));
+            continue;
+        }
+        result += u'/';
+        result += segment;
+    }
+    return result.isEmpty() ? QStringLiteral("/") : result;
 }
 
 QString currentDirectory()
@@ -121,6 +164,12 @@ QStringList processArguments(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << decodeFileName(argv[i]);
     return arguments;
+}
+
+QString runtimeDirectory()
+{
+    const QString base = decodeFileName(qgetenv("XDG_RUNTIME_DIR"));
+    return base.startsWith(u'/') ? base + QStringLiteral("/hedit") : QString();
 }
 
 QString cacheDirectory()

@@ -31,6 +31,19 @@ QString displayFileName(const QString &path);
 // C library has it.
 QString systemErrorText(int error);
 
+// A file descriptor, closed however the scope is left.
+struct FileDescriptor
+{
+    int fd = -1;
+    FileDescriptor() = default;
+    explicit FileDescriptor(int f) : fd(f) {}
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor() { reset(); }
+    void reset(int f = -1);
+    explicit operator bool() const { return fd >= 0; }
+};
+
 // What stat() says of an entry.
 struct FileStatus
 {
@@ -55,8 +68,11 @@ FileStatus fileStatus(const QString &path);
 // lstat(): a symbolic link is the entry itself.
 FileStatus linkStatus(const QString &path);
 
-// The path with "." and ".." segments and doubled separators taken out,
-// made absolute against currentDir when it is relative. Empty when a
+// The path made absolute against currentDir when it is relative, with "."
+// segments and doubled separators taken out and each ".." resolved as the
+// system does: it goes up from where the path before it really leads, links
+// followed (a/link/.. is the link target's parent, not a). Where the path
+// before it does not exist (yet), ".." takes away the segment before it. Empty when a
 // relative path meets an unknown (empty) currentDir: a relative name must
 // never be taken as one in the root directory.
 QString absolutePath(const QString &path, const QString &currentDir);
@@ -69,6 +85,9 @@ QStringList processArguments(int argc, char **argv);
 // $XDG_CACHE_HOME/hedit (default ~/.cache/hedit), where the program keeps
 // what must survive a crash of a save.
 QString cacheDirectory();
+// $XDG_RUNTIME_DIR/hedit, where the cache directory cannot be written;
+// empty without a runtime directory.
+QString runtimeDirectory();
 
 // The local paths of the files in a drop, in their order, each whole;
 // anything that is not a local file is left out.

@@ -118,10 +118,12 @@ bool MainWindow::chooseSaveEncoding(const QString &text, DocumentEncoding &encod
 
 // ---- Open --------------------------------------------------------------------
 
-bool MainWindow::openDocument(const QString &path)
+bool MainWindow::openDocument(const QString &requestedPath)
 {
     if (settings.modified && !openingDropped && !promptSave())
         return false;
+    // ".." resolved as the system does, so that the file saved is the file read.
+    const QString path = requestedPath.startsWith(u'/') ? absolutePath(requestedPath, QString()) : requestedPath;
     const FileStatus info = fileStatus(path);
     if (path.isEmpty() || info.error == ENOENT || info.error == ENOTDIR) {
         showMessage(this, NotFound, NotFound, MessageIcon::Error, MessageButtons::Ok);
@@ -132,7 +134,7 @@ bool MainWindow::openDocument(const QString &path)
     // save must not go to a file of that name in the root.
     if (!path.startsWith(u'/'))
         throw PlatformError(QStringLiteral("%1 を開けません。\r\n%2").arg(QDir::toNativeSeparators(path), systemErrorText(ENAMETOOLONG)));
-    if (info.size >= maxDocumentFileSize) {
+    if (!opensAsDocument(info.size)) {
         showMessage(this,
                     QStringLiteral("%1 は大きすぎるため開けません（2 GB 以上のファイルは扱えません）。").arg(QDir::toNativeSeparators(path)),
                     QStringLiteral("ファイルを開けません"), MessageIcon::Error, MessageButtons::Ok);
@@ -158,7 +160,7 @@ bool MainWindow::openDocument(const QString &path)
         currentEncoding = doc.encoding;
         applyWrapRect();
         editor->lines().endUpdate();
-        setDocumentPath(QDir::cleanPath(path));
+        setDocumentPath(path);
         settings.setLineCount(editor->lines().count());
         settings.setCaretLine(0);
     }
@@ -248,9 +250,10 @@ bool MainWindow::saveDocument(SaveAsk ask)
 
     // A file another program removed is written again (or, where its folder
     // has gone too, the save dialog asks for a place): there is no size on
-    // disk to compare.
+    // disk to compare. One replaced by something that is not a file (a
+    // FIFO) is left to the write, which says why it cannot be written.
     if (ask == SaveAsk::DiskChangeAndNameIfUntitled && !settings.fileName.isEmpty()
-        && fileStatus(settings.directory + settings.fileName).error != ENOENT) {
+        && fileStatus(settings.directory + settings.fileName).isRegular()) {
         if (changedOnDisk(settings.directory + settings.fileName)) {
             if (showMessage(this, ChangedOnDisk + QStringLiteral("セーブを実行しますか？"), QStringLiteral("セーブをしますか？"),
                             MessageIcon::Information, MessageButtons::YesNo)

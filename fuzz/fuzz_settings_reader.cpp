@@ -1,12 +1,16 @@
 // The profile-file reader over any bytes: values are at most 2047 characters
 // and hold no line break, numbers follow the number rule, and a key written
-// reads back as written while every other key keeps its value.
+// reads back as written while every other key keeps its value. Writes held
+// and written at once make the file that the same writes one by one make.
 #include "FuzzBytes.h"
 #include "FuzzFile.h"
 #include "settings/ProfileFile.h"
 #include "platform/PlatformError.h"
 
+#include <QFile>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <utility>
 #include <vector>
@@ -66,5 +70,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzzExpect(now == before[qsizetype(i)], "other keys keep their values:",
                    QStringLiteral("[%1] %2 was \"%3\", is \"%4\"").arg(s, k, before[qsizetype(i)], now));
     }
+
+    // A few writes of names in the file and new ones, one of them perhaps a
+    // text only UTF-8 holds.
+    struct Write
+    {
+        QString section, key, value;
+    };
+    std::vector<Write> writes;
+    for (std::size_t i = 1; i < std::min<std::size_t>(size, 6); ++i) {
+        const auto &[s, k] = names[data[i] % names.size()];
+        const bool fresh = data[i] & 0x40;
+        writes.push_back({fresh ? QStringLiteral("NEW%1").arg(data[i] & 3) : s, fresh ? QStringLiteral("k%1").arg(i) : k,
+                          data[i] & 0x80 ? QStringLiteral("caf\u00e9 %1").arg(i) : QStringLiteral("w%1").arg(i)});
+    }
+    auto readAll = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray oneByOne;
+    try {
+        ProfileFile each(fuzzFileWith(data, size));
+        for (const Write &w : writes)
+            each.writeString(w.section, w.key, w.value);
+        oneByOne = readAll(each.path());
+    } catch (const PlatformError &) {
+        return 0;
+    }
+    ProfileFile held(fuzzFileWith(data, size));
+    held.beginWrites();
+    try {
+        for (const Write &w : writes)
+            held.writeString(w.section, w.key, w.value);
+        held.commitWrites();
+    } catch (const PlatformError &) {
+        fuzzExpect(false, "held writes fail where the same writes one by one do not");
+    }
+    fuzzExpect(readAll(held.path()) == oneByOne, "held writes make the file the same writes one by one make");
     return 0;
 }

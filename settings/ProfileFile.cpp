@@ -2,13 +2,16 @@
 
 #include "document/CodePage.h"
 #include "document/DocumentFile.h"
+#include "document/FileSystem.h"
 #include "platform/PlatformError.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QDir>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +62,33 @@ QByteArray encodeText(QStringView text, bool utf8)
     return utf8 ? encodeDocument(text, DocumentEncoding::Utf8Bom).sliced(utf8Mark.size()) : cp932::encode(text);
 }
 
+// Names are matched as QString::compare without regard to case matches
+// them: code point by code point, simply folded.
+QString folded(QStringView name)
+{
+    QString out(name.size(), Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *p = name.utf16();
+    const char16_t *const end = p + name.size();
+    while (p < end) {
+        if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            const char32_t c = QChar::toCaseFolded(QChar::surrogateToUcs4(p[0], p[1]));
+            *o++ = QChar::highSurrogate(c);
+            *o++ = QChar::lowSurrogate(c);
+            p += 2;
+        } else {
+            *o++ = char16_t(QChar::toCaseFolded(char32_t(*p)));
+            ++p;
+        }
+    }
+    return out;
+}
+
+QString heldKey(const QString &section, const QString &key)
+{
+    return folded(section) + QChar(u'\0') + folded(key);
+}
+
 // Whether the text reads back unchanged from a file in that encoding.
 bool survives(QStringView text, bool utf8)
 {
@@ -104,7 +134,7 @@ ProfileFile::Stamp ProfileFile::currentStamp() const
 {
     Stamp s;
     struct stat st;
-    if (::stat(QFile::encodeName(filePath).constData(), &st) != 0)
+    if (::stat(encodeFileName(filePath).constData(), &st) != 0)
         return s;
     s.exists = true;
     s.device = st.st_dev;
@@ -121,23 +151,38 @@ bool ProfileFile::refresh() const
 {
     const Stamp now = currentStamp();
     if (loaded && now == stamp)
-        return readable;
+        return readError == 0;
     loaded = true;
     stamp = now;
     lines.clear();
-    readable = true;
+    sections.clear();
+    indexed = false;
+    linesUtf8 = -1;
+    readError = 0;
     utf8 = false;
     if (!now.exists)
         return true;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        readable = false;
+    const FileDescriptor file(::open(encodeFileName(filePath).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file) {
+        readError = errno;
         return false;
     }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        readable = false;
-        return false;
+    QByteArray data;
+    for (;;) {
+        const qsizetype at = data.size();
+        data.resize(at + std::max<qsizetype>(qsizetype(now.size) - at + 1, 65536));
+        const ssize_t n = ::read(file.fd, data.data() + at, size_t(data.size() - at));
+        if (n < 0 && errno == EINTR) {
+            data.resize(at);
+            continue;
+        }
+        if (n < 0) {
+            readError = errno;
+            return false;
+        }
+        data.resize(at + n);
+        if (n == 0)
+            break;
     }
     if (data.startsWith(utf8Mark)) {
         utf8 = true;
@@ -161,36 +206,60 @@ bool ProfileFile::refresh() const
     return true;
 }
 
+void ProfileFile::buildIndex() const
+{
+    if (indexed)
+        return;
+    sections.clear();
+    SectionIndex *current = nullptr; // null outside the first section of a name
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &l = lines[i];
+        if (l.kind == Kind::Section) {
+            const QString name = folded(l.name);
+            if (sections.contains(name)) {
+                current = nullptr;
+            } else {
+                current = &sections[name];
+                current->insertAfter = i; // the header, until a key line follows
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        if (l.kind == Kind::Key)
+            if (const QString name = folded(l.name); !current->keys.contains(name))
+                current->keys.insert(name, i);
+        if (l.kind == Kind::Key || l.kind == Kind::Other)
+            current->insertAfter = i;
+    }
+    indexed = true;
+}
+
 qsizetype ProfileFile::findKey(const QString &section, const QString &key, qsizetype *insertAfter) const
 {
+    buildIndex();
     if (insertAfter)
         *insertAfter = -1;
-    qsizetype i = 0;
-    const qsizetype n = lines.size();
-    for (; i < n; ++i) {
-        const Line &l = lines[i];
-        if (l.kind == Kind::Section && l.name.compare(section, Qt::CaseInsensitive) == 0)
-            break;
-    }
-    if (i == n)
+    const auto s = sections.constFind(folded(section));
+    if (s == sections.constEnd())
         return -1;
-    qsizetype last = i; // the header, until a key line follows
-    for (++i; i < n; ++i) {
-        const Line &l = lines[i];
-        if (l.kind == Kind::Section)
-            break;
-        if (l.kind == Kind::Key && l.name.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-        if (l.kind == Kind::Key || l.kind == Kind::Other)
-            last = i;
-    }
     if (insertAfter)
-        *insertAfter = last;
-    return -1;
+        *insertAfter = s->insertAfter;
+    return s->keys.value(folded(key), -1);
+}
+
+const ProfileFile::HeldWrite *ProfileFile::findHeld(const QString &section, const QString &key) const
+{
+    if (held.isEmpty())
+        return nullptr;
+    const auto at = heldIndex.constFind(heldKey(section, key));
+    return at == heldIndex.constEnd() ? nullptr : &held[*at];
 }
 
 QString ProfileFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
+    if (const HeldWrite *w = findHeld(section, key))
+        return w->value.size() > MaxValueLength ? w->value.first(MaxValueLength) : w->value;
     if (!refresh())
         return defaultValue;
     const qsizetype i = findKey(section, key, nullptr);
@@ -271,9 +340,30 @@ bool ProfileFile::canStore(QStringView value)
     return !hasLineBreak(value) && (survives(value, true) || survives(value, false));
 }
 
-void ProfileFile::failWrite() const
+void ProfileFile::failWrite(const QString &reason) const
 {
-    throw PlatformError(QStringLiteral("%1 に書き込めません").arg(filePath));
+    throw PlatformError(QStringLiteral("%1 に書き込めません。\r\n%2").arg(displayFileName(QDir::toNativeSeparators(filePath)), reason));
+}
+
+namespace {
+
+const QString unwritableText = QStringLiteral("セクション名、キー名または値に書き込めない文字が含まれています。");
+const QString linesWouldChange = QStringLiteral("UTF-8 にすると読み方の変わる行があるため、この値は書き込めません。");
+
+} // namespace
+
+bool ProfileFile::linesSurviveUtf8() const
+{
+    if (linesUtf8 < 0) {
+        linesUtf8 = 1;
+        for (const Line &l : lines) {
+            if (!survives(cp932::decode(l.bytes), true)) {
+                linesUtf8 = 0;
+                break;
+            }
+        }
+    }
+    return linesUtf8 == 1;
 }
 
 void ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
@@ -282,54 +372,121 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
         || !canStore(key) || key.contains(u'=') || trimBlanks(key).isEmpty() || !canStore(value)
         // A line that starts so reads as a comment or a section, not as the key.
         || trimBlanks(key).front() == u';' || trimBlanks(key).front() == u'[')
-        failWrite();
+        failWrite(unwritableText);
     // A file that exists but cannot be read is never replaced by one key.
     if (!refresh())
-        failWrite();
-    const QFileInfo info(filePath);
-    if (stamp.exists && !info.isWritable())
-        failWrite();
-
-    QList<Line> next = lines;
+        failWrite(systemErrorText(readError));
     // The file stays CP932 while everything fits; a text CP932 cannot hold
     // turns it into UTF-8 with the mark, every line carried over as the
     // text it reads as.
-    bool nextUtf8 = utf8;
-    if (!nextUtf8 && !(survives(section, false) && survives(key, false) && survives(quotedForWriting(value), false))) {
-        nextUtf8 = true;
-        for (Line &l : next) {
-            // A line that would read differently in UTF-8 (kept bytes that
-            // pair into a character) is not changed by a write of another key.
-            const QString text = cp932::decode(l.bytes);
-            if (!survives(text, true))
-                failWrite();
-            l = parseLine(encodeText(text, true), l.eol, true);
+    const bool needsUtf8 = !(survives(section, false) && survives(key, false) && survives(quotedForWriting(value), false));
+    const bool nextUtf8 = utf8 || heldUtf8 || needsUtf8;
+    // A line that would read differently in UTF-8 (kept bytes that pair
+    // into a character) is not changed by a write of another key.
+    if (nextUtf8 && !utf8 && !linesSurviveUtf8())
+        failWrite(linesWouldChange);
+    if (!survives(section, nextUtf8) || !survives(key, nextUtf8) || !survives(quotedForWriting(value), nextUtf8))
+        failWrite(unwritableText);
+
+    const QString name = heldKey(section, key);
+    if (const auto at = heldIndex.constFind(name); at != heldIndex.constEnd()) {
+        held[*at].value = value;
+    } else {
+        heldIndex.insert(name, held.size());
+        held.append({section, key, value});
+    }
+    heldUtf8 = heldUtf8 || needsUtf8;
+    if (!holding)
+        commitWrites();
+}
+
+void ProfileFile::beginWrites()
+{
+    holding = true;
+}
+
+void ProfileFile::commitWrites()
+{
+    holding = false;
+    if (held.isEmpty())
+        return;
+    // Held or not, what failed is not tried again by a later write.
+    struct Clear
+    {
+        ProfileFile &file;
+        ~Clear()
+        {
+            file.held.clear();
+            file.heldIndex.clear();
+            file.heldUtf8 = false;
+        }
+    } clear{*this};
+    writeHeld();
+}
+
+void ProfileFile::writeHeld()
+{
+    if (!refresh())
+        failWrite(systemErrorText(readError));
+    const bool u = utf8 || heldUtf8;
+    if (u && !utf8 && !linesSurviveUtf8())
+        failWrite(linesWouldChange);
+
+    // Where each held write goes: over its key's line, after its section's
+    // last key, or into a section added at the end, in the order written.
+    buildIndex();
+    QHash<qsizetype, qsizetype> over;               // line -> held write
+    QHash<qsizetype, QList<qsizetype>> after;        // line -> held writes
+    QList<QString> newSections;                      // folded, in order
+    QHash<QString, QList<qsizetype>> newSectionKeys; // folded section -> held writes
+    QHash<QString, QString> newSectionNames;         // folded -> as first written
+    for (qsizetype h = 0; h < held.size(); ++h) {
+        qsizetype insertAfter = -1;
+        const qsizetype at = findKey(held[h].section, held[h].key, &insertAfter);
+        if (at >= 0) {
+            over.insert(at, h);
+        } else if (insertAfter >= 0) {
+            after[insertAfter].append(h);
+        } else {
+            const QString name = folded(held[h].section);
+            if (!newSectionKeys.contains(name)) {
+                newSections.append(name);
+                newSectionNames.insert(name, held[h].section);
+            }
+            newSectionKeys[name].append(h);
         }
     }
-    const bool u = nextUtf8;
-    if (!survives(section, u) || !survives(key, u) || !survives(quotedForWriting(value), u))
-        failWrite();
-    const QByteArray valueBytes = encodeText(quotedForWriting(value), u);
-    qsizetype insertAfter = -1;
-    const qsizetype at = findKey(section, key, &insertAfter);
-    auto endLine = [&next](qsizetype i) {
-        if (i >= 0 && i < next.size() && next[i].eol.isEmpty())
-            next[i].eol = crlf;
+    auto keyLine = [&](qsizetype h) {
+        return parseLine(encodeText(held[h].key, u) + '=' + encodeText(quotedForWriting(held[h].value), u), crlf, u);
     };
-    if (at >= 0) {
-        // Keep the name as the file spells it, up to the blanks after '='.
-        const QString text = decodeText(next[at].bytes, u);
-        qsizetype p = text.indexOf(u'=') + 1;
-        while (p < text.size() && isBlank(text[p]))
-            ++p;
-        next[at] = parseLine(encodeText(QStringView(text).first(p), u) + valueBytes, crlf, u);
-    } else if (insertAfter >= 0) {
-        endLine(insertAfter);
-        next.insert(insertAfter + 1, parseLine(encodeText(key, u) + '=' + valueBytes, crlf, u));
-    } else {
-        endLine(next.size() - 1);
-        next.append(parseLine('[' + encodeText(section, u) + ']', crlf, u));
-        next.append(parseLine(encodeText(key, u) + '=' + valueBytes, crlf, u));
+
+    QList<Line> next;
+    next.reserve(lines.size() + held.size() + 2 * newSections.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        Line line = lines[i];
+        if (u && !utf8)
+            line = parseLine(encodeText(cp932::decode(line.bytes), true), line.eol, true);
+        if (const auto o = over.constFind(i); o != over.constEnd()) {
+            // Keep the name as the file spells it, up to the blanks after '='.
+            const QString text = decodeText(line.bytes, u);
+            qsizetype p = text.indexOf(u'=') + 1;
+            while (p < text.size() && isBlank(text[p]))
+                ++p;
+            line = parseLine(encodeText(QStringView(text).first(p), u) + encodeText(quotedForWriting(held[*o].value), u), crlf, u);
+        }
+        const auto a = after.constFind(i);
+        const bool followed = a != after.constEnd() || (i == lines.size() - 1 && !newSections.isEmpty());
+        if (followed && line.eol.isEmpty())
+            line.eol = crlf;
+        next.append(std::move(line));
+        if (a != after.constEnd())
+            for (const qsizetype h : *a)
+                next.append(keyLine(h));
+    }
+    for (const QString &name : newSections) {
+        next.append(parseLine('[' + encodeText(newSectionNames.value(name), u) + ']', crlf, u));
+        for (const qsizetype h : newSectionKeys.value(name))
+            next.append(keyLine(h));
     }
 
     QByteArray data;
@@ -339,20 +496,23 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
         data += l.bytes;
         data += l.eol;
     }
-    QSaveFile out(filePath);
-    // Qt's commit() renames the new file into place even when flushing its
-    // buffer failed (a full disk), so the flush is checked first; an
-    // uncommitted QSaveFile removes its temporary file.
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush()
-        || !out.commit()) {
+    // As a document is saved: a new file renamed over the old one where
+    // that keeps the file what it was, a kill at any moment recovered from;
+    // its message names the file and the system's reason.
+    try {
+        writeDocumentFile(filePath, data);
+    } catch (const PlatformError &) {
         loaded = false;
-        failWrite();
+        throw;
     }
     lines = std::move(next);
+    sections.clear();
+    indexed = false;
+    linesUtf8 = -1;
     utf8 = u;
     stamp = currentStamp();
     loaded = true;
-    readable = true;
+    readError = 0;
 }
 
 void ProfileFile::writeInteger(const QString &section, const QString &key, int value)

@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "document/FileSystem.h"
+#include "platform/PlatformError.h"
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
 
@@ -148,13 +149,11 @@ LoadedSettings loadSettings(const ProfileFile &file, Settings &config, const Set
     return result;
 }
 
-void saveSettings(ProfileFile &file, const Settings &config, const QRect &mainWindowFrame)
+namespace {
+
+void writeSettings(ProfileFile &file, const Settings &config, const QRect &mainWindowFrame)
 {
     const Settings &c = config;
-    // The user's configuration directory may not exist yet; if it cannot be
-    // made, the first write reports the file.
-    QDir().mkpath(QFileInfo(file.path()).absolutePath());
-
     file.writeBool(sWindow, QStringLiteral("POSITION"), c.restorePosition);
     file.writeBool(sWindow, QStringLiteral("WINSIZE"), c.restoreWindowSize);
     file.writeInteger(sWindow, QStringLiteral("TOP"), mainWindowFrame.y());
@@ -203,6 +202,25 @@ void saveSettings(ProfileFile &file, const Settings &config, const QRect &mainWi
             file.writeString(sHistory, historyKey(i), path);
         }
     }
+}
+
+} // namespace
+
+void saveSettings(ProfileFile &file, const Settings &config, const QRect &mainWindowFrame)
+{
+    // The user's configuration directory may not exist yet; if it cannot be
+    // made, the write reports the file.
+    QDir().mkpath(QFileInfo(file.path()).absolutePath());
+    // One replacement of the file for all keys: each key written alone
+    // would rewrite and sync the whole file.
+    file.beginWrites();
+    try {
+        writeSettings(file, config, mainWindowFrame);
+    } catch (const PlatformError &) {
+        file.commitWrites(); // the keys before the one that failed
+        throw;
+    }
+    file.commitWrites();
 }
 
 SettingsPaths systemSettingsPaths()

@@ -50,9 +50,10 @@ struct LoadedSettings
 LoadedSettings loadSettings(const ProfileFile &file, Settings &config, const SettingsEnvironment &environment);
 
 // Writes every setting, the main window's outer frame (screen position and
-// size) and the history. Creates the file's directory when it is missing.
-// Throws PlatformError at the first key that cannot be written; the keys
-// before it stay written.
+// size) and the history, in one replacement of the file. Creates the file's
+// directory when it is missing. Throws PlatformError at the first key that
+// cannot be held (the keys before it are written) or when the file cannot
+// be replaced (it stays as it was).
 void saveSettings(ProfileFile &file, const Settings &config, const QRect &mainWindowFrame);
 
 // The directories that decide where the settings file lives.

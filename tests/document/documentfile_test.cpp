@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <clocale>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -274,6 +275,26 @@ TEST_F(DocumentFileIo, ReadingInSlicesGivesWhatDecodingTheWholeGives)
             EXPECT_EQ(doc.text, whole.text);
         }
     }
+}
+
+TEST_F(DocumentFileIo, AReadErrorGivesTheSystemsReasonAsEveryOtherMessageDoes)
+{
+    // Reading a process's memory at address 0 fails with EIO.
+    const QString memory = u"/proc/self/mem"_s;
+    const QString expected = u"%1 を読み込めません。\r\n%2"_s.arg(memory, systemErrorText(EIO));
+    // In a child whose message catalogue is fresh, as at a start: the C
+    // library's cache would otherwise still hold the texts looked up above.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setlocale(LC_ALL, "");
+        const bool same = errorOf([&] { readDocumentFile(memory); }) == expected
+                       && errorOf([&] { readDocument(memory); }) == expected;
+        ::_exit(same ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reason is not the one every other message gives";
+    EXPECT_EQ(errorOf([&] { readDocumentFile(memory); }), expected);
 }
 
 TEST_F(DocumentFileIo, FailedWriteThrowsAndKeepsTheOldFile)

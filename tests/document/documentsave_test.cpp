@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,6 +95,8 @@ class DocumentSave : public ::testing::Test
 protected:
     QTemporaryDir dir;
     QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
 
     void SetUp() override
     {
@@ -101,21 +105,48 @@ protected:
         QDir().mkpath(cache());
         ::chmod(QFile::encodeName(cache()).constData(), 0777);
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache()));
+        // The runtime directory is the second place for a save's record;
+        // the test's own.
+        qunsetenv("XDG_RUNTIME_DIR");
     }
     void TearDown() override
     {
         qputenv("XDG_CACHE_HOME", savedCache);
+        if (hadRuntime)
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
         setSaveStepHook(nullptr);
+        setSaveErrorHook(nullptr);
+        // Folders a test locked, so that the temporary folder goes.
+        ::chmod(QFile::encodeName(cache() + u"/hedit"_s).constData(), 0755);
     }
     QString cache() const { return dir.filePath(u"cache"_s); }
+    QString runtime() const { return dir.filePath(u"runtime"_s); }
+    void useRuntimeDirectory()
+    {
+        QDir().mkpath(runtime());
+        ::chmod(QFile::encodeName(runtime()).constData(), 0777);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime()));
+    }
+    // The cache folder as one run as root leaves it: there, but not ours
+    // to write.
+    void lockCache()
+    {
+        QDir().mkpath(cache() + u"/hedit"_s);
+        ::chmod(QFile::encodeName(cache() + u"/hedit"_s).constData(), ::geteuid() == 0 ? 0755 : 0555);
+    }
     QString path(const QString &name) const { return dir.filePath(name); }
-    // What the saves left in the cache: records and copies.
+    // What the saves left in the cache and the runtime directory: records
+    // and copies.
     QStringList leftInCache() const
     {
         QStringList left;
         for (const QString &sub : {u"saves"_s, u"copies"_s})
-            for (const QString &e : entries(cache() + u'/' + sub))
+            for (const QString &e : entries(cache() + u"/hedit/"_s + sub))
                 left << sub + u'/' + e;
+        for (const QString &e : entries(runtime() + u"/hedit/saves"_s))
+            left << u"runtime/saves/"_s + e;
         return left;
     }
 };
@@ -383,9 +414,13 @@ struct KillRun
 };
 
 // ordinaryChild: when the tests run as root, the child saves as nobody.
+// copyPlace: where the old bytes are kept; by default the cache for an
+// ordinary child, else the folder.
 KillRun killSavesAtEveryMoment(const QString &doc, const QStringList &expectedEntries, const QString &folder,
-                               const std::function<QStringList()> &leftInCache, bool ordinaryChild = false)
+                               const std::function<QStringList()> &leftInCache, bool ordinaryChild = false,
+                               const QString &copyPlace = QString())
 {
+    const QString copies = !copyPlace.isEmpty() ? copyPlace : ordinaryChild ? cacheDirectory() : folder;
     const QByteArray oldBytes(2000000, 'o');
     const QByteArray newBytes = QByteArray(4000000, 'n') + "end";
     KillRun run;
@@ -427,7 +462,7 @@ KillRun killSavesAtEveryMoment(const QString &doc, const QStringList &expectedEn
             ++run.copiesNamed;
             EXPECT_EQ(c.file, doc);
             EXPECT_EQ(bytesOf(c.copy), oldBytes);
-            EXPECT_TRUE(c.copy.startsWith(ordinaryChild ? cacheDirectory() : folder)) << c.copy.toStdString();
+            EXPECT_TRUE(c.copy.startsWith(copies)) << c.copy.toStdString();
             ::unlink(encodeFileName(c.copy).constData());
         }
         EXPECT_EQ(recoverInterruptedSaves().size(), 0) << "a copy removed is not named again";
@@ -521,4 +556,287 @@ TEST_F(DocumentSave, ASaveGoingOnInAnotherInstanceIsLeftAlone)
     recoverInterruptedSaves();
     EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s, u"doc.txt"_s})) << "once it is gone, so is its new file";
     EXPECT_EQ(bytesOf(doc), "old");
+}
+
+// A cache folder the user cannot write (one a run as root made): the
+// record of a save goes to the runtime directory, and a kill at any moment
+// still leaves nothing unnamed behind, on both paths.
+TEST_F(DocumentSave, AKilledSaveWhoseCacheCannotBeWrittenIsRecordedInTheRuntimeDirectory)
+{
+    lockCache();
+    useRuntimeDirectory();
+    const QString doc = path(u"doc.txt"_s);
+    put(doc, "x");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(doc).constData(), nobody, nogroup), 0);
+    }
+    const QStringList renamed{u"cache"_s, u"doc.txt"_s, u"runtime"_s};
+    const KillRun byRename = killSavesAtEveryMoment(doc, renamed, dir.path(), [this] { return leftInCache(); }, true,
+                                                    dir.path());
+    EXPECT_GE(byRename.killPoints, 20);
+    EXPECT_EQ(byRename.copiesNamed, 0);
+
+    ASSERT_EQ(::link(QFile::encodeName(doc).constData(), QFile::encodeName(path(u"link.txt"_s)).constData()), 0);
+    const KillRun inPlace = killSavesAtEveryMoment(doc, {u"cache"_s, u"doc.txt"_s, u"link.txt"_s, u"runtime"_s}, dir.path(),
+                                                   [this] { return leftInCache(); }, true, dir.path());
+    std::printf("cache locked: %d and %d kill points, the old bytes named %d times\n", byRename.killPoints,
+                inPlace.killPoints, inPlace.copiesNamed);
+    EXPECT_GE(inPlace.killPoints, 30);
+    EXPECT_GE(inPlace.copiesNamed, 15);
+}
+
+TEST_F(DocumentSave, WithoutAPlaceForItsRecordASaveDoesNotBeginAndSaysWhy)
+{
+    lockCache();
+    const QString doc = path(u"doc.txt"_s);
+    put(doc, "old");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(doc).constData(), nobody, nogroup), 0);
+    }
+    std::string message;
+    EXPECT_TRUE(asOrdinaryUser([&] {
+        message = errorOf([&] { writeDocumentFile(doc, "new"); });
+        // Reported from the child through its exit status.
+        return message == u"%1 に書き込めません。\r\n保存中の記録を %2 に書き込めません。\r\n%3"_s
+                              .arg(doc, cacheDirectory(), systemErrorText(EACCES))
+                              .toStdString();
+    })) << message;
+    EXPECT_EQ(bytesOf(doc), "old");
+    EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s, u"doc.txt"_s}));
+}
+
+namespace {
+
+int inPlaceWrites = 0;
+
+// The disk fails after the first chunk of the in-place write, and again
+// when the old bytes are put back.
+int failMidwayAndOnRestore(const char *call)
+{
+    if (std::strcmp(call, "inplace-write") == 0 && ++inPlaceWrites > 1)
+        return EIO;
+    return std::strcmp(call, "restore") == 0 ? EIO : 0;
+}
+
+} // namespace
+
+TEST_F(DocumentSave, AFailedInPlaceSavesCopyIsNamedAtEveryStartUntilTheFileIsWhole)
+{
+    const QString doc = path(u"doc.txt"_s), link = path(u"link.txt"_s);
+    const QByteArray oldBytes(1 << 20, 'o'), newBytes(1 << 20, 'n');
+    put(doc, oldBytes);
+    ASSERT_EQ(::link(QFile::encodeName(doc).constData(), QFile::encodeName(link).constData()), 0);
+    inPlaceWrites = 0;
+    setSaveErrorHook(failMidwayAndOnRestore);
+    const std::string message = errorOf([&] { writeDocumentFile(doc, newBytes); });
+    setSaveErrorHook(nullptr);
+    ASSERT_NE(bytesOf(doc), oldBytes) << "half written";
+    QStringList beside = entries(dir.path());
+    beside.removeAll(u"cache"_s);
+    beside.removeAll(u"doc.txt"_s);
+    beside.removeAll(u"link.txt"_s);
+    ASSERT_EQ(beside.size(), 1);
+    const QString copy = path(beside[0]);
+    EXPECT_EQ(message, cannotWrite(doc, EIO) + u"\r\n保存前の内容は %1 に残してあります。"_s.arg(copy).toStdString());
+    EXPECT_EQ(bytesOf(copy), oldBytes);
+
+    // Each start names it again.
+    for (int start = 0; start < 2; ++start) {
+        const QList<KeptCopy> kept = recoverInterruptedSaves();
+        ASSERT_EQ(kept.size(), 1) << start;
+        EXPECT_EQ(kept[0].file, doc);
+        EXPECT_EQ(kept[0].copy, copy);
+    }
+    // A save of another file does not end it.
+    writeDocumentFile(path(u"other.txt"_s), "other");
+    EXPECT_EQ(recoverInterruptedSaves().size(), 1);
+    // The file whole again: nothing more to name; the copy stays where the
+    // message said.
+    writeDocumentFile(doc, newBytes);
+    EXPECT_EQ(bytesOf(doc), newBytes);
+    EXPECT_EQ(recoverInterruptedSaves().size(), 0);
+    EXPECT_EQ(bytesOf(copy), oldBytes);
+    EXPECT_EQ(leftInCache(), QStringList());
+
+    // Or the user removes the copy.
+    inPlaceWrites = 0;
+    setSaveErrorHook(failMidwayAndOnRestore);
+    errorOf([&] { writeDocumentFile(doc, oldBytes); });
+    setSaveErrorHook(nullptr);
+    const QList<KeptCopy> kept = recoverInterruptedSaves();
+    ASSERT_EQ(kept.size(), 1);
+    ::unlink(encodeFileName(kept[0].copy).constData());
+    EXPECT_EQ(recoverInterruptedSaves().size(), 0);
+    EXPECT_EQ(leftInCache(), QStringList());
+}
+
+namespace {
+
+// A POSIX access list as the system keeps it in an attribute.
+QByteArray accessList(std::initializer_list<std::array<quint32, 3>> entries)
+{
+    QByteArray bytes;
+    auto add = [&](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += char((value >> (8 * i)) & 0xFF);
+    };
+    add(2, 4); // version
+    for (const auto &[tag, perm, id] : entries) {
+        add(tag, 2);
+        add(perm, 2);
+        add(id, 4);
+    }
+    return bytes;
+}
+
+constexpr quint32 userObj = 0x01, namedUser = 0x02, groupObj = 0x04, mask = 0x10, other = 0x20, noId = 0xFFFFFFFF;
+constexpr uid_t stranger = 4242;
+
+} // namespace
+
+TEST_F(DocumentSave, AFoldersDefaultAccessListDoesNotWidenWhoMayReadTheFile)
+{
+    // setfacl -d -m u:4242:rwx folder
+    const QString folder = path(u"shared"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray list = accessList({{userObj, 7, noId}, {namedUser, 7, stranger}, {groupObj, 5, noId}, {mask, 7, noId}, {other, 5, noId}});
+    if (::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default", list.constData(), size_t(list.size()), 0) != 0)
+        GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    const QString doc = folder + u"/doc.txt"_s;
+    put(doc, "secret");
+    ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0640), 0);
+    ASSERT_EQ(::removexattr(QFile::encodeName(doc).constData(), "system.posix_acl_access"), 0) << "made with the default";
+    ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0640), 0);
+
+    writeDocumentFile(doc, "new secret");
+    EXPECT_EQ(bytesOf(doc), "new secret");
+    EXPECT_EQ(::getxattr(QFile::encodeName(doc).constData(), "system.posix_acl_access", nullptr, 0), -1) << "none stays none";
+    EXPECT_EQ(statOf(doc).st_mode & 07777, 0640u);
+    if (::geteuid() == 0) {
+        // The user the folder's list names may still not read it.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(stranger) != 0)
+                ::_exit(3);
+            ::_exit(::open(QFile::encodeName(doc).constData(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "user 4242 can read the saved file";
+    }
+    // A file with a list of its own keeps it (it is written in place).
+    const QByteArray own = accessList({{userObj, 6, noId}, {namedUser, 4, stranger}, {groupObj, 4, noId}, {mask, 4, noId}, {other, 0, noId}});
+    ASSERT_EQ(::setxattr(QFile::encodeName(doc).constData(), "system.posix_acl_access", own.constData(), size_t(own.size()), 0), 0);
+    writeDocumentFile(doc, "shared text");
+    QByteArray kept(own.size(), '\0');
+    EXPECT_EQ(::getxattr(QFile::encodeName(doc).constData(), "system.posix_acl_access", kept.data(), size_t(kept.size())),
+              own.size());
+    EXPECT_EQ(kept, own);
+    EXPECT_EQ(entries(folder), QStringList{u"doc.txt"_s});
+}
+
+TEST_F(DocumentSave, SetIdBitsStayWhenTheOwnerSaves)
+{
+    // As the owner who is not root: a write clears these bits.
+    const struct
+    {
+        const char *what;
+        mode_t mode;
+        bool hardLinked; // written in place
+    } cases[] = {
+        {"set-group-ID, renamed", 02775, false},
+        {"set-user-ID and set-group-ID, renamed", 06755, false},
+        {"set-group-ID, in place", 02775, true},
+        {"set-user-ID and set-group-ID, in place", 06755, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString doc = path(u"tool"_s), link = path(u"tool-link"_s);
+        ::unlink(QFile::encodeName(link).constData());
+        put(doc, "old");
+        if (c.hardLinked) {
+            ASSERT_EQ(::link(QFile::encodeName(doc).constData(), QFile::encodeName(link).constData()), 0);
+        }
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(doc).constData(), nobody, nogroup), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), c.mode), 0);
+        ASSERT_EQ(statOf(doc).st_mode & 07777, c.mode);
+        EXPECT_TRUE(asOrdinaryUser([&] {
+            writeDocumentFile(doc, "new bytes, more than before");
+            return true;
+        }));
+        EXPECT_EQ(bytesOf(doc), "new bytes, more than before");
+        EXPECT_EQ(statOf(doc).st_mode & 07777, c.mode);
+        EXPECT_EQ(statOf(doc).st_nlink, c.hardLinked ? 2u : 1u);
+    }
+    EXPECT_EQ(leftInCache(), QStringList());
+}
+
+TEST_F(DocumentSave, APathNearPathMaxIsSavedInPlaceWhereTheTemporaryNameWouldBeTooLong)
+{
+    // Folders down to a name of PATH_MAX - 5 bytes: the file's own path
+    // fits, one beside it with a longer name does not.
+    const int previous = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::chdir(QFile::encodeName(dir.path()).constData()), 0);
+    QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray name = "x.txt";
+    while (folder.size() + 1 + int(name.size()) < PATH_MAX - 5) {
+        const int room = PATH_MAX - 5 - int(folder.size()) - 1 - int(name.size()) - 1;
+        const QByteArray segment(std::min(200, std::max(room, 1)), 'd');
+        ASSERT_EQ(::mkdir(segment.constData(), 0777), 0);
+        ASSERT_EQ(::chdir(segment.constData()), 0);
+        folder += '/' + segment;
+    }
+    ASSERT_EQ(::fchdir(previous), 0);
+    ::close(previous);
+    const QString doc = decodeFileName(folder + '/' + name);
+    ASSERT_LT(encodeFileName(doc).size(), PATH_MAX);
+    ASSERT_GE(encodeFileName(doc).size() + 16, PATH_MAX);
+    put(doc, "old");
+    writeDocumentFile(doc, "saved");
+    EXPECT_EQ(bytesOf(doc), "saved");
+    EXPECT_EQ(entries(decodeFileName(folder)), QStringList{u"x.txt"_s});
+    EXPECT_EQ(leftInCache(), QStringList());
+    // A kill in the middle of it is recovered from as well.
+    const KillRun run = killSavesAtEveryMoment(doc, {u"x.txt"_s}, decodeFileName(folder), [this] { return leftInCache(); },
+                                               false, cacheDirectory());
+    EXPECT_GE(run.killPoints, 30);
+    EXPECT_GE(run.copiesNamed, 15);
+}
+
+TEST_F(DocumentSave, TheKernelsFilesAreRefusedWithAReason)
+{
+    // /proc takes no new file, and a size of 0 is no size: it used to say
+    // the file did not exist.
+    EXPECT_EQ(errorOf([&] { writeDocumentFile(u"/proc/cpuinfo"_s, "x"); }),
+              u"/proc/cpuinfo は通常のファイルではないため書き込めません。"_s.toStdString());
+    EXPECT_EQ(leftInCache(), QStringList());
+}
+
+TEST_F(DocumentSave, BytesTheEditorWouldNotOpenAgainAreNotWritten)
+{
+    EXPECT_TRUE(opensAsDocument(maxDocumentFileSize - 1));
+    EXPECT_FALSE(opensAsDocument(maxDocumentFileSize));
+    const QString doc = path(u"doc.txt"_s);
+    put(doc, "old");
+    // A text that long, with no memory behind it.
+    const size_t size = size_t(maxDocumentFileSize);
+    void *const pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    // Should it be written after all, the file size limit stops it soon.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string message = errorOf([&] { writeDocumentFile(doc, QByteArrayView(static_cast<const char *>(pages), qsizetype(size))); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ::munmap(pages, size);
+    EXPECT_EQ(message, u"%1 に書き込めません。\r\n2 GB 以上のファイルは扱えないため、保存しませんでした。"_s.arg(doc).toStdString());
+    EXPECT_EQ(bytesOf(doc), "old");
+    EXPECT_EQ(entries(dir.path()), (QStringList{u"cache"_s, u"doc.txt"_s}));
 }

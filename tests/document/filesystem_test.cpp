@@ -1,8 +1,13 @@
 #include "document/FileSystem.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 TEST(DroppedFiles, GivesEveryLocalPathWholeAndInOrder)
 {
@@ -33,4 +38,36 @@ TEST(DroppedFiles, NothingWithoutFileUrls)
     text.setText(QStringLiteral("/etc/passwd"));
     EXPECT_TRUE(droppedFiles(&text).isEmpty());
     EXPECT_TRUE(droppedFiles(static_cast<const QMimeData *>(nullptr)).isEmpty());
+}
+
+// ".." is where the system goes: up from what the path before it leads to.
+TEST(AbsolutePath, ResolvesDotDotAsTheSystemDoes)
+{
+    QTemporaryDir dir;
+    const QString base = QDir(dir.path()).canonicalPath();
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/real/sub")));
+    ASSERT_EQ(::symlink("real/sub", QFile::encodeName(base + QStringLiteral("/link")).constData()), 0);
+    const struct
+    {
+        QString path, currentDir, expected;
+    } cases[] = {
+        {QStringLiteral("%1/link/../x.txt"), {}, QStringLiteral("%1/real/x.txt")},
+        {QStringLiteral("link/../x.txt"), QStringLiteral("%1"), QStringLiteral("%1/real/x.txt")},
+        {QStringLiteral("%1/link/x.txt"), {}, QStringLiteral("%1/link/x.txt")}, // no "..": the path as given
+        {QStringLiteral("%1//real/./sub/../x.txt"), {}, QStringLiteral("%1/real/x.txt")},
+        {QStringLiteral("%1/link/../../x.txt"), {}, QStringLiteral("%1/x.txt")},
+        // Through a folder that does not exist yet, as text.
+        {QStringLiteral("%1/link/../new/../x.txt"), {}, QStringLiteral("%1/real/x.txt")},
+        {QStringLiteral("%1/missing/../x.txt"), {}, QStringLiteral("%1/x.txt")},
+        {QStringLiteral("%1/link/../new/y.txt"), {}, QStringLiteral("%1/real/new/y.txt")},
+        {QStringLiteral("/../x.txt"), {}, QStringLiteral("/x.txt")},
+        {QStringLiteral("/"), {}, QStringLiteral("/")},
+        {QStringLiteral("x.txt"), {}, QString()}, // an unknown folder never becomes the root
+    };
+    for (const auto &c : cases) {
+        const QString path = c.path.contains(u'%') ? c.path.arg(base) : c.path;
+        const QString current = c.currentDir.contains(u'%') ? c.currentDir.arg(base) : c.currentDir;
+        const QString expected = c.expected.contains(u'%') ? c.expected.arg(base) : c.expected;
+        EXPECT_EQ(absolutePath(path, current), expected) << path.toStdString();
+    }
 }

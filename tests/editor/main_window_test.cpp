@@ -573,6 +573,44 @@ TEST_F(MainWindowTest, APathThatIsNotARegularFileGetsAMessageAndNothingWaits)
     }
 }
 
+TEST_F(MainWindowTest, AFileReplacedByAFifoWhileOpenCannotBeWrittenRatherThanOpened)
+{
+    const QString a = write(QStringLiteral("a.txt"), "aaa");
+    create();
+    ASSERT_TRUE(window->openDocument(a));
+    type(QStringLiteral("x"));
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(a).constData(), 0600), 0);
+    QString message;
+    try {
+        window->save();
+    } catch (const PlatformError &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("%1 は通常のファイルではないため書き込めません。").arg(a));
+    EXPECT_TRUE(config.modified);
+}
+
+TEST_F(MainWindowTest, DotDotAfterALinkOpensAndSavesTheFileTheSystemMeans)
+{
+    // link -> real/sub: link/.. is real, as cat and every other program see it.
+    const QString base = QDir(dir.path()).canonicalPath();
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/real/sub")));
+    ASSERT_EQ(::symlink("real/sub", QFile::encodeName(base + QStringLiteral("/link")).constData()), 0);
+    write(QStringLiteral("x.txt"), "beside the link");
+    write(QStringLiteral("real/x.txt"), "in real");
+    create();
+    ASSERT_TRUE(window->openDocument(base + QStringLiteral("/link/../x.txt")));
+    EXPECT_EQ(window->editor->text(), QStringLiteral("in real"));
+    EXPECT_EQ(config.directory + config.fileName, base + QStringLiteral("/real/x.txt"));
+    window->editor->setSelStart(0);
+    type(QStringLiteral("saved "));
+    ASSERT_TRUE(window->save());
+    EXPECT_EQ(read(base + QStringLiteral("/real/x.txt")), QByteArray("saved in real"));
+    EXPECT_EQ(read(base + QStringLiteral("/x.txt")), QByteArray("beside the link"));
+    EXPECT_EQ(config.history.value(0), base + QStringLiteral("/real/x.txt"));
+}
+
 TEST_F(MainWindowTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
 {
     const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.txt";

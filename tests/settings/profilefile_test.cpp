@@ -1,6 +1,8 @@
 #include "document/CodePage.h"
+#include "document/FileSystem.h"
 #include "platform/PlatformError.h"
 #include "settings/ProfileFile.h"
+#include "support/FileReplacements.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace {
@@ -226,7 +229,7 @@ TEST_F(ProfileFileTest, AKeyThatCannotBeWrittenRaisesAnErrorNamingTheFile)
         ini.writeInteger("A", "k", 1);
         FAIL() << "no error";
     } catch (const PlatformError &e) {
-        EXPECT_EQ(e.message(), bad + QStringLiteral(" に書き込めません"));
+        EXPECT_EQ(e.message(), bad + QStringLiteral(" に書き込めません。\r\n") + systemErrorText(ENOTDIR));
     }
     EXPECT_EQ(ini.readInteger("A", "k", 7), 7);
 }
@@ -270,6 +273,58 @@ TEST_F(ProfileFileTest, AValueTheFileCannotHoldIsRefusedAndTheFileKept)
     EXPECT_THROW(ini.writeString("A", "[k", "1"), PlatformError);
     EXPECT_THROW(ini.writeString("A", " ;k", "1"), PlatformError);
     EXPECT_EQ(contents(), "[A]\r\nk=1\r\n");
+}
+
+TEST_F(ProfileFileTest, ARefusedWriteSaysWhy)
+{
+    put("[A]\r\nk=1\r\n");
+    ProfileFile ini(path);
+    const QString cannot = path + QStringLiteral(" に書き込めません。\r\n");
+    auto messageOf = [&](const QString &key, const QString &value) {
+        try {
+            ini.writeString("A", key, value);
+        } catch (const PlatformError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(messageOf("k", "a\r\nb"), cannot + QStringLiteral("セクション名、キー名または値に書き込めない文字が含まれています。"));
+    EXPECT_EQ(messageOf("[k", "1"), cannot + QStringLiteral("セクション名、キー名または値に書き込めない文字が含まれています。"));
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+        EXPECT_EQ(messageOf("k", "2"), cannot + systemErrorText(EACCES));
+    }
+    EXPECT_EQ(contents(), "[A]\r\nk=1\r\n");
+}
+
+TEST_F(ProfileFileTest, HeldWritesGoToTheFileInOneReplacementAndReadAsWritten)
+{
+    put("; notes\r\n[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=0");
+    ProfileFile ini(path);
+    const int replacements = replacementsDuring(path, [&] {
+        ini.beginWrites();
+        ini.writeInteger("A", "K", 5);
+        ini.writeString("C", "new", "c");
+        ini.writeInteger("a", "added", 6);
+        ini.writeString("B", "y", " blank ends ");
+        ini.writeString("c", "other", QStringLiteral("日本"));
+        ini.writeInteger("A", "k", 7); // the later write of a key wins
+        EXPECT_EQ(ini.readInteger("A", "k", 0), 7) << "reads see held writes";
+        EXPECT_EQ(contents(), "; notes\r\n[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=0") << "nothing written yet";
+        ini.commitWrites();
+    });
+    EXPECT_EQ(replacements, 1);
+    // The same file as one write after another would have made.
+    EXPECT_EQ(contents(), "; notes\r\n[A]\r\nk=7\r\nj=2\r\nadded=6\r\n[B]\r\nx=0\r\ny=\" blank ends \"\r\n[C]\r\nnew=c\r\nother="
+                              + sjis("日本") + "\r\n");
+    ProfileFile again(path);
+    EXPECT_EQ(again.readString("B", "Y", D), " blank ends ");
+    EXPECT_EQ(again.readInteger("a", "ADDED", 0), 6);
+    // Outside a batch each write replaces the file.
+    EXPECT_EQ(replacementsDuring(path, [&] {
+        ini.writeInteger("A", "k", 8);
+        ini.writeInteger("A", "j", 9);
+    }), 2);
 }
 
 TEST_F(ProfileFileTest, ATextCp932CannotHoldTurnsTheFileIntoUtf8WithTheMark)

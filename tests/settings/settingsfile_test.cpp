@@ -1,8 +1,10 @@
 #include "document/CodePage.h"
+#include "document/FileSystem.h"
 #include "platform/PlatformError.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/Settings.h"
+#include "support/FileReplacements.h"
 
 #include <QDir>
 #include <QFile>
@@ -361,36 +363,50 @@ TEST_F(SettingsFileTest, AFailedSaveNamesTheFileAndKeepsWhatWasWritten)
         saveSettings(file, config, QRect());
         FAIL() << "no error";
     } catch (const PlatformError &e) {
-        EXPECT_EQ(e.message(), bad + QStringLiteral(" に書き込めません"));
+        EXPECT_EQ(e.message(), bad + QStringLiteral(" に書き込めません。\r\n") + systemErrorText(ENOTDIR));
     }
 }
 
-// A file that can grow no further (as on a full disk) fails part-way
-// through the save.
-TEST_F(SettingsFileTest, ASaveStopsAtTheKeyThatCannotBeWritten)
+// A file that can grow no further (as on a full disk): the save is one
+// replacement of the file, so the file keeps all it had.
+TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenLeavesTheFileAsItWas)
 {
+    save();
+    const QByteArray before = contents();
+    config.history = QStringList{"/a/long/path/to/a/file/that/makes/the/file/grow.txt"};
     struct rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
-    small.rlim_cur = 200;
+    small.rlim_cur = before.size();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString message;
     try {
-        save();
+        save(QRect(30, 40, 800, 600));
     } catch (const PlatformError &e) {
         message = e.message();
     }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(message, path + QStringLiteral(" に書き込めません"));
-    const QByteArray written = contents();
-    EXPECT_LE(written.size(), 200);
-    EXPECT_TRUE(written.startsWith("[WINDOW]\r\nPOSITION=0\r\nWINSIZE=0\r\nTOP=20\r\nLEFT=10\r\n")) << written.constData();
-    EXPECT_FALSE(written.contains("[OPTION]")) << "nothing after the failing key";
+    EXPECT_EQ(message, path + QStringLiteral(" に書き込めません。\r\n") + systemErrorText(EFBIG));
+    EXPECT_EQ(contents(), before) << "not a key of the failed save, nor a byte less";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"HEdit.Ini"});
+}
+
+TEST_F(SettingsFileTest, ASaveWritesTheFileOnce)
+{
+    // Each key written alone rewrote and synced the whole file.
+    config.history = QStringList{"/a", "/b", "/c"};
+    EXPECT_EQ(replacementsDuring(path, [&] { save(); }), 1) << "a new file";
+    put(contents() + "[MORE]\r\n" + QByteArray(100000, 'x') + "\r\n");
+    config.setFontSize(12);
+    EXPECT_EQ(replacementsDuring(path, [&] { save(QRect(1, 2, 700, 500)); }), 1) << "an existing file";
     ProfileFile file(path);
-    EXPECT_EQ(file.readInteger("WINDOW", "WIDTH", 0), 640);
+    EXPECT_EQ(file.readInteger("FONT", "FONTSIZE", 0), 12);
+    EXPECT_EQ(file.readInteger("WINDOW", "WIDTH", 0), 700);
+    EXPECT_EQ(file.readString("HISTORY", "INDEX2", QString()), "/c");
+    EXPECT_TRUE(contents().endsWith("[MORE]\r\n" + QByteArray(100000, 'x') + "\r\n"));
 }
 
 TEST_F(SettingsFileTest, ATextTheFileCannotHoldKeepsTheStoredValue)
