@@ -2,16 +2,27 @@
 
 #include <QString>
 
+StripPlace stripInsideWorkArea(const StripPlace &p, const WorkAreaEdges &a, int height)
+{
+    StripPlace inside = p;
+    inside.width = qMin(p.width, a.right - a.left);
+    inside.left = qBound(a.left, p.left, a.right - inside.width);
+    inside.top = qBound(a.top, p.top, qMax(a.top, a.bottom - height));
+    return inside;
+}
+
 StripPlace stripPlacement(quint32 code, const WorkAreaEdges &a, int height, const StoredStrip &s)
 {
     const int fullWidth = a.right - a.left;
+    // A corner keeps the stored width, but never one wider than the work area.
+    const int width = qMin(s.width, fullWidth);
     switch (code) {
     case placement::Top: return {a.left, a.top, fullWidth};
-    case placement::LeftBottom: return {a.left, a.bottom - height, s.width};
-    case placement::LeftTop: return {a.left, a.top, s.width};
-    case placement::RightBottom: return {a.right - s.width, a.bottom - height, s.width};
-    case placement::RightTop: return {a.right - s.width, a.top, s.width};
-    case placement::Free: return {s.left, s.top, s.width};
+    case placement::LeftBottom: return {a.left, a.bottom - height, width};
+    case placement::LeftTop: return {a.left, a.top, width};
+    case placement::RightBottom: return {a.right - width, a.bottom - height, width};
+    case placement::RightTop: return {a.right - width, a.top, width};
+    case placement::Free: return stripInsideWorkArea({s.left, s.top, s.width}, a, height);
     default: return {a.left, a.bottom - height, fullWidth};
     }
 }

@@ -43,7 +43,9 @@ struct StoredStrip
 // the strip's current outer height and never changes. The top-edge codes
 // (1, 3, 5) put the top on the work area's top, as the bottom codes put the
 // bottom on its bottom, so a panel at the top of the screen never covers
-// the strip; every code above 6 counts as 0.
+// the strip; every code above 6 counts as 0. The corners keep the stored
+// width up to the work area's width; the free placement keeps the stored
+// place, moved only as far as needed to lie inside the work area.
 struct StripPlace
 {
     int left = 0;
@@ -52,6 +54,10 @@ struct StripPlace
 };
 StripPlace stripPlacement(quint32 code, const WorkAreaEdges &area, int height,
                           const StoredStrip &stored);
+
+// A strip of `height` at `place`, no wider than the work area and moved only
+// as far as needed to lie inside it.
+StripPlace stripInsideWorkArea(const StripPlace &place, const WorkAreaEdges &area, int height);
 
 // Where the strip goes when the work area or the screen changes under it:
 // its placement in the new work area; the free placement keeps the strip

@@ -216,12 +216,12 @@ void CompactStrip::moveToPlacement(quint32 code)
 {
     const WorkAreaService &area = workArea();
     const WorkAreaEdges edges{area.left(), area.top(), area.right(), area.bottom()};
-    const StripPlace p = stripPlacement(code, edges, height(),
-                                        StoredStrip{settings.compactTop, settings.compactLeft, settings.compactWidth});
-    const QSize before = size();
     // A width never stored (0 in a new settings file) gives the design width.
-    const int w = p.width >= minimumWidth() ? p.width : designWidth;
-    setGeometry(p.left, p.top, w, height());
+    const int storedWidth = settings.compactWidth >= minimumWidth() ? settings.compactWidth : designWidth;
+    const StripPlace p = stripPlacement(code, edges, height(),
+                                        StoredStrip{settings.compactTop, settings.compactLeft, storedWidth});
+    const QSize before = size();
+    setGeometry(p.left, p.top, qMax(p.width, minimumWidth()), height());
     // A hidden window hears of its size only when shown; the size change
     // stores the geometry as it does for a shown one.
     if (!isVisible() && size() != before)

@@ -22,6 +22,10 @@ struct TitleOptions
 QString updateTitleText(const TitleOptions &o);
 // The caption of a modified document.
 QString modifiedTitleText(const TitleOptions &o);
+// What the window is given for a caption: an empty one would make the
+// toolkit and the window manager show the program's file name instead, so
+// it is a single blank, which they show as the empty caption it is.
+inline QString shownCaption(const QString &caption) { return caption.isEmpty() ? QStringLiteral(" ") : caption; }
 
 struct CommandLine
 {

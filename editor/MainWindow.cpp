@@ -24,8 +24,10 @@
 #include "settings/HistoryMenuRules.h"
 #include "settings/Settings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -134,9 +136,21 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     }
     const bool wasModified = settings.modified;
 
+    // The check runs when the user comes back from another program, not
+    // when a box or dialog of the program closes and the focus returns.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now)
+            lastFocusedWindow = now->window();
+    });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive)
-            Application::runGuarded([this] { checkExternalChange(); });
+        if (s == Qt::ApplicationActive) {
+            if (returnFromOutside.activated())
+                Application::runGuarded([this] { checkExternalChange(); });
+        } else {
+            QWidget *w = lastFocusedWindow;
+            returnFromOutside.deactivated(
+                focusLeftTheProgram(w != nullptr, qobject_cast<QDialog *>(w) != nullptr, w && w->isVisible()));
+        }
     });
     setAcceptDrops(true);
 
@@ -362,7 +376,7 @@ void MainWindow::setTitles(const QString &caption)
     appTitleText = caption;
     if (auto *app = Application::instance())
         app->setTitle(caption);
-    setWindowTitle(caption);
+    setWindowTitle(shownCaption(caption));
 }
 
 void MainWindow::updateTitle()
@@ -374,7 +388,7 @@ void MainWindow::showModifiedTitle()
 {
     if (!settings.modified || titleLocked)
         return;
-    setWindowTitle(modifiedTitleText(titleOptions(settings)));
+    setWindowTitle(shownCaption(modifiedTitleText(titleOptions(settings))));
 }
 
 // ---- Settings file ---------------------------------------------------------
@@ -427,7 +441,10 @@ void MainWindow::applyPlacement(const QMargins &frame)
     // The stored size and place are the window's outer frame: they are
     // applied once more when the window system has framed the window, so
     // that what is stored at the end is exactly what was read.
-    const QSize outerSize = windowPlacement.sizeRestored ? windowPlacement.size : size().grownBy(frame);
+    // A stored size below the least the window can take (its menu bar and
+    // status bar) is shown, and so centred, at that least size.
+    const QSize outerSize = (windowPlacement.sizeRestored ? windowPlacement.size : size().grownBy(frame))
+                                .expandedTo(minimumSizeHint().grownBy(frame));
     QPoint topLeft;
     switch (windowPlacement.position) {
     case MainWindowPlacement::Position::Restored:

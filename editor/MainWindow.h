@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compact/CompactHost.h"
+#include "editor/ActivationRules.h"
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
 #include "document/DocumentFile.h"
@@ -259,4 +260,7 @@ private:
     bool checkingExternalChange = false;
     QPointer<FindDialog> findDialog;
     QPointer<ReplaceDialog> replaceDialog;
+    ReturnFromOutside returnFromOutside;
+    QPointer<QWidget> lastFocusedWindow; // the top-level window that last had the focus
+    QList<QPointer<QWidget>> dialogsHiddenWithMainWindow; // while the compact mode shows
 };

@@ -5,6 +5,8 @@
 #include "compact/TrayIcon.h"
 #include "dialogs/CommonDialogs.h"
 #include "dialogs/FontDialog.h"
+#include "navigation/GoToLineDialog.h"
+#include "navigation/MarksDialog.h"
 #include "editor/DocumentRules.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -33,8 +35,18 @@ void MainWindow::enterCompactMode()
     if (replaceDialog && replaceDialog->isVisible())
         replaceDialog->close();
     const qsizetype s = editor->selStart();
-    if (debugLevel == 0)
+    if (debugLevel == 0) {
         hide();
+        // The go-to-line and marks dialogs belong to the main window: they
+        // go with it, and come back with it when the mode is left.
+        dialogsHiddenWithMainWindow.clear();
+        for (QWidget *dialog : {static_cast<QWidget *>(goToLineDialog), static_cast<QWidget *>(marksDialog)}) {
+            if (dialog && dialog->isVisible()) {
+                dialogsHiddenWithMainWindow.append(dialog);
+                dialog->hide();
+            }
+        }
+    }
     settings.setCompactActive(true);
     if (settings.wordWrap)
         editor->setWordWrap(false);
@@ -89,6 +101,16 @@ void MainWindow::leaveCompactMode()
     applyImeColors();
     settings.setModified(modified);
     showModifiedTitle();
+    for (const QPointer<QWidget> &dialog : std::as_const(dialogsHiddenWithMainWindow)) {
+        if (!dialog)
+            continue;
+        // Back where they were, without the focus: the main editor takes it.
+        const bool withoutActivating = dialog->testAttribute(Qt::WA_ShowWithoutActivating);
+        dialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        dialog->show();
+        dialog->setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
+    }
+    dialogsHiddenWithMainWindow.clear();
     show();
     // After a start in the compact mode this is the main window's first
     // appearance: its first activation (the -J: line) comes now, as the

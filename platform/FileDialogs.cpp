@@ -1,14 +1,20 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <algorithm>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -16,28 +22,13 @@ enum class Kind { Open, Save };
 
 QString installedFace(const QString &name)
 {
-    // The installed spelling: substitutes come back in lower case.
-    const QStringList installed = QFontDatabase::families();
-    auto spelled = [&](const QString &face) {
-        for (const QString &family : installed) {
-            if (family.compare(face, Qt::CaseInsensitive) == 0)
-                return family;
-        }
-        return QString();
-    };
-    if (name.isEmpty())
-        return name;
-    if (const QString face = spelled(name); !face.isEmpty())
-        return face;
-    const QStringList substitutes = QFont::substitutes(name);
-    for (const QString &substitute : substitutes) {
-        if (const QString face = spelled(substitute); !face.isEmpty())
-            return face;
-    }
-    return name;
+    const QString face = listedFaceOf(name);
+    return face.isEmpty() ? name : face;
 }
 
-// Refuses a choice the options forbid, with a message; true when it may stand.
+// Refuses a choice the options forbid, with a message, and one the user
+// takes back when asked before an existing file is replaced; true when it
+// may stand.
 bool acceptable(QWidget *owner, const QString &path, const FileDialogOptions &options,
                 const QString &caption)
 {
@@ -49,6 +40,14 @@ bool acceptable(QWidget *owner, const QString &path, const FileDialogOptions &op
                     caption, MessageIcon::Warning, MessageButtons::Ok);
         return false;
     }
+    if (options.options.testFlag(FileDialogOptions::OverwritePrompt) && info.exists() && info.isFile()
+        && info.isWritable()
+        && showMessage(owner,
+                       QStringLiteral("%1 は既に存在します。\r\n置き換えますか？")
+                           .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                       caption, MessageIcon::Warning, MessageButtons::YesNo)
+               != MessageAnswer::Yes)
+        return false;
     if (options.options.testFlag(FileDialogOptions::NoReadOnlyReturn) && info.exists()
         && !info.isWritable()) {
         showMessage(owner,
@@ -58,6 +57,38 @@ bool acceptable(QWidget *owner, const QString &path, const FileDialogOptions &op
         return false;
     }
     return true;
+}
+
+// The detail view's size, type and date columns are as wide as what they
+// show once a folder is read (Qt's widths cut the Japanese headings and
+// dates short); the name column keeps the rest, and every column can still
+// be resized by hand.
+void fitDetailColumns(QFileDialog &dialog)
+{
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *model = qobject_cast<QFileSystemModel *>(dialog.findChild<QFileSystemModel *>());
+    if (!tree || !model)
+        return;
+    const auto fit = [tree] {
+        QHeaderView *header = tree->header();
+        for (int column = 1; column < header->count(); ++column) {
+            // Asked through the view class, where the query is public.
+            const int wanted = std::max(static_cast<const QAbstractItemView *>(tree)->sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            if (header->sectionSize(column) < wanted)
+                header->resizeSection(column, wanted);
+        }
+        // The name column gives up what the others took, so that the date
+        // stays in view; names keep room for a good part of themselves.
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column)
+            others += header->sectionSize(column);
+        const int room = tree->viewport()->width() - others;
+        if (room < header->sectionSize(0))
+            header->resizeSection(0, std::max(room, 8 * tree->fontMetrics().averageCharWidth() + 24));
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, tree, fit);
+    fit();
 }
 
 bool runFileDialog(QWidget *owner, FileDialogOptions &options, Kind kind)
@@ -79,8 +110,9 @@ bool runFileDialog(QWidget *owner, FileDialogOptions &options, Kind kind)
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite,
-                         !options.options.testFlag(FileDialogOptions::OverwritePrompt));
+        // The question before replacing a file is the program's own (see
+        // acceptable): Qt's ends in an ASCII question mark.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     }
     const QStringList filters = qtNameFilters(options.filter);
     if (!filters.isEmpty()) {
@@ -88,6 +120,7 @@ bool runFileDialog(QWidget *owner, FileDialogOptions &options, Kind kind)
         dialog.selectNameFilter(filters.value(qBound(1, options.filterIndex, int(filters.size())) - 1));
     }
     dialog.setDefaultSuffix(options.defaultExt);
+    fitDetailColumns(dialog);
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
 
@@ -143,8 +176,13 @@ public:
         // Only a face and a size are chosen here: no effects group.
         const QList<QGroupBox *> groups = dialog.findChildren<QGroupBox *>();
         for (QGroupBox *group : groups) {
-            if (!group->findChildren<QCheckBox *>().isEmpty())
+            if (!group->findChildren<QCheckBox *>().isEmpty()) {
                 group->hide();
+            } else if (QLineEdit *sample = group->findChild<QLineEdit *>()) {
+                // The row lost the effects group that made it tall: the
+                // sample keeps room for its text at the sizes listed first.
+                sample->setMinimumHeight(3 * sample->fontMetrics().height());
+            }
         }
         // The face the dialog shows for the given name (a substitute, for a
         // name the system does not have): choosing it keeps the name.
@@ -153,7 +191,7 @@ public:
             return false;
         const QFont chosen = dialog.selectedFont();
         if (chosen.family() != shownFamily || font.name.isEmpty())
-            font.name = chosen.family();
+            font.name = faceNameForSettings(chosen.family());
         if (chosen.pointSize() > 0)
             font.size = chosen.pointSize();
         return true;

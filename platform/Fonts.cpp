@@ -1,5 +1,7 @@
 #include "platform/Fonts.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -41,6 +43,48 @@ void installFontSubstitutions()
     const QHash<QString, QStringList> &table = substitutionTable();
     for (auto it = table.cbegin(); it != table.cend(); ++it)
         QFont::insertSubstitutions(it.key(), it.value());
+}
+
+namespace {
+
+// Whether a face of that name (Latin or localised) is installed. The font
+// database knows a face's other names only once it has been filled, which
+// asking for the list does.
+bool faceInstalled(const QString &name)
+{
+    QFontDatabase::families();
+    return QFontDatabase::hasFamily(name);
+}
+
+} // namespace
+
+QString listedFaceOf(const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    QStringList candidates{name};
+    candidates += QFont::substitutes(name);
+    for (const QString &candidate : std::as_const(candidates)) {
+        // Both the Latin and the localised names of a face are known to
+        // the font database; the font it gives is spelled as listed.
+        if (faceInstalled(candidate))
+            return QFontInfo(QFont(candidate)).family();
+    }
+    return QString();
+}
+
+QString faceNameForSettings(const QString &listedFace)
+{
+    const QHash<QString, QStringList> &table = substitutionTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        for (const QString &face : it.value()) {
+            if (face.compare(listedFace, Qt::CaseInsensitive) == 0)
+                return face;
+            if (faceInstalled(face) && QFontInfo(QFont(face)).family() == listedFace)
+                return face;
+        }
+    }
+    return listedFace;
 }
 
 int mulDiv(int a, int b, int c)

@@ -15,6 +15,16 @@ QStringList fontSubstitutesOf(const QString &windowsName);
 // Installs the substitutions once, at start (further calls do nothing).
 void installFontSubstitutions();
 
+// The installed face a font name stands for, spelled as the font lists (and
+// the font dialog) show it in the present locale ("IPA明朝" under a Japanese
+// one, "IPAMincho" otherwise): the face of that name itself, else its first
+// installed substitute; an empty text for a name of no installed face.
+QString listedFaceOf(const QString &name);
+// The name under which a face chosen from the lists is kept in the settings:
+// one that names it in every locale, the face's own Latin name where the
+// substitutions know it ("IPAMincho" for "IPA明朝"); else the listed name.
+QString faceNameForSettings(const QString &listedFace);
+
 // MulDiv: a × b / c rounded to the nearest, halves away from zero; −1 when c is 0
 // or the result does not fit in an int.
 int mulDiv(int a, int b, int c);

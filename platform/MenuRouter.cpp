@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,10 +36,12 @@ bool isModifierKey(int key)
 }
 
 // Qt's own text fields come with a context menu of their own (undo, redo, cut, copy,
-// paste, select all): those keys edit the field rather than the document.
+// paste, select all): those keys edit the field rather than the document. An
+// editable combo box keeps the focus itself and hands the keys to its field.
 bool standardFieldClaims(const QWidget *focus, QKeyCombination key)
 {
-    const bool field = qobject_cast<const QLineEdit *>(focus)
+    const auto *combo = qobject_cast<const QComboBox *>(focus);
+    const bool field = (combo && combo->isEditable()) || qobject_cast<const QLineEdit *>(focus)
         || qobject_cast<const QAbstractSpinBox *>(focus)
         || qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus);
     if (!field)

@@ -2,6 +2,7 @@
 
 #include "platform/WindowFrame.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,6 +77,12 @@ public:
                 });
             });
         }
+        // A box as narrow as its text would cut its caption short.
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+            grid->addItem(new QSpacerItem(messageBoxMinimumWidth(caption, box.fontMetrics()), 0,
+                                          QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
         box.exec();
         for (const Choice &c : choices) {
             if (box.clickedButton() == c.button)
@@ -113,5 +120,21 @@ QString messageBoxText(const QString &text)
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Japanese lines break between any two characters; a blank beside a
+    // Japanese character only sets a number or a Latin word apart ("2 行目")
+    // and is no place for a break, which would tear the two apart.
+    const auto wide = [](QChar c) { return c.unicode() >= 0x2E80; };
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == QLatin1Char(' ') && ((i > 0 && wide(shown[i - 1])) || (i + 1 < shown.size() && wide(shown[i + 1]))))
+            shown[i] = QChar(0x00A0);
+    }
     return shown;
+}
+
+int messageBoxMinimumWidth(const QString &caption, const QFontMetrics &titleFont)
+{
+    // The title bar holds the caption beside the icon and the buttons the
+    // window manager adds; its font may be a little larger than the box's.
+    constexpr int titleBarButtons = 120;
+    return titleFont.horizontalAdvance(caption) * 5 / 4 + titleBarButtons;
 }

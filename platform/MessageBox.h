@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFontMetrics;
 class QWidget;
 
 enum class MessageIcon { None, Information, Warning, Error };
@@ -30,5 +31,8 @@ MessageAnswer showMessage(QWidget *owner, const QString &text, const QString &ca
                           MessageIcon icon = MessageIcon::None,
                           MessageButtons buttons = MessageButtons::Ok);
 
-// The text as a box shows it: CR LF (and a lone CR) become line breaks.
+// The text as a box shows it: CR LF (and a lone CR) become line breaks, and
+// a blank beside a Japanese character becomes one the line never breaks at.
 QString messageBoxText(const QString &text);
+// The least width of a box, so that the title bar shows the whole caption.
+int messageBoxMinimumWidth(const QString &caption, const QFontMetrics &titleFont);

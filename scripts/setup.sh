@@ -21,6 +21,8 @@ PACKAGES=(
   dbus-x11 ibus ibus-anthy python3-gi
   # desktop test of the screen-reader interface: the accessibility bus and its client
   at-spi2-core python3-pyatspi
+  # desktop tests under a Japanese locale: the sources localedef builds ja_JP.UTF-8 from
+  locales
 )
 # scripts/setup.sh --packaging: also what scripts/package.sh and package-test.sh
 # need to build and check the Debian package and to try it in a clean Debian 12 root.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What the two "開き直す(&R)" submenus (main window and strip) show.
 
 inline const QString HistoryMenuCaption = QStringLiteral("開き直す(&R)");
@@ -22,3 +24,13 @@ struct HistoryMenuItem
 // is 0 or less; a history without entries gives the single disabled
 // placeholder "（なし）".
 QList<HistoryMenuItem> historyMenuItems(const QStringList &history, qint32 maxHistory);
+
+// Whether two paths are one entry of the file history. Equal texts always
+// are. Paths written on Windows (a drive letter, or a network path) are
+// compared without regard to letter case, as that system does; other paths
+// that differ in letter case are one entry only when the file system takes
+// them for one file (it ignores case there), as `sameFile` tells.
+bool sameHistoryPath(const QString &a, const QString &b,
+                     const std::function<bool(const QString &, const QString &)> &sameFile);
+// The same, asking the file system: both names lead to one existing file.
+bool sameHistoryPath(const QString &a, const QString &b);

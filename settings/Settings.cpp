@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include "settings/HistoryMenuRules.h"
+
 #include <array>
 
 namespace {
@@ -71,7 +73,7 @@ void Settings::addHistory(const QString &path)
         return;
     auto indexOf = [this, &path]() -> qsizetype {
         for (qsizetype i = 0; i < history.size(); ++i)
-            if (history[i].compare(path, Qt::CaseInsensitive) == 0)
+            if (sameHistoryPath(history[i], path))
                 return i;
         return -1;
     };

@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "settings/MultiRowTabWidget.h"
+#include "settings/NumberBox.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>
@@ -72,7 +73,7 @@ QVBoxLayout *pageLayout(QWidget *page)
 
 QSpinBox *spin(QWidget *parent, const char *name, const char *editName, int low, int high)
 {
-    auto *s = named(new QSpinBox(parent), name);
+    auto *s = named(new NumberBox(parent), name);
     s->setRange(low, high);
     s->setWrapping(false);
     s->setAlignment(Qt::AlignRight);

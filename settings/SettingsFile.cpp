@@ -2,6 +2,7 @@
 
 #include "document/FileSystem.h"
 #include "platform/PlatformError.h"
+#include "settings/HistoryMenuRules.h"
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
 
@@ -119,7 +120,9 @@ LoadedSettings loadSettings(const ProfileFile &file, Settings &config, const Set
 
     for (int i = 0; i < c.maxHistory; ++i) {
         const QString path = file.readString(sHistory, historyKey(i), QString());
-        if (!path.isEmpty() && !c.history.contains(path, Qt::CaseInsensitive))
+        if (!path.isEmpty()
+            && std::none_of(c.history.cbegin(), c.history.cend(),
+                            [&path](const QString &entry) { return sameHistoryPath(entry, path); }))
             c.history.append(path);
     }
 

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -1277,6 +1278,20 @@ void TextEdit::cut()
     d->scrollToCaret();
 }
 
+namespace {
+
+// A paste or an input-method commit longer than the room the length limit
+// leaves is refused whole; half of it would pass for all of it.
+void tellInputDoesNotFit(QWidget *owner, qsizetype room)
+{
+    showMessage(owner,
+                QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと %1 文字まで入力できます）")
+                    .arg(std::max<qsizetype>(0, room)),
+                QStringLiteral("貼り付け中断"));
+}
+
+} // namespace
+
 bool TextEdit::paste()
 {
     if (d->readOnly || !clipboardHasText())
@@ -1288,10 +1303,7 @@ bool TextEdit::paste()
     // What does not fit is refused whole: half a paste would pass for all of it.
     const qsizetype room = d->roomFor(selLength());
     if (TextStore::positionsOf(t) > room) {
-        showMessage(window(),
-                    QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと %1 文字まで入力できます）")
-                        .arg(std::max<qsizetype>(0, room)),
-                    QStringLiteral("貼り付け中断"));
+        tellInputDoesNotFit(window(), room);
         return false;
     }
     d->userInsert(t, UndoOther);
@@ -1872,6 +1884,7 @@ void TextEdit::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
     if (key == 0)
         return;
+    std::optional<qsizetype> refusedRoom;
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         d->preedit.clear();
         qsizetype s = d->selStart(), e = d->selEnd();
@@ -1882,8 +1895,10 @@ void TextEdit::inputMethodEvent(QInputMethodEvent *event)
             d->caret = e;
         }
         if (!d->readOnly) {
-            const QString raw = d->fitToLimit(event->commitString(), e - s);
-            if (!raw.isEmpty() || s != e)
+            const QString &raw = event->commitString();
+            if (TextStore::positionsOf(raw) > d->roomFor(e - s))
+                refusedRoom = d->roomFor(e - s);
+            else if (!raw.isEmpty() || s != e)
                 d->replace(s, e, raw, UndoOther);
         }
     }
@@ -1897,6 +1912,8 @@ void TextEdit::inputMethodEvent(QInputMethodEvent *event)
         d->scrollToCaret();
     viewport()->update();
     updateMicroFocus();
+    if (refusedRoom)
+        tellInputDoesNotFit(window(), *refusedRoom);
 }
 
 QVariant TextEdit::inputMethodQuery(Qt::InputMethodQuery query) const

@@ -209,6 +209,31 @@ TEST_F(CompactModeTest, FindAndReplaceDialogsCloseOnEnteringAndFindOnLeaving)
     EXPECT_FALSE(find->isVisible());
 }
 
+TEST_F(CompactModeTest, GoToLineAndMarksDialogsGoWithTheMainWindowAndComeBack)
+{
+    create();
+    window->show();
+    window->openGoToLineDialog();
+    window->openMarksDialog();
+    QWidget *goToLine = window->findChild<QWidget *>(QStringLiteral("goToLineDialog"));
+    QWidget *marks = window->findChild<QWidget *>(QStringLiteral("marksDialog"));
+    ASSERT_TRUE(goToLine && marks);
+    ASSERT_TRUE(goToLine->isVisible() && marks->isVisible());
+    window->enterCompactMode();
+    EXPECT_FALSE(goToLine->isVisible());
+    EXPECT_FALSE(marks->isVisible());
+    strip()->leaveMode();
+    EXPECT_TRUE(goToLine->isVisible());
+    EXPECT_TRUE(marks->isVisible());
+
+    // Only those that were open come back.
+    goToLine->hide();
+    window->enterCompactMode();
+    strip()->leaveMode();
+    EXPECT_FALSE(goToLine->isVisible());
+    EXPECT_TRUE(marks->isVisible());
+}
+
 TEST_F(CompactModeTest, EnteringTwiceKeepsTheStripsText)
 {
     config.setStartCompact(false);

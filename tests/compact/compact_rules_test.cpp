@@ -56,6 +56,41 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"PanelLeftTopFullWidth", 1, WorkAreaEdges{60, 0, 1280, 800}, {60, 0, 1220}}),
     [](const testing::TestParamInfo<PlaceCase> &i) { return std::string(i.param.name); });
 
+TEST(PlacementTable, TheStripStaysInsideTheWorkArea)
+{
+    constexpr WorkAreaEdges Small{0, 0, 1024, 670};      // a 1024 x 700 screen, panel at the bottom
+    constexpr WorkAreaEdges PanelLeft{40, 0, 1024, 700}; // a 40 pixels wide panel on the left
+    const struct
+    {
+        const char *name;
+        quint32 code;
+        WorkAreaEdges area;
+        StoredStrip stored;
+        StripPlace expected;
+    } table[] = {
+        // The free place comes out from under a panel, by as little as needed.
+        {"free under a top panel", placement::Free, PanelTop, {5, 40, 500}, {40, 30, 500}},
+        {"free half below the work area", placement::Free, PanelBottom, {765, 40, 500}, {40, 743, 500}},
+        {"free past the right edge", placement::Free, PanelBottom, {300, 1000, 500}, {780, 300, 500}},
+        {"free left of a left panel", placement::Free, PanelLeft, {300, 10, 500}, {40, 300, 500}},
+        {"free wider than the work area", placement::Free, Small, {300, 10, 1280}, {0, 300, 1024}},
+        // A corner after a full-width placement on a larger screen is as wide
+        // as the work area, not wider.
+        {"right top, wider than the work area", placement::RightTop, Small, {0, 0, 1280}, {0, 0, 1024}},
+        {"right bottom, wider than the work area", placement::RightBottom, Small, {0, 0, 1280}, {0, 643, 1024}},
+        {"left top, wider than the work area", placement::LeftTop, Small, {0, 0, 1280}, {0, 0, 1024}},
+        {"left bottom beside a left panel", placement::LeftBottom, PanelLeft, {0, 0, 1280}, {40, 673, 984}},
+        {"right top beside a left panel", placement::RightTop, PanelLeft, {0, 0, 1280}, {40, 0, 984}},
+        {"a narrower corner keeps its width", placement::RightTop, PanelLeft, {0, 0, 500}, {524, 0, 500}},
+    };
+    for (const auto &row : table) {
+        const StripPlace p = stripPlacement(row.code, row.area, 27, row.stored);
+        EXPECT_EQ(p.left, row.expected.left) << row.name;
+        EXPECT_EQ(p.top, row.expected.top) << row.name;
+        EXPECT_EQ(p.width, row.expected.width) << row.name;
+    }
+}
+
 TEST(PlacementAfterAChange, PlacedCodesFollowTheNewWorkArea)
 {
     // Where the strip was makes no difference to a placed code.

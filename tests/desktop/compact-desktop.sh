@@ -56,3 +56,20 @@ expect_place() {
 
 # _NET_WM_STATE of a window holds _NET_WM_STATE_SKIP_TASKBAR: no task-list entry.
 off_task_list() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+
+# The work area as the window manager reports it: wa_x, wa_y, wa_w, wa_h and
+# wa_bottom (the first row below it).
+read_workarea() {
+  read -r wa_x wa_y wa_w wa_h <<<"$(desktop_workarea)"
+  [ -n "$wa_h" ] || desktop_fail "no work area"
+  wa_bottom=$((wa_y + wa_h))
+}
+
+# A click in the middle of the strip ($strip) gives it the keyboard focus.
+focus_strip() {
+  local g
+  g=$(geom "$strip") || desktop_fail "the strip is gone"
+  set -- $g
+  xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
+  sleep 0.2
+}

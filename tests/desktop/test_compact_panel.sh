@@ -15,21 +15,6 @@ desktop_attach || exit 1
 
 note() { echo "test_compact_panel: $*"; }
 
-read_workarea() {
-  read -r wa_x wa_y wa_w wa_h <<<"$(desktop_workarea)"
-  [ -n "$wa_h" ] || desktop_fail "no work area"
-  wa_bottom=$((wa_y + wa_h))
-}
-
-# A click in the middle of the strip gives it the keyboard focus.
-focus_strip() {
-  local g
-  g=$(geom "$strip") || desktop_fail "the strip is gone"
-  set -- $g
-  xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
-  sleep 0.2
-}
-
 # The document: one, two, three, 399,996 lines without an o, and "zzz o":
 # 400,000 lines.
 write_document() {

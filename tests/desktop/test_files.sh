@@ -8,6 +8,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/desktop-session.sh"
 desktop_attach || exit 1
+source "$root/tests/desktop/locale.sh"
 
 # The width of a window: the main window is far wider than a message box.
 width() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }

@@ -6,6 +6,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/desktop-session.sh"
 desktop_attach || exit 1
+source "$root/tests/desktop/locale.sh"
 
 shot() { desktop_screenshot "settings_$1" >/dev/null || desktop_fail "no screenshot $1"; }
 
@@ -46,7 +47,12 @@ f=$(desktop_wait_window '^フォント$' 10) || desktop_fail "the font dialog di
 sleep 0.5
 shot "fontdialog"
 echo "$f" >"$HEDIT_PROFILE/fontdialog.id"
-xdotool type --delay 40 IPAGothic
+# The face as the list spells it: in Japanese under a Japanese locale. The
+# settings file keeps its Latin name either way.
+case ${LANG:-} in
+  ja_JP*) desktop_type "IPAゴシック" ;;
+  *) xdotool type --delay 40 IPAGothic ;;
+esac
 xdotool key Tab Tab ctrl+a
 xdotool type --delay 40 14
 sleep 0.3

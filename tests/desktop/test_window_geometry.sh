@@ -64,6 +64,22 @@ cx=$(((DESKTOP_WIDTH - fw) / 2)); cy=$(((DESKTOP_HEIGHT - fh) / 2))
 desktop_close_window "$w"
 desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end"
 
+# A stored height below what the window can take (HEIGHT=50): the window is
+# as high as it can be made and centred at that height.
+desktop_new_profile
+ini="$HEDIT_PROFILE/bin/HEdit.Ini"
+printf '[WINDOW]\r\nWINSIZE=1\r\nHEIGHT=50\r\nWIDTH=500\r\n' >"$ini"
+desktop_start_editor
+w=$(desktop_wait_window '^ひそりエディタ$' 20) || desktop_fail "no main window"
+read -r x y fw fh <<<"$(settled_frame "$w")"
+cx=$(((DESKTOP_WIDTH - fw) / 2)); cy=$(((DESKTOP_HEIGHT - fh) / 2))
+[ "$fh" -gt 50 ] || desktop_fail "the window is $fh high"
+[ $((x - cx)) -ge -1 ] && [ $((x - cx)) -le 1 ] && [ $((y - cy)) -ge -1 ] && [ $((y - cy)) -le 1 ] ||
+  desktop_fail "HEIGHT=50: the frame is at $x,$y ($fw x $fh), expected $cx,$cy"
+desktop_screenshot height-50 >/dev/null
+desktop_close_window "$w"
+desktop_wait_exit "$HEDIT_PID" 15 || desktop_fail "the editor did not end"
+
 # The debug window: its frame's top edge is the screen's.
 desktop_new_profile
 ini="$HEDIT_PROFILE/bin/HEdit.Ini"

@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -98,6 +99,20 @@ TEST_F(MainWindowTest, StartsUntitledWithTheDesignedStatusAndMenus)
     EXPECT_EQ(window->historyMenu->item(0)->caption(), QStringLiteral("（なし）"));
     EXPECT_FALSE(window->undoItem->isEnabled());
     EXPECT_EQ(window->reloadItem->shortCut(), window->replaceItem->shortCut());
+}
+
+TEST_F(MainWindowTest, AnEmptyCaptionIsShownEmptyNotAsTheProgramsName)
+{
+    create();
+    config.setHideAppTitle(true);
+    config.setHideFileTitle(true);
+    window->show();
+    window->updateTitle();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" "));
+    ASSERT_TRUE(window->windowHandle());
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral(" ")) << "not the program's name";
+    type(QStringLiteral("x"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" ")) << "the modified caption is empty too";
 }
 
 TEST_F(MainWindowTest, CommandLineFileIsLoadedButTheCaptionStaysPlain)

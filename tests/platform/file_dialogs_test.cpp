@@ -1,4 +1,5 @@
 #include "platform/FileDialogs.h"
+#include "platform/Fonts.h"
 
 #include "support/FakeDialogs.h"
 #include "support/ModalDriver.h"
@@ -10,11 +11,19 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -97,6 +106,47 @@ TEST(QtFileDialogs, TheOpenDialogOffersTheFiltersAndReturnsTheChoice)
     EXPECT_EQ(options.filterIndex, 2);
 }
 
+TEST(QtFileDialogs, TheDetailColumnsAreAsWideAsWhatTheyShow)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("a document with a long name.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(123456, 'x'));
+    }
+    QStringList narrow;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        dialog->setViewMode(QFileDialog::Detail);
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        // The folder is read on a thread of the model's own: the widths
+        // are looked at until they fit, or long after the folder is read.
+        const auto tooNarrow = [tree] {
+            QStringList found;
+            if (tree->model()->rowCount(tree->rootIndex()) == 0)
+                return QStringList{QStringLiteral("the folder is not read yet")};
+            QHeaderView *header = tree->header();
+            for (int column = 1; column < header->count(); ++column) {
+                const int wanted = std::max(static_cast<const QAbstractItemView *>(tree)->sizeHintForColumn(column),
+                                            header->sectionSizeHint(column));
+                if (header->sectionSize(column) < wanted)
+                    found << QStringLiteral("%1: %2 < %3").arg(header->model()->headerData(column, Qt::Horizontal).toString())
+                                 .arg(header->sectionSize(column)).arg(wanted);
+            }
+            return found;
+        };
+        (void)QTest::qWaitFor([&] { return tooNarrow().isEmpty(); }, 5000);
+        narrow = tooNarrow();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    FileDialogOptions options;
+    options.filter = SaveFilter;
+    options.initialDir = dir.path();
+    fileDialogs().openFile(nullptr, options);
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST(QtFileDialogs, CancelLeavesTheOptionsAsTheyWere)
 {
     onNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
@@ -127,6 +177,39 @@ TEST(QtFileDialogs, TheSaveDialogTakesANewNameEvenWithFileMustExist)
     ASSERT_TRUE(fileDialogs().saveFile(nullptr, options));
     EXPECT_EQ(options.fileName, dir.filePath(QStringLiteral("新しい文書.txt")));
     EXPECT_FALSE(QFile::exists(options.fileName)); // choosing writes nothing
+}
+
+TEST(QtFileDialogs, ReplacingAnExistingFileIsAskedInTheProgramsOwnWords)
+{
+    QTemporaryDir dir;
+    const QString there = dir.filePath(QStringLiteral("there.txt"));
+    {
+        QFile f(there);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString question = QDir::toNativeSeparators(there) + QStringLiteral(" は既に存在します。\r\n置き換えますか？");
+    ScriptedMessageBox boxes;
+    boxes.expect(question, MessageAnswer::No).expect(question, MessageAnswer::Yes);
+    int shown = 0;
+    std::function<void(QWidget *)> choose = [&](QWidget *modal) {
+        ++shown;
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        if (shown < 2)
+            onNextModal(choose);
+        typeName(dialog, there);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+    onNextModal(choose);
+    FileDialogOptions options;
+    options.filter = SaveFilter;
+    options.initialDir = dir.path();
+    options.options = FileDialogOptions::OverwritePrompt;
+    ASSERT_TRUE(fileDialogs().saveFile(nullptr, options));
+    EXPECT_EQ(shown, 2) << "いいえ brings the dialog back";
+    EXPECT_EQ(options.fileName, there);
+    EXPECT_TRUE(boxes.allAnswered());
+    for (const QString &text : boxes.texts())
+        EXPECT_FALSE(text.contains(QLatin1Char('?'))) << "an ASCII question mark: " << text.toStdString();
 }
 
 TEST(QtFileDialogs, APathThatDoesNotExistIsRefusedAndTheDialogStays)
@@ -196,6 +279,44 @@ TEST(QtFileDialogs, ConfirmingTheGivenFontKeepsItsName)
     ASSERT_TRUE(confirmed);
     EXPECT_EQ(shownFace, QStringLiteral("IPAMincho")); // the face that stands in for the name
     EXPECT_EQ(font, (FontChoice{QStringLiteral("テスト明朝"), 12}));
+}
+
+TEST(QtFileDialogs, AWindowsNameOpensOnItsFaceAndAListedFaceIsKeptUnderItsLatinName)
+{
+    // Under a Japanese locale the font lists spell the IPA faces in Japanese
+    // ("IPA明朝"); the settings keep the Latin names, which every locale knows.
+    installFontSubstitutions();
+    if (listedFaceOf(QStringLiteral("IPAMincho")).isEmpty() || listedFaceOf(QStringLiteral("IPAGothic")).isEmpty())
+        GTEST_SKIP() << "the IPA faces are not installed";
+    const QString mincho = QFontInfo(QFont(QStringLiteral("IPAMincho"))).family();
+    const QString gothic = QFontInfo(QFont(QStringLiteral("IPAGothic"))).family();
+    EXPECT_EQ(listedFaceOf(QStringLiteral("ＭＳ 明朝")), mincho);
+    EXPECT_EQ(listedFaceOf(QStringLiteral("IPAGothic")), gothic);
+    EXPECT_EQ(listedFaceOf(QStringLiteral("no such face")), QString());
+    EXPECT_EQ(faceNameForSettings(gothic), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(faceNameForSettings(QStringLiteral("no such face")), QStringLiteral("no such face"));
+
+    QFont shown;
+    int sampleRoom = -1000;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFontDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->currentFont();
+        dialog->setCurrentFont(QFont(gothic, 14));
+        // The sample shows its text whole, at the size chosen.
+        QCoreApplication::processEvents();
+        for (QGroupBox *g : dialog->findChildren<QGroupBox *>()) {
+            if (QLineEdit *sample = g->findChild<QLineEdit *>(); sample && !g->isHidden())
+                sampleRoom = sample->contentsRect().height() - QFontMetrics(sample->font()).height();
+        }
+        static_cast<QDialog *>(modal)->accept();
+    });
+    FontChoice font{QStringLiteral("ＭＳ 明朝"), 12};
+    ASSERT_TRUE(fileDialogs().chooseFont(nullptr, font));
+    EXPECT_EQ(shown.family(), mincho) << "ＭＳ 明朝 opens on the face that stands in for it";
+    EXPECT_FALSE(shown.bold()) << "in its regular style";
+    EXPECT_GE(sampleRoom, 0) << "the sample text is clipped";
+    EXPECT_EQ(font, (FontChoice{QStringLiteral("IPAGothic"), 14})) << "not under the listed name " << gothic.toStdString();
 }
 
 TEST(FakeDialogs, AnswersFromTheScriptAndRecordsTheRequests)

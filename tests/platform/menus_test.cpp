@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -239,6 +240,31 @@ TEST_F(MenusTest, TextFieldsKeepTheirEditingKeys)
     EXPECT_EQ(field->text(), "");
     QTest::keyClick(field, Qt::Key_F3);                     // not an editing key
     EXPECT_EQ(handlerLog, QStringList({"searchMenuOpened", "findNextItem"}));
+}
+
+TEST_F(MenusTest, AnEditableComboBoxKeepsTheEditingKeysOfItsField)
+{
+    // The combo box, not its field, has the focus: the main menu's paste
+    // must not take the key from it.
+    mainMenu->add("editMenu", "編集(&E)")->add("pasteItem", "貼り付け(&P)", QKeySequence("Ctrl+V"), handler());
+    auto *box = new QComboBox(stripWidget.get());
+    box->setEditable(true);
+    box->setEditText("abc");
+    focusStrip();
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(box->currentText(), "");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->currentText(), "abc");
+    EXPECT_TRUE(handlerLog.isEmpty()) << handlerLog.join(' ').toStdString();
+
+    // A combo box without a field has no editing keys: the menu keeps them.
+    box->setEditable(false);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(handlerLog, QStringList({"pasteItem"}));
 }
 
 TEST_F(MenusTest, NoMainMenuShortcutsWhileAModalDialogIsOpen)

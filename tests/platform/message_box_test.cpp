@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QFontMetrics>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest-spi.h>
@@ -16,6 +18,31 @@ TEST(MessageBoxText, CrLfAndLoneCrBreakTheLine)
     EXPECT_EQ(messageBoxText(QStringLiteral("一行目\r\n二行目")), QStringLiteral("一行目\n二行目"));
     EXPECT_EQ(messageBoxText(QStringLiteral("a\rb\nc")), QStringLiteral("a\nb\nc"));
     EXPECT_EQ(messageBoxText(QStringLiteral("a\r\n\r\nb")), QStringLiteral("a\n\nb"));
+}
+
+TEST(MessageBoxText, ANumberOrAWordKeepsToTheJapaneseBesideIt)
+{
+    const QString nbsp(QChar(0x00A0));
+    EXPECT_EQ(messageBoxText(QStringLiteral("最初は 2 行目）。")),
+              QStringLiteral("最初は") + nbsp + QStringLiteral("2") + nbsp + QStringLiteral("行目）。"));
+    EXPECT_EQ(messageBoxText(QStringLiteral("Shift-JIS で")), QStringLiteral("Shift-JIS") + nbsp + QStringLiteral("で"));
+    EXPECT_EQ(messageBoxText(QStringLiteral("a b\r\nc")), QStringLiteral("a b\nc")) << "Latin text breaks at its blanks";
+}
+
+TEST(QtMessageBox, IsWideEnoughForItsCaption)
+{
+    const QString caption = QStringLiteral("ファイルが見つかりません。");
+    int width = 0, least = 0;
+    onNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        least = messageBoxMinimumWidth(caption, box->fontMetrics());
+        box->done(0);
+    });
+    messageBoxes().show(nullptr, caption, caption, MessageIcon::Error, MessageButtons::Ok);
+    EXPECT_GT(least, QFontMetrics(QApplication::font()).horizontalAdvance(caption));
+    EXPECT_GE(width, least);
 }
 
 namespace {

@@ -2,12 +2,16 @@
 #include "support/ScriptedMessageBox.h"
 
 #include "platform/Clipboard.h"
+#include "platform/MainMenu.h"
+#include "platform/MenuRouter.h"
 #include "search/FindDialog.h"
 #include "search/RadioButtonGroup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -243,6 +247,38 @@ TEST_F(FindDialogTest, ClipboardKeysWorkInTheTextField)
     field->setSelection(0, 2);
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboardText(), QStringLiteral("ab"));
+}
+
+TEST_F(FindDialogTest, ClipboardKeysWorkInTheTextFieldWithTheProgramsMenuRouter)
+{
+    // As in the program: a main menu whose copy and paste carry Ctrl+C and
+    // Ctrl+V and act on the main editor, its shortcuts routed in every window.
+    QMainWindow mainWindow;
+    auto *menu = new MainMenu(QStringLiteral("mainMenu"), &mainWindow);
+    QStringList ran;
+    MenuItem *edit = menu->add(QStringLiteral("editMenu"), QStringLiteral("編集(&E)"));
+    edit->add(QStringLiteral("copyItem"), QStringLiteral("コピー(&C)"), QKeySequence(QStringLiteral("Ctrl+C")),
+              [&](QObject *) { ran << QStringLiteral("copy"); });
+    edit->add(QStringLiteral("pasteItem"), QStringLiteral("貼り付け(&P)"), QKeySequence(QStringLiteral("Ctrl+V")),
+              [&](QObject *) { ran << QStringLiteral("paste"); });
+    MenuRouter::instance().setMainMenu(menu);
+
+    dialog.showDialog();
+    ASSERT_TRUE(activate());
+    QLineEdit *field = dialog.findTextBox->lineEdit();
+    type("ab");
+    // The keys go where the focus really is (the combo box keeps it and
+    // hands them on to its field), press and release.
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == dialog.findTextBox || focus == field);
+    setClipboardText(QStringLiteral("貼り"));
+    QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("ab貼り")) << "pasted once";
+    field->setSelection(0, 2);
+    QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboardText(), QStringLiteral("ab"));
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(' ').toStdString();
+    MenuRouter::instance().setMainMenu(nullptr);
 }
 
 TEST_F(FindDialogTest, NextWithoutAnyTextReportsTheEnd)

@@ -1,6 +1,11 @@
 #include "settings/HistoryMenuRules.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -69,3 +74,46 @@ TEST(HistoryMenu, CaptionIsThePathExactlyAsStored)
 }
 
 } // namespace
+
+TEST(HistoryPaths, DifferOnlyInLetterCaseWhereTheFileSystemKeepsThemApart)
+{
+    QStringList asked;
+    const auto sameFile = [&](bool answer) {
+        return [&asked, answer](const QString &a, const QString &b) {
+            asked << a + QLatin1Char('|') + b;
+            return answer;
+        };
+    };
+    EXPECT_TRUE(sameHistoryPath("/d/a.txt", "/d/a.txt", sameFile(false))) << "equal texts";
+    EXPECT_FALSE(sameHistoryPath("/d/a.txt", "/d/b.txt", sameFile(true))) << "other names";
+    EXPECT_TRUE(asked.isEmpty()) << "neither needs the file system";
+    EXPECT_FALSE(sameHistoryPath("/d/A.txt", "/d/a.txt", sameFile(false))) << "two files";
+    EXPECT_TRUE(sameHistoryPath("/d/A.txt", "/d/a.txt", sameFile(true))) << "one file under two spellings";
+    EXPECT_EQ(asked.size(), 2);
+    asked.clear();
+    EXPECT_TRUE(sameHistoryPath("C:\\Docs\\A.txt", "c:\\docs\\a.TXT", sameFile(false))) << "written on Windows";
+    EXPECT_TRUE(sameHistoryPath("\\\\server\\Share\\a.txt", "\\\\SERVER\\share\\A.txt", sameFile(false)));
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST(HistoryPaths, TheFileSystemTellsWhetherTwoSpellingsAreOneFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString upper = dir.filePath(QStringLiteral("A.txt")), lower = dir.filePath(QStringLiteral("a.txt"));
+    for (const QString &p : {upper, lower}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(sameHistoryPath(upper, lower)) << "docs/A.txt and docs/a.txt are two files here";
+    // A second name of one file, as a file system that ignores case gives.
+    const QString other = dir.filePath(QStringLiteral("B.txt")), otherSpelling = dir.filePath(QStringLiteral("b.TXT"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(otherSpelling).constData()), 0);
+    EXPECT_TRUE(sameHistoryPath(other, otherSpelling));
+    EXPECT_FALSE(sameHistoryPath(dir.filePath(QStringLiteral("gone.txt")), dir.filePath(QStringLiteral("GONE.txt"))))
+        << "names of nothing are only equal when their texts are";
+}

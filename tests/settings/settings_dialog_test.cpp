@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include "settings/MultiRowTabWidget.h"
+#include "settings/NumberBox.h"
 #include <QTest>
 #include <QAccessible>
 #include <algorithm>
@@ -460,6 +461,49 @@ TEST_F(SettingsDialogTest, NumbersTakeDigitsOnly)
     clickOk();
     EXPECT_EQ(config.wrapColumns, 4); // stored as typed; the next start makes it 0
     EXPECT_EQ(config.maxHistory, 5);
+}
+
+TEST_F(SettingsDialogTest, ANumberTypedOutsideTheRangeLeavesTheValueItHadBefore)
+{
+    config.maxHistory = 5;
+    config.wrapColumns = 30;
+    open();
+    const auto typeInto = [this](const char *field, const QString &text) {
+        auto *edit = get<QLineEdit>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        return edit;
+    };
+    EXPECT_EQ(typeInto("maxHistoryField", QStringLiteral("15"))->text(), QStringLiteral("15")) << "every digit is taken";
+    EXPECT_EQ(typeInto("wrapColumnsField", QStringLiteral("500"))->text(), QStringLiteral("500"));
+    clickOk();
+    EXPECT_EQ(config.maxHistory, 5) << "not 1: 15 is outside 1 to 10";
+    EXPECT_EQ(config.wrapColumns, 30) << "not 50: 500 is outside 0 to 100";
+
+    // The field shows the value again once it is taken; a number in the
+    // range is taken as typed, also after one outside it.
+    open();
+    auto *hist = typeInto("maxHistoryField", QStringLiteral("12"));
+    get<QLineEdit>("wrapColumnsField")->setFocus(); // the focus leaves: the value is taken
+    EXPECT_EQ(hist->text(), QStringLiteral("5"));
+    typeInto("maxHistoryField", QStringLiteral("8"));
+    typeInto("wrapColumnsField", QStringLiteral("100"));
+    clickOk();
+    EXPECT_EQ(config.maxHistory, 8);
+    EXPECT_EQ(config.wrapColumns, 100);
+}
+
+TEST(TypedNumbers, AreValuesInsideTheRangeAndNoValueOutsideIt)
+{
+    const struct { const char *text; QValidator::State state; } rows[] = {
+        {"", QValidator::Intermediate},  {"0", QValidator::Intermediate}, {"1", QValidator::Acceptable},
+        {"10", QValidator::Acceptable},  {"15", QValidator::Intermediate}, {"99999999999999999999", QValidator::Intermediate},
+        {"07", QValidator::Acceptable},  {"a", QValidator::Invalid},      {"-1", QValidator::Invalid},
+        {"1 ", QValidator::Invalid},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(typedNumberState(QString::fromLatin1(r.text), 1, 10), r.state) << r.text;
 }
 
 TEST_F(SettingsDialogTest, CancelAfterChangesStoresNothing)

@@ -196,11 +196,19 @@ TEST_F(SettingsFileTest, PositionIsRestoredOnlyInsideTheWorkAreasBounds)
 
 TEST_F(SettingsFileTest, HistoryKeys)
 {
-    put("[OPTION]\r\nMAXHISTORY=4\r\n[HISTORY]\r\nINDEX0=/a/One.txt\r\nINDEX1=\r\nINDEX2=/A/one.TXT\r\n"
+    put("[OPTION]\r\nMAXHISTORY=4\r\n[HISTORY]\r\nINDEX0=/a/One.txt\r\nINDEX1=\r\nINDEX2=/a/One.txt\r\n"
         "INDEX3=/b/two.txt\r\nINDEX4=/c/beyond.txt\r\n");
     load();
     EXPECT_EQ(config.history, (QStringList{"/a/One.txt", "/b/two.txt"}))
         << "empty and repeated paths skipped, INDEX at MaxHistory ignored";
+
+    // Letter case: paths written on Windows are one entry in any case, as
+    // they were there; two names of a case-sensitive file system are two.
+    put("[OPTION]\r\nMAXHISTORY=6\r\n[HISTORY]\r\nINDEX0=C:\\Docs\\One.txt\r\nINDEX1=c:\\docs\\ONE.TXT\r\n"
+        "INDEX2=/d/A.txt\r\nINDEX3=/d/a.txt\r\nINDEX4=/d/A.txt\r\n");
+    config = Settings();
+    load();
+    EXPECT_EQ(config.history, (QStringList{"C:\\Docs\\One.txt", "/d/A.txt", "/d/a.txt"}));
 
     put("[OPTION]\r\nMAXHISTORY=0\r\n[HISTORY]\r\nINDEX0=/a\r\n");
     config = Settings();

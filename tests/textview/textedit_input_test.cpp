@@ -405,6 +405,48 @@ TEST(TextEditInputMethod, compositionIsShownThenCommittedAsOneUnit)
     EXPECT_EQ(w.edit.text(), QStringLiteral("ab"));
 }
 
+TEST(TextEditInputMethod, aCommitThatDoesNotFitTheLimitIsRefusedWholeWithThePastesMessage)
+{
+    Widget w;
+    w.edit.setText(QStringLiteral("abcd"));
+    w.edit.setSelStart(-1);
+    w.edit.setMaxLength(5); // room for one character
+    const auto commit = [&](const QString &text) {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QCoreApplication::sendEvent(&w.edit, &e);
+    };
+    {
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと 1 文字まで入力できます）"));
+        commit(QStringLiteral("日本語"));
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].caption, QStringLiteral("貼り付け中断"));
+    }
+    EXPECT_EQ(w.edit.text(), QStringLiteral("abcd")) << "not 日 alone: nothing of a commit that does not fit";
+    EXPECT_FALSE(w.edit.canUndo());
+    {
+        ScriptedMessageBox boxes;
+        commit(QStringLiteral("日"));
+        EXPECT_TRUE(boxes.asked().isEmpty()) << "one that fits exactly";
+    }
+    EXPECT_EQ(w.edit.text(), QStringLiteral("abcd日"));
+    {
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと 0 文字まで入力できます）"));
+        commit(QStringLiteral("本"));
+        EXPECT_EQ(boxes.asked().size(), 1) << "at the limit, even one character is told";
+    }
+    // Replacing a selection makes room, as for a paste.
+    w.edit.select(0, 2);
+    {
+        ScriptedMessageBox boxes;
+        commit(QStringLiteral("日本"));
+        EXPECT_TRUE(boxes.asked().isEmpty());
+    }
+    EXPECT_EQ(w.edit.text(), QStringLiteral("日本cd日"));
+}
+
 TEST(TextEditView, caretPosScrollCaretAndTheOneLineRectangle)
 {
     Widget w;
