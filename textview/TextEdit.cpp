@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -1024,8 +1025,6 @@ void TextEdit::setSelText(const QString &text, ReplacedPieces pieces)
     d->replace(d->selStart(), d->selEnd(), text, UndoOther, true, &pieces);
 }
 
-void TextEdit::insertInput(const QString &text) { d->userInsert(d->withDocumentBreaks(text), UndoOther); }
-
 void TextEdit::select(qsizetype anchor, qsizetype caret) { d->setSelection(anchor, caret); }
 qsizetype TextEdit::anchorPosition() const { return d->anchor; }
 qsizetype TextEdit::caretPosition() const { return d->caret; }
@@ -1304,6 +1303,22 @@ bool TextEdit::paste()
     const qsizetype room = d->roomFor(selLength());
     if (TextStore::positionsOf(t) > room) {
         tellInputDoesNotFit(window(), room);
+        return false;
+    }
+    d->userInsert(t, UndoOther);
+    return true;
+}
+
+bool TextEdit::insertInput(const QString &text)
+{
+    if (d->readOnly)
+        return false;
+    const QString t = d->withDocumentBreaks(text);
+    const qsizetype room = d->roomFor(selLength());
+    if (TextStore::positionsOf(t) > room) {
+        // Told once the caller has its answer: a screen reader waits for
+        // it, and only then reads the box.
+        QTimer::singleShot(0, this, [this, room] { tellInputDoesNotFit(window(), room); });
         return false;
     }
     d->userInsert(t, UndoOther);

@@ -106,10 +106,13 @@ public:
     // (a replacement of many occurrences across a large document).
     void setSelText(const QString &text, ReplacedPieces pieces);
     // Replaces the selection with text as input from the user (what an
-    // assistive technology inserts): its breaks become the document's kind,
-    // it is cut to what maxLength leaves room for, one undo unit; nothing
+    // assistive technology inserts), as one undo unit; its breaks become the
+    // document's kind. A text that does not fit in what maxLength leaves is
+    // refused whole, as a paste is, with the paste's message box, shown at
+    // the next turn of the event loop (a screen reader waits for its answer
+    // and reads the box after). True when the text was inserted; nothing
     // while read-only.
-    void insertInput(const QString &text);
+    bool insertInput(const QString &text);
     // anchor and caret in one step (one selection-change event).
     void select(qsizetype anchor, qsizetype caret);
     qsizetype anchorPosition() const;

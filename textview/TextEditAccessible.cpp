@@ -314,8 +314,11 @@ void TextEditAccessible::replaceText(int startOffset, int endOffset, const QStri
     if (e->isReadOnly())
         return;
     const qsizetype from = positionOf(startOffset);
+    // A text refused for the length limit leaves the selection as it was.
+    const qsizetype anchor = e->anchorPosition(), caret = e->caretPosition();
     e->select(from, std::max(from, positionOf(endOffset)));
-    e->insertInput(text);
+    if (!e->insertInput(text))
+        e->select(anchor, caret);
 }
 
 void installTextEditAccessibility()

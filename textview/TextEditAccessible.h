@@ -16,10 +16,9 @@ class TextEdit;
 //
 // Edits go through the control's own editing path, as the user's input
 // does: one undo unit each, the modified flag set, the change reported to
-// the windows as every change is, breaks of the document's kind, and what
-// is inserted cut to what the length limit leaves room for, as text the
-// input method commits is (a paste that does not fit is refused with a
-// message box instead, which a reader's request must not open).
+// the windows as every change is, breaks of the document's kind, and a text
+// that does not fit in the length limit refused whole with the message a
+// paste gets (TextEdit::insertInput).
 class TextEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface

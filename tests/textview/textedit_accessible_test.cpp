@@ -3,6 +3,7 @@
 // edits that take the typing path, and the events a reader hears.
 #include "EditModel.h"
 #include "FixedCellEdit.h"
+#include "support/ScriptedMessageBox.h"
 #include "textview/TextEdit.h"
 #include "textview/TextEditAccessible.h"
 
@@ -359,16 +360,32 @@ TEST_F(Reader, aReplacementThroughTheInterfaceIsOneUndoStepOfTheTypingPath)
     EXPECT_EQ(edit.text(), QStringLiteral("abc def\r\nghi"));
 }
 
-TEST_F(Reader, anInsertionIsCutToTheLengthLimit)
+TEST_F(Reader, anInsertionThatDoesNotFitTheLimitIsRefusedWholeWithThePastesMessage)
 {
     edit.setText(QStringLiteral("12345678"));
     edit.setMaxLength(10);
-    editable->insertText(8, QStringLiteral("abcde"));
-    EXPECT_EQ(edit.text(), QStringLiteral("12345678ab"));
-    editable->insertText(0, QStringLiteral("z"));
-    EXPECT_EQ(edit.text(), QStringLiteral("12345678ab")) << "nothing fits: nothing changes";
-    editable->replaceText(0, 2, QStringLiteral("xyz"));
-    EXPECT_EQ(edit.text(), QStringLiteral("xy345678ab"));
+    edit.select(3, 1);
+    const QString tooLong = QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと 2 文字まで入力できます）");
+    {
+        ScriptedMessageBox boxes;
+        boxes.expect(tooLong);
+        editable->insertText(8, QStringLiteral("abc"));
+        EXPECT_TRUE(boxes.asked().isEmpty()) << "not before the reader has its answer";
+        EXPECT_EQ(edit.text(), QStringLiteral("12345678")) << "nothing of a text that does not fit";
+        EXPECT_EQ(edit.anchorPosition(), 3) << "the selection stays";
+        EXPECT_EQ(edit.caretPosition(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.asked().isEmpty(); }));
+        EXPECT_EQ(boxes.asked()[0].caption, QStringLiteral("貼り付け中断"));
+    }
+    EXPECT_FALSE(edit.canUndo());
+    {
+        ScriptedMessageBox boxes;
+        editable->insertText(8, QStringLiteral("ab"));
+        editable->replaceText(0, 3, QStringLiteral("xyz"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(boxes.asked().isEmpty()) << "what fits exactly, and a replacement that makes its room";
+    }
+    EXPECT_EQ(edit.text(), QStringLiteral("xyz45678ab"));
 }
 
 TEST_F(Reader, aHugeDocumentIsAnsweredInPieces)
