@@ -92,8 +92,7 @@ expect_field strip text $'追加日本語のテキスト!末尾\nsecond line\n'
 expect_field strip name "$doc - ひそりエディタ （更新）"
 shot=$(desktop_screenshot screen-reader-strip) || desktop_fail "no screenshot"
 note "screenshot $shot"
-read -r sx sy sw sh <<<"$(geom "$strip")"
-xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 1
+focus_strip
 xdotool key --clearmodifiers ctrl+s
 _desktop_until 10 file_is $'追加日本語のテキスト!末尾\nsecond line' ||
   desktop_fail "saved from the strip: $(od -c "$doc" | head -5)"
