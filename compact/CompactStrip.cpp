@@ -112,8 +112,8 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
 
     connect(stripEditor, &TextEdit::changed, this, [this] { stripEditorChanged(); });
     connect(stripEditor, &TextEdit::selectionChanged, this, [this] { stripEditorSelectionChanged(); });
-    connect(stripEditor, &TextEdit::keyDown, this, [this](quint16 &key, ShiftState shift) { stripEditorKeyDown(key, shift); });
-    connect(stripEditor, &TextEdit::keyUp, this, [this](quint16 &key, ShiftState shift) { stripEditorKeyUp(key, shift); });
+    connect(stripEditor, &TextEdit::keyDown, this, [this](quint16 &key, Qt::KeyboardModifiers shift) { stripEditorKeyDown(key, shift); });
+    connect(stripEditor, &TextEdit::keyUp, this, [this](quint16 &key, Qt::KeyboardModifiers shift) { stripEditorKeyUp(key, shift); });
 
     // Creation: a client 20 high, the editor filling it, one blank of text.
     setClientHeight(20);
@@ -344,7 +344,7 @@ void CompactStrip::markModified()
     host.showModifiedTitle();
 }
 
-void CompactStrip::stripEditorKeyDown(quint16 &key, unsigned)
+void CompactStrip::stripEditorKeyDown(quint16 &key, Qt::KeyboardModifiers)
 {
     lastKey = key;
     if (keyDownMeasuresIndent(key)) {
@@ -353,7 +353,7 @@ void CompactStrip::stripEditorKeyDown(quint16 &key, unsigned)
     }
 }
 
-void CompactStrip::stripEditorKeyUp(quint16 &key, unsigned shift)
+void CompactStrip::stripEditorKeyUp(quint16 &key, Qt::KeyboardModifiers shift)
 {
     KeyUpInput in;
     in.key = key;

@@ -46,8 +46,8 @@ public:
 
     // ---- Event handlers and commands ---------------------------------------
     void stripEditorChanged();
-    void stripEditorKeyDown(quint16 &key, unsigned shift);
-    void stripEditorKeyUp(quint16 &key, unsigned shift);
+    void stripEditorKeyDown(quint16 &key, Qt::KeyboardModifiers shift);
+    void stripEditorKeyUp(quint16 &key, Qt::KeyboardModifiers shift);
     void stripEditorSelectionChanged();
     void updateStripMenu();
     void updateTrayMenu();

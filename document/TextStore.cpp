@@ -1,5 +1,6 @@
 #include "document/TextStore.h"
 
+#include "document/SortedTable.h"
 #include "platform/ParallelWork.h"
 
 #include <algorithm>
@@ -13,81 +14,6 @@
 
 namespace {
 bool isBreakChar(QChar c) { return c == u'\n' || c == u'\r'; }
-
-// Index of the first element greater than v in a sorted table; branch-free,
-// since the queries land on random lines and mispredicted branches would
-// cost more than the comparisons.
-qsizetype upperBound(const std::vector<quint32> &table, qsizetype from, qsizetype to, quint32 v)
-{
-    const quint32 *a = table.data() + from;
-    qsizetype len = to - from;
-    if (len <= 0)
-        return from;
-    const quint32 *base = a;
-    while (len > 1) {
-        const qsizetype half = len / 2;
-        base = base[half] <= v ? base + half : base;
-        len -= half;
-    }
-    return from + (base - a) + (*base <= v ? 1 : 0);
-}
-// The same for a table of running totals that grow about evenly (line
-// offsets): a guess from v/total, then a short walk, so that a query touches
-// one or two cache lines instead of one per halving.
-qsizetype upperBound(const std::vector<quint32> &table, quint32 v, qsizetype total)
-{
-    const qsizetype n = qsizetype(table.size());
-    if (n <= 8 || total <= 0)
-        return upperBound(table, 0, n, v);
-    const quint32 *t = table.data();
-    qsizetype g = std::clamp<qsizetype>(qsizetype((quint64(v) * quint64(n)) / quint64(total)), 0, n - 1);
-    if (t[g] <= v) {
-        for (int step = 0; step < 48; ++step) {
-            if (g + 1 >= n || t[g + 1] > v)
-                return g + 1;
-            ++g;
-        }
-        return upperBound(table, g, n, v);
-    }
-    for (int step = 0; step < 48; ++step) {
-        if (g == 0 || t[g - 1] <= v)
-            return g;
-        --g;
-    }
-    return upperBound(table, 0, g, v);
-}
-// The same, searching outwards from `near` (a likely answer: where the last
-// query ended) first: queries mostly move along the text a little at a time
-// (a search's steps, a selection's two ends, the caret's row), and the
-// guess's division and the cache lines of its walk cost more than that.
-qsizetype upperBoundNear(const std::vector<quint32> &table, quint32 v, qsizetype total, qsizetype near)
-{
-    const qsizetype n = qsizetype(table.size());
-    const quint32 *t = table.data();
-    if (near < 0 || near > n)
-        return upperBound(table, v, total);
-    // Steps of 1, 2, 4, ... from near until they pass the answer, then a
-    // halving search between the last two; far from near, the guess.
-    constexpr qsizetype farthest = 64;
-    if (near == 0 || t[near - 1] <= v) {
-        qsizetype lo = near - 1; // t[lo] <= v (or lo = -1)
-        for (qsizetype step = 1; step <= farthest; step *= 2) {
-            const qsizetype hi = lo + step;
-            if (hi >= n || t[hi] > v)
-                return upperBound(table, lo + 1, std::min(hi, n), v);
-            lo = hi;
-        }
-    } else {
-        qsizetype hi = near - 1; // t[hi] > v
-        for (qsizetype step = 1; step <= farthest; step *= 2) {
-            const qsizetype lo = hi - step;
-            if (lo < 0 || t[lo] <= v)
-                return upperBound(table, std::max<qsizetype>(lo + 1, 0), hi, v);
-            hi = lo;
-        }
-    }
-    return upperBound(table, v, total);
-}
 } // namespace
 
 // ---- Fenwick tree ------------------------------------------------------
@@ -106,16 +32,13 @@ void TextStore::Fenwick::build(const std::vector<Sums> &values)
         Sums &t = tree[size_t(i + 1)];
         t.pos += v.pos;
         t.lines += v.lines;
-        t.rows += v.rows;
         sum.pos += v.pos;
         sum.lines += v.lines;
-        sum.rows += v.rows;
         const qsizetype j = (i + 1) + ((i + 1) & -(i + 1));
         if (j <= n) {
             Sums &u = tree[size_t(j)];
             u.pos += t.pos;
             u.lines += t.lines;
-            u.rows += t.rows;
         }
     }
     top = 1;
@@ -127,13 +50,11 @@ void TextStore::Fenwick::add(qsizetype i, const Sums &d)
 {
     addTo(sum.pos, d.pos);
     addTo(sum.lines, d.lines);
-    addTo(sum.rows, d.rows);
     const qsizetype n = qsizetype(tree.size()) - 1;
     for (qsizetype j = i + 1; j <= n; j += j & -j) {
         Sums &t = tree[size_t(j)];
         t.pos += d.pos;
         t.lines += d.lines;
-        t.rows += d.rows;
     }
 }
 
@@ -144,7 +65,6 @@ TextStore::Sums TextStore::Fenwick::prefix(qsizetype i) const
         const Sums &t = tree[size_t(j)];
         s.pos += t.pos;
         s.lines += t.lines;
-        s.rows += t.rows;
     }
     return s;
 }
@@ -163,7 +83,6 @@ qsizetype TextStore::Fenwick::find(int key, qsizetype v, Sums *before) const
                 v -= tv;
                 acc.pos += t.pos;
                 acc.lines += t.lines;
-                acc.rows += t.rows;
             }
         }
     }
@@ -298,7 +217,7 @@ void TextStore::releaseSparseBuffers()
 
 TextStore::TextStore(qsizetype blockUnits) : blockSize(std::max<qsizetype>(1, blockUnits))
 {
-    setText(QString(), [](QStringView, std::vector<quint32> &starts) { starts.assign(1, 0); });
+    setText(QString());
 }
 
 qsizetype TextStore::parse(QStringView raw, bool last, std::vector<quint32> &ustart,
@@ -450,7 +369,6 @@ void TextStore::makeBlocks(const QString &buf, qsizetype from, qsizetype units, 
             b.ustart[size_t(k - i)] = quint32(us[size_t(k)] - su);
             b.pstart[size_t(k - i)] = quint32(ps[size_t(k)] - ps[size_t(i)]);
         }
-        b.rowEnd.assign(size_t(j - i), 0);
         b.finalLine = last && j == lines;
     };
     // Built here: memory that other threads allocate stays in their own
@@ -469,7 +387,7 @@ void TextStore::refreshFlat() const
     for (qsizetype b = flatValid; b < n; ++b) {
         const Block &blk = blocks[size_t(b)];
         const Sums &p = flat[size_t(b)];
-        flat[size_t(b + 1)] = {p.pos + blk.positions, p.lines + blk.lines(), p.rows + blk.rows()};
+        flat[size_t(b + 1)] = {p.pos + blk.positions, p.lines + blk.lines()};
     }
     flatValid = n;
 }
@@ -518,130 +436,41 @@ void TextStore::rebuildTrees()
     std::vector<Sums> v;
     v.reserve(blocks.size());
     for (const Block &b : blocks)
-        v.push_back({b.positions, b.lines(), b.rows()});
+        v.push_back({b.positions, b.lines()});
     tree.build(v);
-}
-
-void TextStore::copyRows(const Block &b, qsizetype k, RowData &out)
-{
-    const quint32 r0 = k > 0 ? b.rowEnd[size_t(k - 1)] : 0;
-    const quint32 r1 = b.rowEnd[size_t(k)];
-    out.count.push_back(r1 - r0);
-    const quint32 base = b.pstart[size_t(k)];
-    for (quint32 r = r0; r < r1; ++r)
-        out.rel.push_back(b.rowStart[r] - base);
-}
-
-void TextStore::countRows(QStringView line, const RowCounter &rows, std::vector<quint32> &scratch,
-                          RowData &out)
-{
-    rows(line, scratch);
-    out.count.push_back(quint32(scratch.size()));
-    out.rel.insert(out.rel.end(), scratch.begin(), scratch.end());
-}
-
-void TextStore::applyRows(std::vector<Block>::iterator first, std::vector<Block>::iterator last,
-                          const RowData &data)
-{
-    size_t line = 0, rel = 0;
-    for (auto it = first; it != last; ++it) {
-        Block &b = *it;
-        b.rowEnd.resize(b.ustart.size());
-        b.rowStart.clear();
-        quint32 acc = 0;
-        for (size_t k = 0; k < b.ustart.size(); ++k, ++line) {
-            const quint32 n = data.count[line];
-            for (quint32 r = 0; r < n; ++r)
-                b.rowStart.push_back(b.pstart[k] + data.rel[rel + r]);
-            rel += n;
-            acc += n;
-            b.rowEnd[k] = acc;
-        }
-    }
 }
 
 // ---- Whole text ---------------------------------------------------------
 
-void TextStore::setText(QString text, const RowCounter &rows, const SharedRowCounter &shared)
+void TextStore::setText(QString text, bool onThreads)
 {
     blocks.clear();
     // Spare capacity of a buffer of our own is given back; a shared one (the
-    // text of another control) is kept shared, not copied.
+    // text of another document) is kept shared, not copied.
     if (text.isDetached())
         text.squeeze();
-    makeBlocks(text, 0, text.size(), true, blocks, bool(shared));
-    recount(rows, shared);
+    makeBlocks(text, 0, text.size(), true, blocks, onThreads);
+    rebuildTrees();
 }
 
-void TextStore::setBlockUnits(qsizetype units, const RowCounter &rows)
+void TextStore::setBlockUnits(qsizetype units)
 {
     blockSize = std::max<qsizetype>(1, units);
-    setText(text(), rows);
+    setText(text());
 }
 
-bool TextStore::countBlockRows(const Block &b, const RowCounter &rows, const SharedRowCounter *shared,
-                               std::vector<quint32> &scratch, std::vector<quint32> &rowStart,
-                               std::vector<quint32> &rowEnd)
+std::vector<TextStore::LineRun> TextStore::lineRuns() const
 {
-    quint32 acc = 0;
-    // The block's text in one piece (the gap to an end): only this thread
-    // touches this block.
-    const QChar *d = b.view(0, b.units).data();
-    rowStart.clear();
-    rowStart.reserve(b.ustart.size() + b.ustart.size() / 2);
-    rowEnd.resize(b.ustart.size());
-    for (qsizetype k = 0; k < b.lines(); ++k) {
-        const QStringView line(d + b.ustart[size_t(k)], b.textLength(k));
-        if (!shared)
-            rows(line, scratch);
-        else if (!(*shared)(line, scratch))
-            return false;
-        for (quint32 st : scratch)
-            rowStart.push_back(b.pstart[size_t(k)] + st);
-        acc += quint32(scratch.size());
-        rowEnd[size_t(k)] = acc;
+    std::vector<LineRun> runs;
+    runs.reserve(blocks.size());
+    qsizetype line = 0;
+    for (const Block &b : blocks) {
+        // The block's text in one piece (the gap to an end).
+        const QChar *d = b.view(0, b.units).data();
+        runs.push_back({line, b.lines(), d, b.ustart.data(), b.pstart.data(), b.positions, b.finalLine});
+        line += b.lines();
     }
-    return true;
-}
-
-void TextStore::recount(const RowCounter &rows, const SharedRowCounter &shared)
-{
-    std::vector<quint32> scratch;
-    qsizetype units = 0;
-    for (const Block &b : blocks)
-        units += b.units;
-    if (shared && units >= parallelFrom && blocks.size() > 1 && parallelThreads() > 1) {
-        // Each block on whichever thread takes it; the blocks the shared
-        // counter could not count are counted here afterwards.
-        // The rows found on the threads are copied here into each block's
-        // own tables: memory that other threads allocate stays in their own
-        // pools of the allocator, which long-lived tables there would keep.
-        struct Rows
-        {
-            std::vector<quint32> start, end;
-        };
-        std::vector<Rows> found(blocks.size());
-        std::vector<char> counted(blocks.size(), 0);
-        runInParallel(qsizetype(blocks.size()), [&](qsizetype i) {
-            thread_local std::vector<quint32> starts;
-            Rows &r = found[size_t(i)];
-            counted[size_t(i)] = countBlockRows(blocks[size_t(i)], rows, &shared, starts, r.start, r.end);
-        });
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            Block &b = blocks[i];
-            if (counted[i]) {
-                b.rowStart.assign(found[i].start.begin(), found[i].start.end());
-                b.rowEnd.assign(found[i].end.begin(), found[i].end.end());
-            } else {
-                countBlockRows(b, rows, nullptr, scratch, b.rowStart, b.rowEnd);
-            }
-            found[i] = Rows();
-        }
-    } else {
-        for (Block &b : blocks)
-            countBlockRows(b, rows, nullptr, scratch, b.rowStart, b.rowEnd);
-    }
-    rebuildTrees();
+    return runs;
 }
 
 QString TextStore::text() const
@@ -681,7 +510,7 @@ QString TextStore::textRange(qsizetype from, qsizetype to) const
     qsizetype remaining = to - from;
     while (remaining > 0 && b < qsizetype(blocks.size())) {
         const Block &blk = blocks[size_t(b)];
-        qsizetype k = upperBound(blk.pstart, quint32(rel), blk.positions) - 1;
+        qsizetype k = upperBoundEven(blk.pstart, 0, qsizetype(blk.pstart.size()), quint32(rel)) - 1;
         qsizetype u = blk.ustart[size_t(k)] + (rel - blk.pstart[size_t(k)]);
         // Walk line by line within the block.
         while (remaining > 0 && k < blk.lines()) {
@@ -731,12 +560,20 @@ qsizetype TextStore::lineStart(qsizetype line) const
 
 qsizetype TextStore::lineOfPosition(qsizetype p) const
 {
+    qsizetype start, length;
+    return locateLine(p, &start, &length);
+}
+
+qsizetype TextStore::locateLine(qsizetype p, qsizetype *start, qsizetype *length) const
+{
     Sums before;
     const qsizetype b = locate(ByPosition, std::clamp<qsizetype>(p, 0, positions()), &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
-    const qsizetype k = upperBoundNear(blk.pstart, quint32(rel), blk.positions, nearLine + 1) - 1;
+    const qsizetype k = upperBoundNear(blk.pstart, 0, qsizetype(blk.pstart.size()), quint32(rel), nearLine + 1) - 1;
     nearLine = k;
+    *start = before.pos + blk.pstart[size_t(k)];
+    *length = blk.textLength(k);
     return before.lines + k;
 }
 
@@ -789,7 +626,7 @@ qsizetype TextStore::positionInRawLines(qsizetype line, qsizetype index) const
     const qsizetype b = blockOfLine(line, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype u = std::clamp<qsizetype>(blk.ustart[size_t(line - before.lines)] + index, 0, blk.units);
-    const qsizetype k = upperBoundNear(blk.ustart, quint32(u), blk.units, nearLine + 1) - 1;
+    const qsizetype k = upperBoundNear(blk.ustart, 0, qsizetype(blk.ustart.size()), quint32(u), nearLine + 1) - 1;
     nearLine = k;
     return before.pos + blk.pstart[size_t(k)] + std::min<qsizetype>(u - blk.ustart[size_t(k)], blk.textLength(k));
 }
@@ -804,149 +641,6 @@ QStringView TextStore::lineBreak(qsizetype line) const
     const Block &blk = blocks[size_t(b)];
     const int bu = blk.breakUnits(k);
     return blk.view(blk.lineEndUnit(k) - bu, blk.lineEndUnit(k));
-}
-
-qsizetype TextStore::lineRows(qsizetype line) const
-{
-    if (line < 0 || line >= lineCount())
-        return 1;
-    Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    const qsizetype k = line - before.lines;
-    const Block &blk = blocks[size_t(b)];
-    return blk.rowEnd[size_t(k)] - (k > 0 ? blk.rowEnd[size_t(k - 1)] : 0);
-}
-
-qsizetype TextStore::firstRowOfLine(qsizetype line) const
-{
-    line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
-    Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    const qsizetype k = line - before.lines;
-    const Block &blk = blocks[size_t(b)];
-    return before.rows + (k > 0 ? blk.rowEnd[size_t(k - 1)] : 0);
-}
-
-qsizetype TextStore::lineOfRow(qsizetype row, qsizetype *sub) const
-{
-    row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
-    Sums before;
-    const qsizetype b = locate(ByRow, row, &before);
-    const Block &blk = blocks[size_t(b)];
-    const qsizetype rel = row - before.rows;
-    qsizetype k = upperBoundNear(blk.rowEnd, quint32(rel), blk.rows(), nearLine);
-    if (k >= blk.lines())
-        k = blk.lines() - 1;
-    nearLine = k;
-    const qsizetype first = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
-    const qsizetype rowsHere = blk.rowEnd[size_t(k)] - first;
-    if (sub)
-        *sub = std::clamp<qsizetype>(rel - first, 0, rowsHere - 1);
-    return before.lines + k;
-}
-
-qsizetype TextStore::rowOfPosition(qsizetype p, qsizetype *line, qsizetype *col, qsizetype *sub) const
-{
-    p = std::clamp<qsizetype>(p, 0, positions());
-    const RowQuery *known = nullptr;
-    for (const RowQuery &q : rowQueries)
-        if (q.p == p)
-            known = &q;
-    if (!known) {
-        for (const RowQuery &q : rowQueries)
-            if (q.p >= 0 && q.from <= p && p < q.to)
-                known = &q;
-    }
-    if (known && known->p != p) {
-        // Another position of a known screen line: same line, the column
-        // moved by as much as the position.
-        const RowQuery near = *known;
-        RowQuery &q = rowQueries[nextRowQuery++ % rowQueries.size()];
-        q = near;
-        q.col = near.col + (p - near.p);
-        q.p = p;
-        known = &q;
-    } else if (!known) {
-        Sums before;
-        const qsizetype b = locate(ByPosition, p, &before);
-        const Block &blk = blocks[size_t(b)];
-        const qsizetype rel = std::clamp<qsizetype>(p - before.pos, 0, blk.positions);
-        // Screen lines start at increasing positions: search them directly.
-        const qsizetype r = upperBoundNear(blk.rowStart, quint32(rel), blk.positions, nearRow + 1) - 1;
-        qsizetype k = upperBoundNear(blk.rowEnd, quint32(r), blk.rows(), nearLine);
-        k = std::min(k, blk.lines() - 1);
-        nearRow = r;
-        nearLine = k;
-        const qsizetype c = std::min<qsizetype>(rel - blk.pstart[size_t(k)], blk.textLength(k));
-        const quint32 r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
-        // A row's positions run to the next row's start; the end of the
-        // text (no row after it) is only ever answered for itself.
-        const qsizetype rowTo = r + 1 < blk.rows() ? qsizetype(blk.rowStart[size_t(r + 1)]) : blk.positions;
-        RowQuery &q = rowQueries[nextRowQuery++ % rowQueries.size()];
-        q = {p, before.rows + r, before.lines + k, c, r - r0, before.pos + blk.rowStart[size_t(r)], before.pos + rowTo};
-        known = &q;
-    }
-    if (line)
-        *line = known->line;
-    if (col)
-        *col = known->col;
-    if (sub)
-        *sub = known->sub;
-    return known->row;
-}
-
-void TextStore::forgetQueries()
-{
-    ++changes;
-    for (RowQuery &q : rowQueries)
-        q.p = -1;
-}
-
-void TextStore::rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizetype *to, qsizetype *sub) const
-{
-    row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
-    Sums before;
-    const qsizetype b = locate(ByRow, row, &before);
-    const Block &blk = blocks[size_t(b)];
-    const qsizetype rel = std::min<qsizetype>(row - before.rows, blk.rows() - 1);
-    qsizetype k = upperBoundNear(blk.rowEnd, quint32(rel), blk.rows(), nearLine);
-    k = std::min(k, blk.lines() - 1);
-    nearLine = k;
-    const qsizetype r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
-    const qsizetype r1 = blk.rowEnd[size_t(k)];
-    const qsizetype base = blk.pstart[size_t(k)];
-    *line = before.lines + k;
-    *from = blk.rowStart[size_t(rel)] - base;
-    *to = rel + 1 < r1 ? qsizetype(blk.rowStart[size_t(rel + 1)]) - base : blk.textLength(k);
-    if (sub)
-        *sub = rel - r0;
-}
-
-qsizetype TextStore::rowStartPosition(qsizetype row) const
-{
-    row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
-    // The caret model asks for the start of the caret's screen line.
-    for (const RowQuery &q : rowQueries)
-        if (q.p >= 0 && q.row == row)
-            return q.from;
-    Sums before;
-    const qsizetype b = locate(ByRow, row, &before);
-    const Block &blk = blocks[size_t(b)];
-    const qsizetype rel = std::min<qsizetype>(row - before.rows, blk.rows() - 1);
-    return before.pos + blk.rowStart[size_t(rel)];
-}
-
-qsizetype TextStore::rowStartColumn(qsizetype line, qsizetype sub) const
-{
-    line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
-    Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    const qsizetype k = line - before.lines;
-    const Block &blk = blocks[size_t(b)];
-    const qsizetype r0 = k > 0 ? blk.rowEnd[size_t(k - 1)] : 0;
-    const qsizetype r1 = blk.rowEnd[size_t(k)];
-    sub = std::clamp<qsizetype>(sub, 0, r1 - r0 - 1);
-    return blk.rowStart[size_t(r0 + sub)] - blk.pstart[size_t(k)];
 }
 
 // ---- Editing ------------------------------------------------------------
@@ -966,7 +660,7 @@ QChar TextStore::unitAt(qsizetype p) const
     const qsizetype b = locate(ByPosition, p, &before);
     const Block &blk = blocks[size_t(b)];
     const qsizetype rel = p - before.pos;
-    const qsizetype k = upperBound(blk.pstart, quint32(rel), blk.positions) - 1;
+    const qsizetype k = upperBoundEven(blk.pstart, 0, qsizetype(blk.pstart.size()), quint32(rel)) - 1;
     const qsizetype col = rel - blk.pstart[size_t(k)];
     if (col < blk.textLength(k))
         return blk.unit(blk.ustart[size_t(k)] + col);
@@ -1000,77 +694,10 @@ void TextStore::widenToBreaks(qsizetype &from, qsizetype &to, QString &raw) cons
     }
 }
 
-void TextStore::rewrapAfterEdit(Block &b, qsizetype k, qsizetype e1, qsizetype e2, qsizetype inserted,
-                                const RowCounter &rows, const RowResumer &resume, std::vector<quint32> &scratch)
-{
-    const qsizetype du = inserted - (e2 - e1);
-    const quint32 base = b.pstart[size_t(k)];
-    const qsizetype rBefore = k > 0 ? b.rowEnd[size_t(k - 1)] : 0;
-    const qsizetype oldRows = b.rowEnd[size_t(k)] - rBefore;
-    const auto oldFirst = b.rowStart.begin() + rBefore;
-    const auto oldLast = oldFirst + oldRows;
-    const qsizetype lineUnit = b.ustart[size_t(k)];
-    const qsizetype length = b.textLength(k);
-    // A row's wrap depends on nothing past the start of the row after next
-    // (the first character that does not fit it lies before that), so the
-    // rows whose row after next starts before the edit stay; the wrap
-    // resumes at the start of the first other one.
-    qsizetype keep = 1; // row starts [0, keep) stay
-    qsizetype resumeAt = 0;
-    if (resume) {
-        const qsizetype startsBefore = std::lower_bound(oldFirst, oldLast, quint32(base + e1)) - oldFirst;
-        keep = std::max<qsizetype>(1, startsBefore - 1);
-        resumeAt = oldFirst[keep - 1] - base;
-        // An old start past the edit, moved with the text, where the new
-        // wrap finds one too: from there on the rows are the old ones.
-        const LineSlice slice = [&b, lineUnit, length](qsizetype from, qsizetype to) {
-            from = std::clamp<qsizetype>(from, 0, length);
-            to = std::clamp<qsizetype>(to, from, length);
-            return b.view(lineUnit + from, lineUnit + to);
-        };
-        resume(slice, length, resumeAt, [&](qsizetype start) {
-            if (start < e1 + inserted)
-                return false;
-            const quint32 old = quint32(base + start - du);
-            return old > quint32(base + resumeAt) && qsizetype(old - base) >= e2
-                   && std::binary_search(oldFirst, oldLast, old);
-        }, scratch);
-    } else {
-        rows(b.view(lineUnit, lineUnit + length), scratch);
-        scratch.erase(scratch.begin()); // the line's own start, kept
-    }
-    // Old rows [keep, resumeFrom) give way to the new ones; the rows from
-    // resumeFrom on move with the text.
-    qsizetype resumeFrom = oldRows;
-    qsizetype fresh = qsizetype(scratch.size());
-    if (resume && !scratch.empty()) {
-        const quint32 last = quint32(base + scratch.back() - du);
-        const auto match = std::lower_bound(oldFirst, oldLast, last);
-        if (match != oldLast && *match == last && last > quint32(base + resumeAt) && qsizetype(last - base) >= e2) {
-            resumeFrom = match - oldFirst;
-            --fresh; // that start is an old one
-        }
-    }
-    const qsizetype newRows = keep + fresh + (oldRows - resumeFrom);
-    const qsizetype at = rBefore + keep;
-    const qsizetype removed = resumeFrom - keep;
-    if (fresh > removed)
-        b.rowStart.insert(b.rowStart.begin() + at + removed, size_t(fresh - removed), 0u);
-    else if (fresh < removed)
-        b.rowStart.erase(b.rowStart.begin() + at + fresh, b.rowStart.begin() + at + removed);
-    for (qsizetype i = 0; i < fresh; ++i)
-        b.rowStart[size_t(at + i)] = base + scratch[size_t(i)];
-    for (size_t r = size_t(at + fresh); r < b.rowStart.size(); ++r)
-        b.rowStart[r] = quint32(b.rowStart[r] + du);
-    if (newRows != oldRows)
-        for (size_t j = size_t(k); j < b.rowEnd.size(); ++j)
-            b.rowEnd[j] = quint32(b.rowEnd[j] + (newRows - oldRows));
-}
-
-qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, const RowCounter &rows,
-                             const RowResumer &resume)
+TextStore::Edit TextStore::replace(qsizetype from, qsizetype to, QStringView raw)
 {
     const qsizetype total = positions();
+    const qsizetype linesBefore = lineCount();
     from = std::clamp<qsizetype>(from, 0, total);
     to = std::clamp<qsizetype>(to, 0, total);
     if (to < from)
@@ -1093,22 +720,30 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
             raw = widened;
         }
     }
+    Edit edit;
+    edit.from = from;
+    edit.removed = to - from;
     // Where the new text ends: from there on the text is the old one.
-    auto newEnd = [&] { return from + positions() - (total - (to - from)) - givenFrom; };
+    auto finish = [&] {
+        edit.inserted = positions() - (total - (to - from));
+        edit.newEnd = from + edit.inserted - givenFrom;
+        edit.newLines = edit.oldLines + (lineCount() - linesBefore);
+        return std::move(edit);
+    };
     const qsizetype lastBlock = qsizetype(blocks.size()) - 1;
     const qsizetype b1 = blockOfPosition(from);
     qsizetype b2 = to > from ? blockOfPosition(to - 1) : b1;
-    const qsizetype p1 = tree.prefix(b1).pos;
+    const Sums s1 = tree.prefix(b1);
+    const qsizetype p1 = s1.pos;
     const qsizetype p2 = tree.prefix(b2).pos;
     auto lineIn = [](const Block &b, qsizetype rel) {
-        return upperBound(b.pstart, quint32(rel), b.positions) - 1;
+        return upperBoundEven(b.pstart, 0, qsizetype(b.pstart.size()), quint32(rel)) - 1;
     };
-    std::vector<quint32> scratch;
 
     if (b1 == b2 && (to < p2 + blocks[size_t(b2)].positions || b2 == lastBlock)) {
         // Inside one block: splice its text and its line tables in place.
         Block &b = blocks[size_t(b1)];
-        const qsizetype oldPos = b.positions, oldLines = b.lines(), oldRows = b.rows();
+        const qsizetype oldPos = b.positions, oldLines = b.lines();
         const qsizetype rel1 = from - p1, rel2 = to - p1;
         const qsizetype kp = lineIn(b, rel1), kq = lineIn(b, rel2);
         const qsizetype u1 = unitOf(b, kp, rel1);
@@ -1118,6 +753,8 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
         const qsizetype oldRegionPos = (kq + 1 < b.lines() ? qsizetype(b.pstart[size_t(kq + 1)]) : b.positions)
                                        - b.pstart[size_t(kp)];
         const bool regionLast = b1 == lastBlock && kq == b.lines() - 1;
+        edit.firstLine = s1.lines + kp;
+        edit.oldLines = kq - kp + 1;
 
         // Inside one line's text, the line tables only shift.
         const bool inLine = widened.isEmpty() && kp == kq && rel2 - b.pstart[size_t(kp)] <= b.textLength(kp)
@@ -1130,105 +767,60 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
                 b.pstart[size_t(k)] = quint32(b.pstart[size_t(k)] + du);
             }
             b.positions += du;
-            const qsizetype col = rel1 - b.pstart[size_t(kp)];
-            rewrapAfterEdit(b, kp, col, col + (u2 - u1), raw.size(), rows, resume, scratch);
+            edit.inLine = true;
+            edit.column = rel1 - b.pstart[size_t(kp)];
         } else {
-        const QStringView region = b.view(rs, re + du);
-        std::vector<quint32> us, ps;
-        const qsizetype dp = parse(region, regionLast, us, ps) - oldRegionPos;
-        const qsizetype pBase = b.pstart[size_t(kp)];
-        const qsizetype n = qsizetype(us.size());
-
-        if (n == 1 && kp == kq) {
-            // The common case while typing: one line changes, the line count
-            // stays. Shift what follows in place.
-            for (qsizetype k = kq + 1; k < b.lines(); ++k) {
-                b.ustart[size_t(k)] = quint32(b.ustart[size_t(k)] + du);
-                b.pstart[size_t(k)] = quint32(b.pstart[size_t(k)] + dp);
+            const QStringView region = b.view(rs, re + du);
+            std::vector<quint32> us, ps;
+            const qsizetype dp = parse(region, regionLast, us, ps) - oldRegionPos;
+            const qsizetype pBase = b.pstart[size_t(kp)];
+            const qsizetype n = qsizetype(us.size());
+            if (n == 1 && kp == kq) {
+                // One line changes, the line count stays. Shift what follows
+                // in place.
+                for (qsizetype k = kq + 1; k < b.lines(); ++k) {
+                    b.ustart[size_t(k)] = quint32(b.ustart[size_t(k)] + du);
+                    b.pstart[size_t(k)] = quint32(b.pstart[size_t(k)] + dp);
+                }
+                b.positions += dp;
+            } else {
+                // Lines before kp stay, kp..kq become the parsed lines, the
+                // lines after shift.
+                std::vector<quint32> nu, np;
+                const size_t newCount = size_t(b.lines() - (kq - kp + 1) + n);
+                nu.reserve(newCount);
+                np.reserve(newCount);
+                nu.insert(nu.end(), b.ustart.begin(), b.ustart.begin() + kp);
+                np.insert(np.end(), b.pstart.begin(), b.pstart.begin() + kp);
+                for (qsizetype i = 0; i < n; ++i) {
+                    nu.push_back(quint32(rs + us[size_t(i)]));
+                    np.push_back(quint32(pBase + ps[size_t(i)]));
+                }
+                for (qsizetype k = kq + 1; k < b.lines(); ++k) {
+                    nu.push_back(quint32(b.ustart[size_t(k)] + du));
+                    np.push_back(quint32(b.pstart[size_t(k)] + dp));
+                }
+                b.ustart = std::move(nu);
+                b.pstart = std::move(np);
+                b.positions += dp;
             }
-            b.positions += dp;
-            const quint32 rBefore = kp > 0 ? b.rowEnd[size_t(kp - 1)] : 0;
-            const qsizetype oldRows = b.rowEnd[size_t(kp)] - rBefore;
-            rows(b.view(b.ustart[size_t(kp)], b.ustart[size_t(kp)] + b.textLength(kp)), scratch);
-            const qsizetype newRows = qsizetype(scratch.size());
-            auto at = b.rowStart.begin() + rBefore;
-            if (newRows < oldRows)
-                b.rowStart.erase(at + newRows, at + oldRows);
-            else if (newRows > oldRows)
-                b.rowStart.insert(at + oldRows, size_t(newRows - oldRows), 0u);
-            for (qsizetype i = 0; i < newRows; ++i)
-                b.rowStart[size_t(rBefore + i)] = b.pstart[size_t(kp)] + scratch[size_t(i)];
-            for (size_t r = size_t(rBefore + newRows); r < b.rowStart.size(); ++r)
-                b.rowStart[r] = quint32(b.rowStart[r] + dp);
-            if (newRows != oldRows)
-                for (size_t k = size_t(kp); k < b.rowEnd.size(); ++k)
-                    b.rowEnd[k] = quint32(b.rowEnd[k] + (newRows - oldRows));
-        } else {
-            // Line tables: lines before kp stay, kp..kq become the parsed lines,
-            // the lines after shift.
-            std::vector<quint32> nu, np;
-            const size_t newCount = size_t(b.lines() - (kq - kp + 1) + n);
-            nu.reserve(newCount);
-            np.reserve(newCount);
-            nu.insert(nu.end(), b.ustart.begin(), b.ustart.begin() + kp);
-            np.insert(np.end(), b.pstart.begin(), b.pstart.begin() + kp);
-            for (qsizetype i = 0; i < n; ++i) {
-                nu.push_back(quint32(rs + us[size_t(i)]));
-                np.push_back(quint32(pBase + ps[size_t(i)]));
-            }
-            for (qsizetype k = kq + 1; k < b.lines(); ++k) {
-                nu.push_back(quint32(b.ustart[size_t(k)] + du));
-                np.push_back(quint32(b.pstart[size_t(k)] + dp));
-            }
-            // Screen lines: the same split, counting only the new lines again.
-            const quint32 rBefore = kp > 0 ? b.rowEnd[size_t(kp - 1)] : 0;
-            const quint32 rAfter = b.rowEnd[size_t(kq)];
-            std::vector<quint32> nrs, nre;
-            nrs.reserve(b.rowStart.size() + size_t(n));
-            nre.reserve(newCount);
-            nrs.insert(nrs.end(), b.rowStart.begin(), b.rowStart.begin() + rBefore);
-            nre.insert(nre.end(), b.rowEnd.begin(), b.rowEnd.begin() + kp);
-            b.ustart = std::move(nu);
-            b.pstart = std::move(np);
-            b.positions += dp;
-            quint32 acc = rBefore;
-            for (qsizetype i = 0; i < n; ++i) {
-                const qsizetype k = kp + i;
-                rows(b.view(b.ustart[size_t(k)], b.ustart[size_t(k)] + b.textLength(k)), scratch);
-                for (quint32 st : scratch)
-                    nrs.push_back(b.pstart[size_t(k)] + st);
-                acc += quint32(scratch.size());
-                nre.push_back(acc);
-            }
-            const qsizetype oldLineCount = qsizetype(b.rowEnd.size());
-            for (size_t r = rAfter; r < b.rowStart.size(); ++r)
-                nrs.push_back(quint32(b.rowStart[r] + dp));
-            for (qsizetype k = kq + 1; k < oldLineCount; ++k)
-                nre.push_back(b.rowEnd[size_t(k)] - rAfter + acc);
-            b.rowStart = std::move(nrs);
-            b.rowEnd = std::move(nre);
-        }
         }
 
         if (b.units > 2 * blockSize && b.lines() > 1) {
-            RowData data;
-            for (qsizetype k = 0; k < b.lines(); ++k)
-                copyRows(b, k, data);
             std::vector<Block> parts;
             b.moveGap(b.units);
             makeBlocks(b.buf, b.base, b.units, b1 == lastBlock, parts);
-            applyRows(parts.begin(), parts.end(), data);
             blocks.erase(blocks.begin() + b1);
             blocks.insert(blocks.begin() + b1, std::make_move_iterator(parts.begin()),
                           std::make_move_iterator(parts.end()));
             rebuildTrees();
         } else {
-            tree.add(b1, {b.positions - oldPos, b.lines() - oldLines, b.rows() - oldRows});
+            tree.add(b1, {b.positions - oldPos, b.lines() - oldLines});
             flatValid = std::min(flatValid, b1);
         }
         if (copied)
             releaseSparseBuffers();
-        return newEnd();
+        return finish();
     }
 
     // Across blocks: rebuild the blocks from the first to the last touched.
@@ -1269,20 +861,19 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
     qsizetype madeLines = 0;
     for (const Block &m : made)
         madeLines += m.lines();
-    // Lines before the edit and after it keep their screen lines.
+    qsizetype oldLines = 0;
+    for (qsizetype b = b1; b <= b2; ++b)
+        oldLines += blocks[size_t(b)].lines();
+    // Lines before the edit and after it keep their text.
     const qsizetype keepFirst = std::min(kp, madeLines);
     const qsizetype keepTail = std::min(tail, madeLines - keepFirst);
-    RowData data;
-    for (qsizetype k = 0; k < keepFirst; ++k)
-        copyRows(first, k, data);
-    {
-        // When the edit keeps the number of lines (a replace-all over many
-        // lines), a line whose text is the same as before keeps its screen
-        // lines too: only the changed ones are wrapped again.
-        qsizetype oldLines = 0;
-        for (qsizetype b = b1; b <= b2; ++b)
-            oldLines += blocks[size_t(b)].lines();
-        const bool sameLines = oldLines == madeLines;
+    edit.firstLine = s1.lines + keepFirst;
+    edit.oldLines = oldLines - keepFirst - keepTail;
+    if (oldLines == madeLines) {
+        // The edit keeps the number of lines (a replace-all over many
+        // lines): a line whose text is the same as before is said so, and
+        // the views keep its screen lines.
+        edit.unchanged.assign(size_t(edit.oldLines), false);
         qsizetype ob = b1, ok = 0;
         qsizetype line = 0;
         for (const Block &m : made) {
@@ -1290,33 +881,23 @@ qsizetype TextStore::replace(qsizetype from, qsizetype to, QStringView raw, cons
                 if (line >= keepFirst && line < madeLines - keepTail) {
                     const QStringView text = m.view(m.ustart[size_t(k)], m.ustart[size_t(k)] + m.textLength(k));
                     const Block &o = blocks[size_t(ob)];
-                    if (sameLines
-                        && o.view(o.ustart[size_t(ok)], o.ustart[size_t(ok)] + o.textLength(ok)) == text)
-                        copyRows(o, ok, data);
-                    else
-                        countRows(text, rows, scratch, data);
+                    edit.unchanged[size_t(line - keepFirst)] =
+                        o.view(o.ustart[size_t(ok)], o.ustart[size_t(ok)] + o.textLength(ok)) == text;
                 }
-                if (sameLines && ++ok == blocks[size_t(ob)].lines()) {
+                if (++ok == blocks[size_t(ob)].lines()) {
                     ++ob;
                     ok = 0;
                 }
             }
         }
     }
-    for (qsizetype k = last.lines() - keepTail; k < last.lines(); ++k)
-        copyRows(last, k, data);
-    applyRows(made.begin(), made.end(), data);
 
     blocks.erase(blocks.begin() + b1, blocks.begin() + b2 + 1);
     blocks.insert(blocks.begin() + b1, std::make_move_iterator(made.begin()),
                   std::make_move_iterator(made.end()));
-    if (blocks.empty()) {
+    if (blocks.empty())
         makeBlocks(QString(), 0, 0, true, blocks);
-        RowData one;
-        countRows(QStringView(), rows, scratch, one);
-        applyRows(blocks.begin(), blocks.end(), one);
-    }
     rebuildTrees();
     releaseSparseBuffers();
-    return newEnd();
+    return finish();
 }

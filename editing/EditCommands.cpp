@@ -38,5 +38,5 @@ bool pastePlainText(TextEdit &editor)
 
 void deleteByKey(TextEdit &editor)
 {
-    editor.sendKeyDown(vk::Delete, 0);
+    editor.sendKeyDown(vk::Delete);
 }

@@ -38,7 +38,7 @@ KeyUpDecision compactKeyUpDecision(const KeyUpInput &in)
     KeyUpDecision d;
     // A release with Ctrl held belongs to a shortcut; lastKey 0 means the key
     // was pressed elsewhere or a command has consumed it.
-    if ((in.shift & ssCtrl) || in.lastKey == 0)
+    if ((in.shift & Qt::ControlModifier) || in.lastKey == 0)
         return d;
     if (!in.controlModified || in.key != in.lastKey) {
         d.clearLastKey = true;
@@ -74,7 +74,7 @@ KeyUpDecision mainKeyUpDecision(const KeyUpInput &in)
     // modified flag is; it then shows the control's own mode, so a key that
     // did not switch the control (Shift+Insert pastes) does not switch it
     // either. A Ctrl let go after Ctrl+Insert finds Insert as the last key.
-    if (!(in.shift & ssCtrl) && in.lastKey == vk::Insert && in.key == vk::Insert)
+    if (!(in.shift & Qt::ControlModifier) && in.lastKey == vk::Insert && in.key == vk::Insert)
         d.showInsertMode = true;
     return d;
 }

@@ -34,7 +34,7 @@ struct KeyUpDecision
 struct KeyUpInput
 {
     quint16 key = 0;                 // the released key
-    ShiftState shift = 0;           // the shift state of the release
+    Qt::KeyboardModifiers shift;              // Shift, Ctrl and Alt held at the release
     quint16 lastKey = 0;             // the editor's lastKey
     bool controlModified = false;    // the control's own modified flag
     bool findDialogVisible = false;  // the find dialog is shown

@@ -261,8 +261,8 @@ void MainWindow::connectEditor()
 {
     connect(editor, &TextEdit::changed, this, [this] { editorChanged(); });
     connect(editor, &TextEdit::selectionChanged, this, [this] { editorSelectionChanged(); });
-    connect(editor, &TextEdit::keyDown, this, [this](quint16 &key, ShiftState shift) { editorKeyDown(key, shift); });
-    connect(editor, &TextEdit::keyUp, this, [this](quint16 &key, ShiftState shift) { editorKeyUp(key, shift); });
+    connect(editor, &TextEdit::keyDown, this, [this](quint16 &key, Qt::KeyboardModifiers shift) { editorKeyDown(key, shift); });
+    connect(editor, &TextEdit::keyUp, this, [this](quint16 &key, Qt::KeyboardModifiers shift) { editorKeyUp(key, shift); });
     connect(editor, &TextEdit::mouseUp, this, [this] { editorMouseUp(); });
     connect(editor, &TextEdit::mouseWheelDown, this, [this](bool &) { editor->scrollLineDown(); });
     connect(editor, &TextEdit::mouseWheelUp, this, [this](bool &) { editor->scrollLineUp(); });

@@ -156,7 +156,7 @@ public:
     QString statusPanel(int index) const;
     // The application title (the task list's text on other desktops).
     QString applicationTitle() const { return appTitleText; }
-    DocumentEncoding documentEncoding() const { return currentEncoding; }
+    DocumentEncoding documentEncoding() const;
 
     // ---- Widgets --------------------------------------------------------------
     TextEdit *editor = nullptr;
@@ -233,8 +233,8 @@ private:
 
     void editorChanged();
     void editorSelectionChanged();
-    void editorKeyDown(quint16 &key, unsigned shift);
-    void editorKeyUp(quint16 &key, unsigned shift);
+    void editorKeyDown(quint16 &key, Qt::KeyboardModifiers shift);
+    void editorKeyUp(quint16 &key, Qt::KeyboardModifiers shift);
     void editorMouseUp();
     void setStatusPanel(int index, const QString &text);
     // The caret's line and column (zero-based) in panels 0 and 1. They
@@ -252,11 +252,9 @@ private:
     qint64 statusLine = 0, statusColumn = 0;
     bool statusPending = false;
     QString appTitleText;
-    DocumentEncoding currentEncoding = DocumentEncoding::Cp932;
     MainWindowPlacement windowPlacement;
     bool placementPending = false;
     QRect shownFrame;
-    qint64 fileModifiedNs = 0; // modification time of the file last opened or saved
     bool checkingExternalChange = false;
     QPointer<FindDialog> findDialog;
     QPointer<ReplaceDialog> replaceDialog;

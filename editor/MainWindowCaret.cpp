@@ -159,7 +159,7 @@ void MainWindow::onActivated()
 
 // ---- Keys --------------------------------------------------------------------
 
-void MainWindow::editorKeyDown(quint16 &key, unsigned)
+void MainWindow::editorKeyDown(quint16 &key, Qt::KeyboardModifiers)
 {
     lastKey = key;
     if (keyDownMeasuresIndent(key)) {
@@ -168,7 +168,7 @@ void MainWindow::editorKeyDown(quint16 &key, unsigned)
     }
 }
 
-void MainWindow::editorKeyUp(quint16 &key, unsigned shift)
+void MainWindow::editorKeyUp(quint16 &key, Qt::KeyboardModifiers shift)
 {
     KeyUpInput in;
     in.key = key;

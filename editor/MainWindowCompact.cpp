@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformError.h"
+#include "document/Document.h"
 #include "textview/TextEdit.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
@@ -70,8 +71,10 @@ void MainWindow::enterCompactMode()
     strip->setAttribute(Qt::WA_ShowWithoutActivating, false);
     // The document may be longer than the control's default limit for typing.
     strip->stripEditor->setMaxLength(editor->maxLength());
+    // The strip shows the main window's document itself: no text is
+    // copied, and the undo history and the modified flag stay with it.
     strip->loading = true;
-    strip->stripEditor->lines().assign(editor->lines());
+    strip->stripEditor->setDocument(editor->sharedDocument());
     strip->loading = false;
     strip->stripEditor->setSelStart(s);
     strip->stripEditor->scrollCaret();
@@ -94,7 +97,7 @@ void MainWindow::leaveCompactMode()
     strip->hide();
     if (auto *app = Application::instance(); app && app->isMinimized())
         app->restore();
-    editor->lines().assign(strip->stripEditor->lines());
+    settings.setLineCount(editor->lines().count());
     const bool modified = settings.modified;
     if (settings.wordWrap)
         editor->setWordWrap(true);
@@ -122,9 +125,14 @@ void MainWindow::leaveCompactMode()
     applyWrapRect();
     strip->storeGeometry();
     settings.setCompactActive(false);
+    // The caret model follows the main window's caret again, moved or not.
+    const bool caretMoves = editor->selStart() != s || editor->selLength() != 0;
     editor->setSelStart(s);
+    if (!caretMoves)
+        editorSelectionChanged();
+    // The strip lets the document go: an empty one of its own.
     strip->loading = true;
-    strip->stripEditor->lines().clear();
+    strip->stripEditor->setDocument(std::make_shared<Document>());
     strip->loading = false;
     // The caret may lie anywhere in a long document: the view goes to it.
     editor->scrollCaret();

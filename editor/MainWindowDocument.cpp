@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PlatformError.h"
 #include "platform/Shell.h"
+#include "document/Document.h"
 #include "textview/TextEdit.h"
 #include "settings/Settings.h"
 
@@ -62,8 +63,11 @@ qint64 MainWindow::measureFileSize(const QString &path) const
 bool MainWindow::changedOnDisk(const QString &path) const
 {
     // A change of the same size shows in the modification time.
-    return measureFileSize(path) != settings.fileSize || fileStatus(path).modifiedNs != fileModifiedNs;
+    const Document &doc = editor->document();
+    return measureFileSize(path) != doc.fileSize() || fileStatus(path).modifiedNs != doc.modifiedNs();
 }
+
+DocumentEncoding MainWindow::documentEncoding() const { return editor->document().encoding(); }
 
 // ---- Prompts -----------------------------------------------------------------
 
@@ -149,15 +153,14 @@ bool MainWindow::openDocument(const QString &requestedPath)
         const qint64 modifiedNs = fileStatus(path).modifiedNs;
         // Read in slices: the file's bytes are gone once decoded.
         DecodedDocument doc = readDocument(path);
-        settings.setFileSize(qint32(size));
-        fileModifiedNs = modifiedNs;
         editor->setMaxLength(maxLengthAfter(size));
         editor->lines().beginUpdate();
         // The rectangle first, so that the text is wrapped once, at its
         // final width.
         applyWrapRect();
         editor->setText(std::move(doc.text));
-        currentEncoding = doc.encoding;
+        editor->document().setEncoding(doc.encoding);
+        editor->document().setFileState(size, modifiedNs);
         applyWrapRect();
         editor->lines().endUpdate();
         setDocumentPath(path);
@@ -175,11 +178,10 @@ bool MainWindow::openDocument(const QString &requestedPath)
     loading = false;
     if (settings.compactActive && strip) {
         strip->stripEditor->setMaxLength(editor->maxLength());
-        // The program's own copy: not a change of the document.
-        const bool wasLoading = strip->loading;
-        strip->loading = true;
-        strip->stripEditor->lines().assign(editor->lines());
-        strip->loading = wasLoading;
+        // The strip shows the same document, laid out anew with its caret
+        // at the start: the line count and the caret model are the strip's.
+        settings.setLineCount(strip->stripEditor->lines().count());
+        strip->stripEditorSelectionChanged();
     }
     return true;
 }
@@ -207,7 +209,8 @@ void MainWindow::openDroppedFiles(const QStringList &paths)
 
 bool MainWindow::hasTextToSave() const
 {
-    return editor->textLength() > 0 || (settings.compactActive && strip && strip->stripEditor->textLength() > 0);
+    // The strip shows the same document.
+    return editor->textLength() > 0;
 }
 
 bool MainWindow::save()
@@ -283,11 +286,8 @@ bool MainWindow::saveDocument(SaveAsk ask)
         if (!runSaveDialog(QString()))
             return false;
     }
-    if (settings.compactActive && strip)
-        editor->lines().assign(strip->stripEditor->lines());
-
     const QString text = editor->text();
-    DocumentEncoding encoding = currentEncoding;
+    DocumentEncoding encoding = editor->document().encoding();
     if (!chooseSaveEncoding(text, encoding))
         return false;
     const QString path = settings.directory + settings.fileName;
@@ -296,14 +296,13 @@ bool MainWindow::saveDocument(SaveAsk ask)
         writeDocumentFile(path, encodeDocument(text, encoding));
     }
     nameGuard.keep = true;
-    currentEncoding = encoding;
+    editor->document().setEncoding(encoding);
     settings.setModified(false);
     updateTitle();
     editor->setMaxLength(maxLengthAfter(text.size()));
     settings.addHistory(path);
     buildHistoryMenu(settings.history);
-    settings.setFileSize(qint32(measureFileSize(path)));
-    fileModifiedNs = fileStatus(path).modifiedNs;
+    editor->document().setFileState(measureFileSize(path), fileStatus(path).modifiedNs);
     if (strip)
         strip->stripEditor->setMaxLength(editor->maxLength());
     return true;

@@ -156,11 +156,7 @@ quint16 virtualKeyOf(const QKeyEvent &event)
     return virtualKeyFromQtKey(event.key());
 }
 
-ShiftState shiftStateOf(Qt::KeyboardModifiers m)
+Qt::KeyboardModifiers keyModifiersOf(Qt::KeyboardModifiers m)
 {
-    ShiftState s = 0;
-    if (m & Qt::ShiftModifier) s |= ssShift;
-    if (m & Qt::AltModifier) s |= ssAlt;
-    if (m & Qt::ControlModifier) s |= ssCtrl;
-    return s;
+    return m & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
 }

@@ -5,7 +5,11 @@
 
 class QKeyEvent;
 
-// Windows virtual-key codes, the key codes the windows' key handlers compare.
+// Key codes that name a key of the keyboard, as Windows numbers them: the
+// editors' key rules are stated in these numbers, and they compare the key
+// of a release with the key last pressed. A key's code is the same at its
+// press and its release whatever the modifiers, which Qt's key is not
+// (Shift+1 may go down as Key_Exclam and come up as Key_1).
 namespace vk {
 constexpr quint16 Back = 0x08, Tab = 0x09, Clear = 0x0C, Return = 0x0D, Shift = 0x10,
                   Control = 0x11, Menu = 0x12, Pause = 0x13, Capital = 0x14, Kana = 0x15,
@@ -26,9 +30,6 @@ constexpr quint16 Numpad0 = 0x60, Numpad9 = 0x69, Multiply = 0x6A, Add = 0x6B,
                   F13 = 0x7C, F24 = 0x87, Sleep = 0x5F;
 } // namespace vk
 
-// The shift state that accompanies a key event (ssShift, ssAlt, ssCtrl).
-enum ShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
-using ShiftState = unsigned;
 
 // The virtual-key code of a Qt key event, as a Japanese (JIS) keyboard gives it on Windows;
 // 0 when the key has none. Keypad keys (Qt::KeypadModifier) give the numeric-keypad codes. While
@@ -40,4 +41,6 @@ quint16 virtualKeyFromQtKey(int qtKey);
 // The same for a key of the numeric keypad: the keypad codes where the keypad has its
 // own, else the code of the main keyboard's key (Enter, the arrows with Num Lock off, ...).
 quint16 virtualKeyFromKeypadKey(int qtKey);
-ShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);
+// The modifiers the key handlers judge a key by: Shift, Ctrl and Alt (not
+// the keypad's flag, nor the Windows key).
+Qt::KeyboardModifiers keyModifiersOf(Qt::KeyboardModifiers modifiers);

@@ -22,7 +22,6 @@ public:
     bool restoreWindowSize = false;
     QString fileName;
     QString directory;
-    qint32 fileSize = 0;
     qint64 caretLine = 0;
     qint64 lineCount = 0;
     qint64 caretColumn = 0;
@@ -63,7 +62,6 @@ public:
     void setRestoreWindowSize(bool v) { assign(restoreWindowSize, v); }
     void setFileName(const QString &v) { assign(fileName, v); }
     void setDirectory(const QString &v) { assign(directory, v); }
-    void setFileSize(qint32 v) { assign(fileSize, v); }
     void setCaretLine(qint64 v) { assign(caretLine, v); }
     void setLineCount(qint64 v) { assign(lineCount, v); }
     void setCaretColumn(qint64 v) { assign(caretColumn, v); }

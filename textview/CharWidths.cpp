@@ -106,19 +106,34 @@ void CharWidths::measureUsed(const std::vector<QStringView> &texts)
     for (QStringView t : texts)
         total += t.size();
     const qsizetype pieceUnits = std::max<qsizetype>(64 * 1024, total / parallelThreads() + 1);
-    std::vector<QStringView> pieces;
-    for (QStringView t : texts)
-        for (qsizetype i = 0; i < t.size(); i += pieceUnits)
-            pieces.push_back(t.mid(i, pieceUnits));
+    // A piece is a run of texts (many short ones, such as the blocks of a
+    // document, go together) of about pieceUnits units: one table of marks
+    // each, so a few in all.
+    std::vector<std::vector<QStringView>> pieces(1);
+    qsizetype filled = 0;
+    for (QStringView t : texts) {
+        for (qsizetype i = 0; i < t.size();) {
+            const qsizetype take = std::min(t.size() - i, pieceUnits - filled);
+            pieces.back().push_back(t.mid(i, take));
+            i += take;
+            filled += take;
+            if (filled == pieceUnits) {
+                pieces.emplace_back();
+                filled = 0;
+            }
+        }
+    }
     using Seen = std::vector<quint8>; // one byte per BMP unit: marking is a plain store
     std::vector<Seen> seen(pieces.size());
     runInParallel(qsizetype(pieces.size()), [&](qsizetype k) {
         Seen &marks = seen[size_t(k)];
         marks.assign(0x10000, 0);
-        const char16_t *s = pieces[size_t(k)].utf16();
-        const qsizetype n = pieces[size_t(k)].size();
-        for (qsizetype i = 0; i < n; ++i)
-            marks[s[i]] = 1;
+        for (QStringView piece : pieces[size_t(k)]) {
+            const char16_t *s = piece.utf16();
+            const qsizetype n = piece.size();
+            for (qsizetype i = 0; i < n; ++i)
+                marks[s[i]] = 1;
+        }
     });
     const QFontMetricsF fm(layoutFont);
     for (size_t c = 0; c < 0x10000; ++c) {

@@ -5,7 +5,9 @@
 #include "platform/FreedMemory.h"
 #include "platform/MessageBox.h"
 #include "textview/CharWidths.h"
+#include "document/Document.h"
 #include "textview/TextEditAccessible.h"
+#include "textview/TextLayout.h"
 #include "document/TextStore.h"
 
 #include <QAccessible>
@@ -63,33 +65,28 @@ QColor toColor(const QColor &c, const QColor &fallback) { return c.isValid() ? c
 
 struct TextEdit::Impl
 {
-    explicit Impl(TextEdit *owner) : q(owner) {}
+    explicit Impl(TextEdit *owner)
+        : q(owner), doc(std::make_shared<Document>()), layout(std::make_unique<TextLayout>(doc->text()))
+    {
+    }
 
     TextEdit *q;
-    TextStore store;
+    // The document shown, perhaps shared with other views, and this view's
+    // own screen lines of it.
+    std::shared_ptr<Document> doc;
+    std::unique_ptr<TextLayout> layout;
+    QMetaObject::Connection docConnection;
+    const TextStore &store() const { return doc->text(); }
+    // An edit made through this view is under way: the view places its
+    // caret itself when it is done.
+    bool editing = false;
+    qsizetype ownEditEnd = 0;
     CharWidths widths;
 
     qsizetype anchor = 0;
     qsizetype caret = 0;
     bool caretAtRowEnd = false; // caret at a wrap point shown at the end of the upper row
     double goalX = -1;
-
-    bool modified = false;
-    // What undoing an edit needs: the text it removed and how many
-    // positions its new text took (the new text itself is in the document).
-    // An edit of many pieces keeps the old pieces instead of the text it
-    // removed; that text is put together from the document again.
-    struct UndoUnit
-    {
-        qsizetype pos;
-        QString removed;
-        qsizetype anchor, caret;
-        UndoKind kind;
-        qsizetype insertedPositions;
-        ReplacedPieces pieces;
-    };
-    std::vector<UndoUnit> undo;
-    bool typingOpen = false;
 
     qsizetype maxLength = 0;
     bool wrap = false;
@@ -138,7 +135,7 @@ struct TextEdit::Impl
         const QRect r = rect();
         return std::max(1, r.width());
     }
-    TextStore::RowCounter counter()
+    TextLayout::RowCounter counter()
     {
         const double w = wrapWidth();
         if (w > 0)
@@ -153,7 +150,7 @@ struct TextEdit::Impl
     // measured here (only this thread may use the font). Empty for small
     // texts, which gain nothing from it.
     std::atomic<double> sharedWidest{0};
-    TextStore::SharedRowCounter sharedCounter(const std::vector<QStringView> &texts)
+    TextLayout::SharedRowCounter sharedCounter(const std::vector<QStringView> &texts)
     {
         qsizetype units = 0;
         for (QStringView t : texts)
@@ -184,23 +181,23 @@ struct TextEdit::Impl
     std::vector<QStringView> storedTexts() const
     {
         std::vector<QStringView> texts;
-        for (qsizetype line = 0, next = 0; line < store.lineCount(); line = next)
-            texts.push_back(store.rawLinesFrom(line, &next));
+        for (qsizetype line = 0, next = 0; line < store().lineCount(); line = next)
+            texts.push_back(store().rawLinesFrom(line, &next));
         return texts;
     }
     // Wraps a line again from one of its screen-line starts after an edit
-    // inside it (see TextStore::replace). Without wrapping, the line stays
+    // inside it (see TextLayout::update). Without wrapping, the line stays
     // one screen line and only its width is needed: summed from the last
     // position kept along it before the edit.
-    TextStore::RowResumer resumer(qsizetype editedLine)
+    TextLayout::RowResumer resumer(qsizetype editedLine)
     {
         const double w = wrapWidth();
         if (w > 0)
-            return [this, w](const TextStore::LineSlice &text, qsizetype length, qsizetype from,
+            return [this, w](const TextLayout::LineSlice &text, qsizetype length, qsizetype from,
                              const std::function<bool(qsizetype)> &agrees, std::vector<quint32> &starts) {
                 widths.wrapFrom(text, length, w, from, agrees, starts);
             };
-        return [this, editedLine](const TextStore::LineSlice &text, qsizetype length, qsizetype,
+        return [this, editedLine](const TextLayout::LineSlice &text, qsizetype length, qsizetype,
                                   const std::function<bool(qsizetype)> &, std::vector<quint32> &starts) {
             starts.clear();
             double x = 0;
@@ -218,7 +215,7 @@ struct TextEdit::Impl
     // from x at i: read a window at a time, each with the unit before it
     // and after it, so that a pair's halves and tabs count as in one view
     // of the whole row.
-    double sumAdvances(const TextStore::LineSlice &text, qsizetype rowFrom, qsizetype rowTo, qsizetype i,
+    double sumAdvances(const TextLayout::LineSlice &text, qsizetype rowFrom, qsizetype rowTo, qsizetype i,
                        qsizetype end, double x) const
     {
         constexpr qsizetype window = 65536;
@@ -231,20 +228,64 @@ struct TextEdit::Impl
         }
         return x;
     }
-    TextStore::LineSlice sliceOf(qsizetype line) const
+    TextLayout::LineSlice sliceOf(qsizetype line) const
     {
-        return [this, line](qsizetype from, qsizetype to) { return store.lineSlice(line, from, to); };
+        return [this, line](qsizetype from, qsizetype to) { return store().lineSlice(line, from, to); };
     }
     void relayout()
     {
         const qsizetype topPos = rowStartPosition(firstRow);
         maxLineWidth = 0;
         forgetRowPositions();
-        const TextStore::SharedRowCounter shared =
-            store.positions() >= TextStore::DefaultParallelUnits ? sharedCounter(storedTexts()) : nullptr;
-        store.recount(counter(), shared);
-        takeSharedWidest();
+        layOutAll();
         firstRow = rowOfPosition(topPos);
+        refresh();
+    }
+    // Lays out every line again; a large document on several threads, as
+    // a load does.
+    void layOutAll()
+    {
+        const TextLayout::SharedRowCounter shared =
+            store().positions() >= TextStore::DefaultParallelUnits ? sharedCounter(storedTexts()) : nullptr;
+        layout->layOut(counter(), shared);
+        takeSharedWidest();
+    }
+    // After every change of the document, through whichever view.
+    void documentChanged(const TextStore::Edit &edit)
+    {
+        if (edit.wholeText) {
+            preedit.clear();
+            maxLineWidth = 0;
+            forgetRowPositions();
+            layOutAll();
+            anchor = caret = 0;
+            caretAtRowEnd = false;
+            goalX = -1;
+            firstRow = 0;
+            hOffset = 0;
+            ownEditEnd = 0;
+            if (!editing)
+                refresh();
+            return;
+        }
+        keepRowPositionsAfter(edit);
+        layout->update(edit, counter(), resumer(edit.firstLine));
+        if (editing) {
+            ownEditEnd = edit.from + edit.inserted;
+            return;
+        }
+        // Through another view: this view's selection moves with the text.
+        const auto moved = [&edit](qsizetype p) {
+            if (p <= edit.from)
+                return p;
+            if (p >= edit.from + edit.removed)
+                return p + edit.inserted - edit.removed;
+            return edit.from + edit.inserted;
+        };
+        anchor = characterStart(moved(anchor));
+        caret = characterStart(moved(caret));
+        caretAtRowEnd = false;
+        goalX = -1;
         refresh();
     }
     int fontPixels = 12; // QFontInfo's pixel size of the font, asked at every caret check
@@ -259,31 +300,31 @@ struct TextEdit::Impl
     }
 
     // ---- rows ------------------------------------------------------------
-    qsizetype totalRows() const { return store.rowCount(); }
+    qsizetype totalRows() const { return layout->rowCount(); }
     bool trailingEmpty() const
     {
-        return store.lineLength(store.lineCount() - 1) == 0;
+        return store().lineLength(store().lineCount() - 1) == 0;
     }
     // Row of a position (a position at a wrap point belongs to the lower row).
     qsizetype rowOfPosition(qsizetype p, qsizetype *lineOut = nullptr, qsizetype *colOut = nullptr,
                             qsizetype *subOut = nullptr) const
     {
-        return store.rowOfPosition(p, lineOut, colOut, subOut);
+        return layout->rowOfPosition(p, lineOut, colOut, subOut);
     }
     // Line, first column and end column (exclusive) of a row.
     void rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizetype *to, qsizetype *sub = nullptr) const
     {
-        store.rowSpan(row, line, from, to, sub);
+        layout->rowSpan(row, line, from, to, sub);
     }
-    qsizetype rowStartPosition(qsizetype row) const { return store.rowStartPosition(row); }
-    bool isLastRowOfLine(qsizetype line, qsizetype sub) const { return sub + 1 >= store.lineRows(line); }
+    qsizetype rowStartPosition(qsizetype row) const { return layout->rowStartPosition(row); }
+    bool isLastRowOfLine(qsizetype line, qsizetype sub) const { return sub + 1 >= layout->lineRows(line); }
 
     // Row the caret is shown on (wrap-point affinity) and its column.
     qsizetype caretRow(qsizetype *lineOut, qsizetype *colOut) const
     {
         qsizetype line, col, sub;
         qsizetype row = rowOfPosition(caret, &line, &col, &sub);
-        if (caretAtRowEnd && sub > 0 && col == store.rowStartColumn(line, sub))
+        if (caretAtRowEnd && sub > 0 && col == layout->rowStartColumn(line, sub))
             --row;
         *lineOut = line;
         *colOut = col;
@@ -303,19 +344,17 @@ struct TextEdit::Impl
     };
     mutable RowPositions rowX;
     void forgetRowPositions() { rowX = RowPositions(); }
-    // After text [from, to) of the document changed into raw.
-    void keepRowPositionsBefore(qsizetype from, qsizetype to, QStringView raw)
+    // After an edit of the document: only one inside the row's own line's
+    // text keeps the entries before it.
+    void keepRowPositionsAfter(const TextStore::Edit &edit)
     {
         if (rowX.line < 0)
             return;
-        const qsizetype ls = store.lineStart(rowX.line);
-        const qsizetype end = ls + store.lineLength(rowX.line);
-        const bool breaks = raw.contains(u'\r') || raw.contains(u'\n');
-        if (breaks || from < ls || to > end) {
+        if (!edit.inLine || edit.firstLine != rowX.line) {
             forgetRowPositions();
             return;
         }
-        const qsizetype col = from - ls;
+        const qsizetype col = edit.column;
         const qsizetype keep = col < rowX.from ? 0 : (col - rowX.from) / xStep + 1;
         if (keep == 0)
             forgetRowPositions();
@@ -331,9 +370,9 @@ struct TextEdit::Impl
             rowX.from = from;
             rowX.x.assign(1, 0.0);
         }
-        const qsizetype length = store.lineLength(line);
+        const qsizetype length = store().lineLength(line);
         n = std::min(n, length - from);
-        const TextStore::LineSlice text = sliceOf(line);
+        const TextLayout::LineSlice text = sliceOf(line);
         while (qsizetype(rowX.x.size()) * xStep <= n && rowX.x.back() < limit) {
             const qsizetype k = qsizetype(rowX.x.size()) - 1;
             rowX.x.push_back(sumAdvances(text, from, length, from + k * xStep, from + (k + 1) * xStep,
@@ -346,7 +385,7 @@ struct TextEdit::Impl
 
     double xOf(qsizetype line, qsizetype from, qsizetype col) const
     {
-        const qsizetype length = store.lineLength(line);
+        const qsizetype length = store().lineLength(line);
         const qsizetype n = std::min(col - from, length - from);
         double x = 0;
         qsizetype i = 0;
@@ -387,7 +426,7 @@ struct TextEdit::Impl
         while (i < n) {
             const qsizetype stop = std::min(n, i + window);
             const qsizetype lo = i > 0 ? i - 1 : 0;
-            const QStringView piece = store.lineSlice(line, from + lo, from + std::min(n, stop + 1));
+            const QStringView piece = store().lineSlice(line, from + lo, from + std::min(n, stop + 1));
             for (; i < stop; ++i) {
                 const double w = widths.advance(piece, i - lo, cx);
                 if (piece[i - lo].isLowSurrogate() && i > 0 && piece[i - lo - 1].isHighSurrogate())
@@ -447,9 +486,9 @@ struct TextEdit::Impl
     {
         CaretPlace &c = knownCaretPlace;
         const QPoint origin = rect().topLeft();
-        if (c.generation != store.generation() || c.caret != caret || c.atRowEnd != caretAtRowEnd
+        if (c.generation != layout->generation() || c.caret != caret || c.atRowEnd != caretAtRowEnd
             || c.origin != origin) {
-            c.generation = store.generation();
+            c.generation = layout->generation();
             c.caret = caret;
             c.atRowEnd = caretAtRowEnd;
             c.origin = origin;
@@ -626,7 +665,7 @@ struct TextEdit::Impl
     qsizetype selEnd() const { return std::max(anchor, caret); }
     void setSelection(qsizetype a, qsizetype c, bool keepGoal = false, bool affinity = false)
     {
-        const qsizetype n = store.positions();
+        const qsizetype n = store().positions();
         a = characterStart(std::clamp<qsizetype>(a, 0, n));
         c = characterStart(std::clamp<qsizetype>(c, 0, n));
         if (!keepGoal)
@@ -636,7 +675,7 @@ struct TextEdit::Impl
         anchor = a;
         caret = c;
         caretAtRowEnd = affinity;
-        typingOpen = false;
+        doc->closeTypingRun();
         if (!changedSel)
             return;
         caretOn = true;
@@ -647,65 +686,74 @@ struct TextEdit::Impl
     }
 
     // ---- editing -------------------------------------------------------------
-    // The one place the text changes: replaces [from, to) and puts the caret
-    // after the new text. Fires change, then selection change.
+    // The one place this view changes the text: replaces [from, to) and puts
+    // the caret after the new text. Fires change, then selection change.
     // pieces, when given, say what of [from, to) given replaces (see
     // ReplacedPieces); the undo unit then keeps those alone.
     void replace(qsizetype from, qsizetype to, const QString &given, UndoKind kind, bool record = true,
                  ReplacedPieces *pieces = nullptr)
     {
-        const qsizetype n = store.positions();
+        const qsizetype n = store().positions();
         from = std::clamp<qsizetype>(from, 0, n);
         to = std::clamp<qsizetype>(to, from, n);
         if (from == to && given.isEmpty())
             return;
-        // A break the edit joins becomes part of it, so that the undo unit
-        // gives back exactly the text before.
-        QString raw = given;
-        const qsizetype givenFrom = from;
-        store.widenToBreaks(from, to, raw);
-        // A screen reader hears of the change; only while one listens.
-        const bool readers = QAccessible::isActive();
-        const QString removedForReaders = readers ? readerText(*q, from, to) : QString();
-        const qsizetype anchorBefore = anchor, caretBefore = caret;
-        if (record) {
-            ReplacedPieces kept;
-            if (pieces && pieces->fitsStretchOf(given.size())) {
-                kept = std::move(*pieces);
-                kept.shiftBy(givenFrom - from); // the CR taken in before it
-            }
-            const QString removed = kept.empty() ? store.textRange(from, to) : QString();
-            const qsizetype rawPositions = TextStore::positionsOf(raw);
-            const bool merge = kind == UndoTyping && typingOpen && !undo.empty()
-                               && undo.back().kind == UndoTyping
-                               && undo.back().pos + undo.back().insertedPositions == from;
-            if (merge) {
-                undo.back().removed += removed;
-                undo.back().insertedPositions += rawPositions;
-            } else {
-                undo.push_back({from, removed, anchor, caret, kind, rawPositions, std::move(kept)});
-                if (undo.size() > 100)
-                    undo.erase(undo.begin());
-            }
+        if (QAccessible::isActive()) {
+            // The range as the document widens it (TextStore::widenToBreaks).
+            qsizetype widenedFrom = from, widenedTo = to;
+            QString raw = given;
+            store().widenToBreaks(widenedFrom, widenedTo, raw);
+            keepForReaders(widenedFrom, widenedTo);
         }
-        keepRowPositionsBefore(from, to, raw);
-        const qsizetype inserted = store.replace(from, to, raw, counter(), resumer(store.lineOfPosition(from)));
-        modified = true;
-        anchor = caret = from + inserted;
+        editing = true;
+        struct Done
+        {
+            bool &flag;
+            ~Done() { flag = false; }
+        } done{editing};
+        doc->replace(from, to, given, kind == UndoTyping ? Document::EditKind::Typing : Document::EditKind::Other,
+                     {anchor, caret}, record, pieces);
+        editing = false;
+        finishOwnEdit();
+    }
+    // After an edit through this view: the caret after the new text (a new
+    // text may end in a high half before a low one after it), the events.
+    void finishOwnEdit()
+    {
+        anchor = caret = characterStart(ownEditEnd);
         caretAtRowEnd = false;
         goalX = -1;
-        typingOpen = kind == UndoTyping;
         caretOn = true;
         refresh();
-        if (readers)
-            tellReadersTextChanged(*q, from, removedForReaders, inserted, anchorBefore, caretBefore);
+        if (readerEdit.pending) {
+            const ReaderEdit told = std::exchange(readerEdit, ReaderEdit());
+            tellReadersTextChanged(*q, told.from, told.removed, ownEditEnd - told.from, told.anchor, told.caret);
+        }
         emit q->changed();
         emit q->selectionChanged();
-        if (to - from + raw.size() >= bigEdit)
-            returnFreedMemory();
     }
-    // An edit this large gives the memory of what it replaced back.
-    static constexpr qsizetype bigEdit = qsizetype(1) << 20;
+    // What a screen reader is told of an edit through this view: the text
+    // it replaces, as it was, and the selection before it. Kept only while
+    // one listens (QAccessible::isActive()).
+    struct ReaderEdit
+    {
+        bool pending = false;
+        qsizetype from = 0;
+        QString removed;
+        qsizetype anchor = 0, caret = 0;
+    } readerEdit;
+    void keepForReaders(qsizetype from, qsizetype to) { readerEdit = {true, from, readerText(*q, from, to), anchor, caret}; }
+    // Text from outside (the clipboard, a screen reader) may carry any
+    // breaks; each becomes what a typed one is, the document's own kind.
+    QString withDocumentBreaks(QString t) const
+    {
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(u'\r', u'\n');
+        const QString lineBreak = doc->lineBreak();
+        if (lineBreak != QLatin1String("\n"))
+            t.replace(QLatin1String("\n"), lineBreak);
+        return t;
+    }
     qsizetype limit() const { return maxLength > 0 ? maxLength : DefaultMaxLength; }
     // User input: cut to what the length limit leaves room for.
     QString fitToLimit(const QString &raw, qsizetype replacedPositions) const
@@ -752,9 +800,9 @@ struct TextEdit::Impl
         if (readOnly)
             return;
         if (overwrite && anchor == caret) {
-            const qsizetype line = store.lineOfPosition(caret);
-            const qsizetype col = caret - store.lineStart(line);
-            const QStringView t = store.lineSlice(line, col, col + 2);
+            const qsizetype line = store().lineOfPosition(caret);
+            const qsizetype col = caret - store().lineStart(line);
+            const QStringView t = store().lineSlice(line, col, col + 2);
             if (!t.isEmpty()) {
                 const qsizetype w = (t[0].isHighSurrogate() && t.size() > 1) ? 2 : 1;
                 replace(caret, caret + w, QString(ch), UndoTyping);
@@ -768,7 +816,7 @@ struct TextEdit::Impl
     // p would stand between: the caret never stops inside a character.
     qsizetype characterStart(qsizetype p) const
     {
-        if (p <= 0 || p >= store.positions())
+        if (p <= 0 || p >= store().positions())
             return p;
         // The screen-line query, which the caret's place, the caret model
         // and the scrolling then ask again for the same position.
@@ -776,56 +824,37 @@ struct TextEdit::Impl
         rowOfPosition(p, &line, &col);
         if (col <= 0)
             return p;
-        const QStringView t = store.lineSlice(line, col - 1, col + 1);
+        const QStringView t = store().lineSlice(line, col - 1, col + 1);
         if (t.size() == 2 && t[1].isLowSurrogate() && t[0].isHighSurrogate())
             return p - 1;
         return p;
-    }
-    // The break a typed or pasted line break takes: the document's own
-    // kind, that of its first break; CR LF while the text has none.
-    QString documentBreak() const
-    {
-        if (store.lineCount() > 1)
-            return store.lineBreak(0).toString();
-        return QStringLiteral("\r\n");
-    }
-    // Text from outside (the clipboard, a screen reader) may carry any
-    // breaks; each becomes what a typed one is, the document's own kind.
-    QString withDocumentBreaks(QString t) const
-    {
-        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        t.replace(u'\r', u'\n');
-        const QString lineBreak = documentBreak();
-        if (lineBreak != QLatin1String("\n"))
-            t.replace(QLatin1String("\n"), lineBreak);
-        return t;
     }
     // Room the length limit leaves for user input that replaces
     // `replacedPositions` positions.
     qsizetype roomFor(qsizetype replacedPositions) const
     {
-        return limit() - (store.positions() - replacedPositions);
+        return limit() - (store().positions() - replacedPositions);
     }
     qsizetype prevPos(qsizetype p) const
     {
         if (p <= 0)
             return 0;
-        const qsizetype line = store.lineOfPosition(p);
-        const qsizetype col = p - store.lineStart(line);
+        const qsizetype line = store().lineOfPosition(p);
+        const qsizetype col = p - store().lineStart(line);
         if (col == 0)
             return p - 1;
-        const QStringView t = store.lineSlice(line, col - 2, col);
+        const QStringView t = store().lineSlice(line, col - 2, col);
         if (col >= 2 && t.size() == 2 && t[1].isLowSurrogate() && t[0].isHighSurrogate())
             return p - 2;
         return p - 1;
     }
     qsizetype nextPos(qsizetype p) const
     {
-        if (p >= store.positions())
-            return store.positions();
-        const qsizetype line = store.lineOfPosition(p);
-        const qsizetype col = p - store.lineStart(line);
-        const QStringView t = store.lineSlice(line, col, col + 2);
+        if (p >= store().positions())
+            return store().positions();
+        const qsizetype line = store().lineOfPosition(p);
+        const qsizetype col = p - store().lineStart(line);
+        const QStringView t = store().lineSlice(line, col, col + 2);
         if (t.size() == 2 && t[0].isHighSurrogate() && t[1].isLowSurrogate())
             return p + 2;
         return p + 1;
@@ -833,12 +862,12 @@ struct TextEdit::Impl
     QChar charAt(qsizetype p) const
     {
         // A break (or the end) reads as one LF.
-        const QChar c = store.unitAt(p);
+        const QChar c = store().unitAt(p);
         return c.isNull() || c == u'\r' ? QChar(u'\n') : c;
     }
     qsizetype wordRight(qsizetype p) const
     {
-        const qsizetype n = store.positions();
+        const qsizetype n = store().positions();
         if (p >= n)
             return n;
         const QChar c = charAt(p);
@@ -869,9 +898,9 @@ struct TextEdit::Impl
     }
     void selectWordAt(qsizetype p)
     {
-        const qsizetype line = store.lineOfPosition(p);
-        const qsizetype ls = store.lineStart(line);
-        const QStringView t = store.lineText(line);
+        const qsizetype line = store().lineOfPosition(p);
+        const qsizetype ls = store().lineStart(line);
+        const QStringView t = store().lineText(line);
         qsizetype col = p - ls;
         if (t.isEmpty()) {
             setSelection(p, p);
@@ -900,7 +929,7 @@ struct TextEdit::Impl
         const double x = pt.x() + hOffset - r.left();
         const qsizetype col = colAt(l, a, b, x);
         *affinity = col == b && !isLastRowOfLine(l, sub);
-        return store.lineStart(l) + col;
+        return store().lineStart(l) + col;
     }
 
     void moveVertically(qsizetype rowsDelta, bool extend)
@@ -917,11 +946,11 @@ struct TextEdit::Impl
         rowSpan(target, &l, &a, &b, &sub);
         const qsizetype c = colAt(l, a, b, goalX);
         const bool aff = c == b && !isLastRowOfLine(l, sub);
-        const qsizetype p = store.lineStart(l) + c;
+        const qsizetype p = store().lineStart(l) + c;
         setSelection(extend ? anchor : p, p, true, aff);
     }
 
-    bool actOnKey(quint16 key, ShiftState shift);
+    bool actOnKey(quint16 key, Qt::KeyboardModifiers shift);
     void paintRow(QPainter &p, qsizetype row, int y, bool focused);
     void applyScrollPolicy()
     {
@@ -947,37 +976,56 @@ TextEdit::TextEdit(QWidget *parent)
     d->ime[2] = {QColor(), QColor(), ImeColor::Underline};
     d->ime[3] = {QColor(), QColor(), ImeColor::Bold};
     d->applyScrollPolicy();
+    d->docConnection = connect(d->doc.get(), &Document::textChanged, this,
+                               [this](const TextStore::Edit &edit) { d->documentChanged(edit); }, Qt::DirectConnection);
     d->fontChanged();
 }
 
-TextEdit::~TextEdit() = default;
-
-// ---- text ------------------------------------------------------------------
-
-QString TextEdit::text() const { return d->store.text(); }
-
-void TextEdit::setText(QString text)
+TextEdit::~TextEdit()
 {
+    disconnect(d->docConnection);
+}
+
+// ---- document --------------------------------------------------------------
+
+Document &TextEdit::document() const { return *d->doc; }
+std::shared_ptr<Document> TextEdit::sharedDocument() const { return d->doc; }
+
+void TextEdit::setDocument(std::shared_ptr<Document> document)
+{
+    if (!document || document == d->doc)
+        return;
     const bool readers = QAccessible::isActive();
     const QString removedForReaders = readers ? readerText(*this, 0, textLength()) : QString();
     const qsizetype anchorBefore = d->anchor, caretBefore = d->caret;
-    d->preedit.clear();
-    d->maxLineWidth = 0;
-    d->forgetRowPositions();
-    const bool bigBefore = d->store.positions() >= Impl::bigEdit;
-    const TextStore::SharedRowCounter shared = d->sharedCounter({QStringView(text)});
-    d->store.setText(std::move(text), d->counter(), shared);
-    d->takeSharedWidest();
-    if (bigBefore)
-        returnFreedMemory(); // the old document's
-    d->modified = false;
-    d->undo.clear();
-    d->typingOpen = false;
-    d->anchor = d->caret = 0;
-    d->caretAtRowEnd = false;
-    d->goalX = -1;
-    d->firstRow = 0;
-    d->hOffset = 0;
+    disconnect(d->docConnection);
+    d->doc = std::move(document);
+    d->layout = std::make_unique<TextLayout>(d->doc->text());
+    d->docConnection = connect(d->doc.get(), &Document::textChanged, this,
+                               [this](const TextStore::Edit &edit) { d->documentChanged(edit); }, Qt::DirectConnection);
+    // Laid out as a load does: the caret at the start.
+    TextStore::Edit whole;
+    whole.wholeText = true;
+    d->documentChanged(whole);
+    if (readers)
+        tellReadersTextChanged(*this, 0, removedForReaders, textLength(), anchorBefore, caretBefore);
+    emit changed();
+    emit selectionChanged();
+}
+
+// ---- text ------------------------------------------------------------------
+
+QString TextEdit::text() const { return d->store().text(); }
+
+void TextEdit::setText(QString text)
+{
+    const bool onThreads = text.size() >= TextStore::DefaultParallelUnits;
+    const bool readers = QAccessible::isActive();
+    const QString removedForReaders = readers ? readerText(*this, 0, textLength()) : QString();
+    const qsizetype anchorBefore = d->anchor, caretBefore = d->caret;
+    d->editing = true;
+    d->doc->setText(std::move(text), onThreads);
+    d->editing = false;
     d->refresh();
     if (readers)
         tellReadersTextChanged(*this, 0, removedForReaders, textLength(), anchorBefore, caretBefore);
@@ -985,13 +1033,13 @@ void TextEdit::setText(QString text)
     emit selectionChanged();
 }
 
-qsizetype TextEdit::textLength() const { return d->store.positions(); }
+qsizetype TextEdit::textLength() const { return d->store().positions(); }
 
 QString TextEdit::textRange(qsizetype from, qsizetype to) const
 {
-    const qsizetype n = d->store.positions();
+    const qsizetype n = d->store().positions();
     from = std::clamp<qsizetype>(from, 0, n);
-    return d->store.textRange(from, std::clamp<qsizetype>(to, from, n));
+    return d->store().textRange(from, std::clamp<qsizetype>(to, from, n));
 }
 
 // ---- selection ----------------------------------------------------------------
@@ -1001,7 +1049,7 @@ qsizetype TextEdit::selStart() const { return d->selStart(); }
 void TextEdit::setSelStart(qsizetype p)
 {
     if (p < 0)
-        p = d->store.positions();
+        p = d->store().positions();
     d->setSelection(p, p);
 }
 
@@ -1013,7 +1061,7 @@ void TextEdit::setSelLength(qsizetype n)
     d->setSelection(s, s + n);
 }
 
-QString TextEdit::selText() const { return d->store.textRange(d->selStart(), d->selEnd()); }
+QString TextEdit::selText() const { return d->store().textRange(d->selStart(), d->selEnd()); }
 
 void TextEdit::setSelText(const QString &text)
 {
@@ -1028,7 +1076,7 @@ void TextEdit::setSelText(const QString &text, ReplacedPieces pieces)
 void TextEdit::select(qsizetype anchor, qsizetype caret) { d->setSelection(anchor, caret); }
 qsizetype TextEdit::anchorPosition() const { return d->anchor; }
 qsizetype TextEdit::caretPosition() const { return d->caret; }
-void TextEdit::selectAll() { d->setSelection(0, d->store.positions()); }
+void TextEdit::selectAll() { d->setSelection(0, d->store().positions()); }
 
 // ---- lines and positions ------------------------------------------------------
 
@@ -1038,7 +1086,7 @@ qsizetype TextEdit::lineFromChar(qsizetype p) const
         p = d->selStart();
     if (d->wrap)
         return d->rowOfPosition(p);
-    return d->store.lineOfPosition(p);
+    return d->store().lineOfPosition(p);
 }
 
 qsizetype TextEdit::lineIndex(qsizetype i) const
@@ -1052,9 +1100,9 @@ qsizetype TextEdit::lineIndex(qsizetype i) const
             return -1;
         return d->rowStartPosition(i);
     }
-    if (i >= d->store.lineCount())
+    if (i >= d->store().lineCount())
         return -1;
-    return d->store.lineStart(i);
+    return d->store().lineStart(i);
 }
 
 qsizetype TextEdit::lineLength(qsizetype i) const
@@ -1068,58 +1116,51 @@ qsizetype TextEdit::lineLength(qsizetype i) const
         d->rowSpan(i, &l, &a, &b);
         return b - a;
     }
-    return d->store.lineLength(i);
+    return d->store().lineLength(i);
 }
 
-qsizetype TextEdit::logicalLineCount() const { return d->store.lineCount(); }
-QStringView TextEdit::logicalLineView(qsizetype i) const { return d->store.lineText(i); }
-qsizetype TextEdit::logicalLineStart(qsizetype i) const { return d->store.lineStart(i); }
+qsizetype TextEdit::logicalLineCount() const { return d->store().lineCount(); }
+QStringView TextEdit::logicalLineView(qsizetype i) const { return d->store().lineText(i); }
+qsizetype TextEdit::logicalLineStart(qsizetype i) const { return d->store().lineStart(i); }
 qsizetype TextEdit::logicalLineOfPosition(qsizetype p, qsizetype *column) const
 {
     if (!column)
-        return d->store.lineOfPosition(p);
+        return d->store().lineOfPosition(p);
     qsizetype line = 0;
     d->rowOfPosition(p, &line, column);
     return line;
 }
-QStringView TextEdit::logicalLinesView(qsizetype i, qsizetype *next) const { return d->store.rawLinesFrom(i, next); }
-qsizetype TextEdit::positionInLogicalLines(qsizetype i, qsizetype index) const { return d->store.positionInRawLines(i, index); }
+QStringView TextEdit::logicalLinesView(qsizetype i, qsizetype *next) const { return d->store().rawLinesFrom(i, next); }
+qsizetype TextEdit::positionInLogicalLines(qsizetype i, qsizetype index) const { return d->store().positionInRawLines(i, index); }
 
 // ---- modified flag and undo -----------------------------------------------------
 
-bool TextEdit::modified() const { return d->modified; }
-void TextEdit::setModified(bool modified) { d->modified = modified; }
-bool TextEdit::canUndo() const { return !d->undo.empty(); }
+bool TextEdit::modified() const { return d->doc->modified(); }
+void TextEdit::setModified(bool modified) { d->doc->setModified(modified); }
+bool TextEdit::canUndo() const { return d->doc->canUndo(); }
 
 void TextEdit::undo()
 {
-    if (d->undo.empty())
+    if (!d->doc->canUndo())
         return;
-    Impl::UndoUnit u = std::move(d->undo.back());
-    d->undo.pop_back();
-    if (!u.pieces.empty()) {
-        u.removed = u.pieces.oldStretch(d->store.textRange(u.pos, u.pos + u.insertedPositions));
-        u.pieces = ReplacedPieces();
-    }
-    d->replace(u.pos, u.pos + u.insertedPositions, u.removed, UndoOther, false);
-    const bool big = u.removed.size() >= Impl::bigEdit;
-    u.removed = QString(); // the store holds its own copy now
-    if (big)
-        returnFreedMemory();
-    d->setSelection(u.anchor, u.caret);
+    if (QAccessible::isActive())
+        if (const auto span = d->doc->undoSpan())
+            d->keepForReaders(span->first, span->second);
+    d->editing = true;
+    const std::optional<Document::Selection> before = d->doc->undo();
+    d->editing = false;
+    d->finishOwnEdit();
+    d->setSelection(before->anchor, before->caret);
     d->scrollToCaret();
 }
 
-void TextEdit::clearUndo()
-{
-    d->undo.clear();
-    d->typingOpen = false;
-}
+void TextEdit::clearUndo() { d->doc->clearUndo(); }
 
 void TextEdit::setStorageBlockUnits(qsizetype units)
 {
     d->maxLineWidth = 0;
-    d->store.setBlockUnits(units, d->counter());
+    d->doc->setStorageBlockUnits(units);
+    d->layOutAll();
     d->refresh();
 }
 
@@ -1232,7 +1273,7 @@ QPoint TextEdit::caretPos() const { return d->caretPoint(); }
 QPoint TextEdit::pointOfPosition(qsizetype p) const
 {
     qsizetype line = 0, col = 0;
-    const qsizetype row = d->rowOfPosition(std::clamp<qsizetype>(p, 0, d->store.positions()), &line, &col);
+    const qsizetype row = d->rowOfPosition(std::clamp<qsizetype>(p, 0, d->store().positions()), &line, &col);
     return d->caretPointAt(row, line, col);
 }
 
@@ -1325,7 +1366,7 @@ bool TextEdit::insertInput(const QString &text)
     return true;
 }
 
-void TextEdit::sendKeyDown(quint16 key, ShiftState shift)
+void TextEdit::sendKeyDown(quint16 key, Qt::KeyboardModifiers shift)
 {
     const quint16 original = key;
     emit keyDown(key, shift);
@@ -1357,11 +1398,11 @@ QMenu *TextEdit::popupMenu() const { return d->menu; }
 
 // What the control does with a key after the key-down event; true when the
 // key was consumed (no character follows).
-bool TextEdit::Impl::actOnKey(quint16 key, ShiftState shift)
+bool TextEdit::Impl::actOnKey(quint16 key, Qt::KeyboardModifiers shift)
 {
-    const bool ext = shift & ssShift;
-    const bool ctrl = shift & ssCtrl;
-    const bool alt = shift & ssAlt;
+    const bool ext = shift & Qt::ShiftModifier;
+    const bool ctrl = shift & Qt::ControlModifier;
+    const bool alt = shift & Qt::AltModifier;
     auto move = [&](qsizetype p, bool aff = false) {
         setSelection(ext ? anchor : p, p, false, aff);
         scrollToCaret();
@@ -1407,13 +1448,13 @@ bool TextEdit::Impl::actOnKey(quint16 key, ShiftState shift)
         return true;
     case vk::End:
         if (ctrl) {
-            move(store.positions());
+            move(store().positions());
         } else {
             qsizetype line, col;
             const qsizetype row = caretRow(&line, &col);
             qsizetype l, a, b, sub;
             rowSpan(row, &l, &a, &b, &sub);
-            move(store.lineStart(l) + b, !isLastRowOfLine(l, sub));
+            move(store().lineStart(l) + b, !isLastRowOfLine(l, sub));
         }
         return true;
     case vk::Insert:
@@ -1432,7 +1473,7 @@ bool TextEdit::Impl::actOnKey(quint16 key, ShiftState shift)
         } else if (anchor != caret) {
             replace(selStart(), selEnd(), QString(), UndoOther);
             scrollToCaret();
-        } else if (caret < store.positions()) {
+        } else if (caret < store().positions()) {
             replace(caret, ctrl ? wordRight(caret) : nextPos(caret), QString(), UndoOther);
             scrollToCaret();
         }
@@ -1479,7 +1520,7 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
 {
     qsizetype line, a, b, sub;
     rowSpan(row, &line, &a, &b, &sub);
-    const qsizetype lineStartPos = store.lineStart(line);
+    const qsizetype lineStartPos = store().lineStart(line);
     const qsizetype ss = selStart(), se = selEnd();
     const bool showSel = ss != se && (focused || !hideSel);
     const QRect r = rect();
@@ -1551,7 +1592,7 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
     QStringView piece;
     bool cut = false; // the row ended at the window's right edge
     for (;;) {
-        piece = store.lineSlice(line, a + off, a + std::min(n, viewTo + 1));
+        piece = store().lineSlice(line, a + off, a + std::min(n, viewTo + 1));
         // Past viewTo the text is not in the view: lay out again.
         auto beyond = [&](qsizetype i) { return i >= viewTo && viewTo < n; };
         cells.clear();
@@ -1628,8 +1669,8 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
 
     // The line break, when selected, shows as a cell of selection colour.
     const bool lastRow = isLastRowOfLine(line, sub);
-    const qsizetype breakPos = lineStartPos + store.lineLength(line);
-    if (!cut && showSel && lastRow && breakPos >= ss && breakPos < se && line + 1 < store.lineCount())
+    const qsizetype breakPos = lineStartPos + store().lineLength(line);
+    if (!cut && showSel && lastRow && breakPos >= ss && breakPos < se && line + 1 < store().lineCount())
         p.fillRect(QRectF(x0 + x, y, widths.cell(), lineH), selBg);
 
     const double base = y + ascent;
@@ -1762,7 +1803,7 @@ void TextEdit::resizeEvent(QResizeEvent *event)
 void TextEdit::keyPressEvent(QKeyEvent *event)
 {
     quint16 key = virtualKeyOf(*event);
-    const ShiftState shift = shiftStateOf(event->modifiers());
+    const Qt::KeyboardModifiers shift = keyModifiersOf(event->modifiers());
     const quint16 original = key;
     emit keyDown(key, shift);
     event->accept();
@@ -1773,7 +1814,7 @@ void TextEdit::keyPressEvent(QKeyEvent *event)
     QString text = event->text();
     if (event->key() == Qt::Key_Backtab)
         text = QStringLiteral("\t");
-    const bool ctrl = (shift & ssCtrl) && !(shift & ssAlt);
+    const bool ctrl = (shift & Qt::ControlModifier) && !(shift & Qt::AltModifier);
     if (ctrl && key >= 'A' && key <= 'Z')
         text = QString(QChar(char16_t(key - 'A' + 1)));
     else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -1787,7 +1828,7 @@ void TextEdit::keyPressEvent(QKeyEvent *event)
             continue;
         const char16_t u = ch.unicode();
         if (u == u'\r') {
-            d->userInsert(d->documentBreak(), UndoTyping);
+            d->userInsert(d->doc->lineBreak(), UndoTyping);
         } else if (u == u'\b') {
             if (d->readOnly)
                 continue;
@@ -1814,7 +1855,7 @@ void TextEdit::keyReleaseEvent(QKeyEvent *event)
     if (event->isAutoRepeat())
         return;
     quint16 key = virtualKeyOf(*event);
-    emit keyUp(key, shiftStateOf(event->modifiers()));
+    emit keyUp(key, keyModifiersOf(event->modifiers()));
     event->accept();
 }
 
@@ -1851,7 +1892,7 @@ void TextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     d->dragging = false;
     d->dragTimer.stop();
-    emit mouseUp(event->button(), shiftStateOf(event->modifiers()), event->position().toPoint());
+    emit mouseUp(event->button(), keyModifiersOf(event->modifiers()), event->position().toPoint());
 }
 
 void TextEdit::mouseDoubleClickEvent(QMouseEvent *event)
@@ -1895,7 +1936,7 @@ void TextEdit::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     quint16 key = vk::Processkey;
-    emit keyDown(key, 0);
+    emit keyDown(key, Qt::NoModifier);
     event->accept();
     if (key == 0)
         return;
@@ -1904,8 +1945,8 @@ void TextEdit::inputMethodEvent(QInputMethodEvent *event)
         d->preedit.clear();
         qsizetype s = d->selStart(), e = d->selEnd();
         if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-            s = std::clamp<qsizetype>(d->caret + event->replacementStart(), 0, d->store.positions());
-            e = std::clamp<qsizetype>(s + event->replacementLength(), s, d->store.positions());
+            s = std::clamp<qsizetype>(d->caret + event->replacementStart(), 0, d->store().positions());
+            e = std::clamp<qsizetype>(s + event->replacementLength(), s, d->store().positions());
             d->anchor = s;
             d->caret = e;
         }
@@ -1950,13 +1991,13 @@ QVariant TextEdit::inputMethodQuery(Qt::InputMethodQuery query) const
         // The caret's line, cut to a window around the caret: an input method
         // has no use for megabytes of one long line.
         constexpr qsizetype window = 512;
-        const qsizetype line = d->store.lineOfPosition(d->caret);
-        const qsizetype start = d->store.lineStart(line);
+        const qsizetype line = d->store().lineOfPosition(d->caret);
+        const qsizetype start = d->store().lineStart(line);
         const qsizetype col = d->caret - start;
         const qsizetype from = std::max<qsizetype>(0, col - window);
-        const qsizetype to = std::min<qsizetype>(d->store.lineLength(line), col + window);
+        const qsizetype to = std::min<qsizetype>(d->store().lineLength(line), col + window);
         if (query == Qt::ImSurroundingText)
-            return d->store.lineSlice(line, from, to).toString();
+            return d->store().lineSlice(line, from, to).toString();
         if (query == Qt::ImCursorPosition)
             return int(col - from);
         return int(std::clamp<qsizetype>(d->anchor - start, from, to) - from);
@@ -2072,7 +2113,7 @@ bool TextEdit::event(QEvent *event)
 qsizetype TextLines::count() const
 {
     const auto &d = edit.d;
-    const qsizetype total = d->wrap ? d->totalRows() : d->store.lineCount();
+    const qsizetype total = d->wrap ? d->totalRows() : d->store().lineCount();
     return total - (d->trailingEmpty() ? 1 : 0);
 }
 
@@ -2098,9 +2139,9 @@ QStringView TextLines::lineView(qsizetype i, qsizetype from, qsizetype to) const
         d->rowSpan(i, &l, &a, &b);
         from = std::clamp<qsizetype>(from, 0, b - a);
         to = std::clamp<qsizetype>(to, from, b - a);
-        return d->store.lineSlice(l, a + from, a + to);
+        return d->store().lineSlice(l, a + from, a + to);
     }
-    return d->store.lineSlice(i, from, to);
+    return d->store().lineSlice(i, from, to);
 }
 
 void TextLines::setLine(qsizetype i, const QString &text)
@@ -2114,14 +2155,14 @@ void TextLines::setLine(qsizetype i, const QString &text)
             return;
         qsizetype l, a, b;
         d->rowSpan(i, &l, &a, &b);
-        const qsizetype ls = d->store.lineStart(l);
+        const qsizetype ls = d->store().lineStart(l);
         from = ls + a;
         to = ls + b;
     } else {
-        if (i >= d->store.lineCount())
+        if (i >= d->store().lineCount())
             return;
-        from = d->store.lineStart(i);
-        to = from + d->store.lineLength(i);
+        from = d->store().lineStart(i);
+        to = from + d->store().lineLength(i);
     }
     d->replace(from, to, text, UndoOther);
 }

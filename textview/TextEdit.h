@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 
+class Document;
 class QMenu;
 
 // The colours and effects of one clause kind of an input-method composition.
@@ -37,7 +38,10 @@ using ImeColors = std::array<ImeColor, 4>;
 enum class ScrollBars { None, Horizontal, Vertical, Both };
 
 // The editor's text control: plain text in which a wrapped screen line
-// counts as a line of its own.
+// counts as a line of its own; a view of a Document. Each control starts with a document of its own; controls that
+// are given the same document show the same text, each with its own
+// selection, scrolling and screen lines, and an edit through one keeps the
+// others' selections on the text they stood on.
 //
 // Positions count one per character (UTF-16 unit) and one per line break,
 // whatever the break is (CR LF, LF or CR); each line keeps its own break and
@@ -67,6 +71,16 @@ class TextEdit : public QAbstractScrollArea
 public:
     explicit TextEdit(QWidget *parent = nullptr);
     ~TextEdit() override;
+
+    // ---- Document --------------------------------------------------------
+    // The document shown: its text, undo history and modified flag.
+    Document &document() const;
+    std::shared_ptr<Document> sharedDocument() const;
+    // Shows another document (perhaps another control's too): lays it out
+    // (a large one on several threads, as a load does), caret at 0. Fires
+    // change and selection change. The events of an edit fire only at the
+    // control the edit went through.
+    void setDocument(std::shared_ptr<Document> document);
 
     // ---- Text ----------------------------------------------------------
     // The whole text, each line with its own break.
@@ -153,7 +167,7 @@ public:
     // The position of the character `index` units into that view.
     qsizetype positionInLogicalLines(qsizetype i, qsizetype index) const;
 
-    // ---- Modified flag and undo ------------------------------------------
+    // ---- Modified flag and undo (the document's) --------------------------
     // Set by every change of the text; cleared by setText, lines().clear()
     // and setModified(false) only.
     bool modified() const;
@@ -267,7 +281,7 @@ public:
     // A key pressed by the program: fires keyDown and acts on
     // the key exactly as a pressed key would (e.g. vk::Delete deletes the
     // selection or the next character). No character is produced.
-    void sendKeyDown(quint16 key, ShiftState shift = 0);
+    void sendKeyDown(quint16 key, Qt::KeyboardModifiers shift = {});
     // Overwrite mode (Insert toggles it): a typed character replaces the one
     // after the caret, never a line break.
     bool overwriteMode() const;
@@ -297,14 +311,14 @@ signals:
     // vk::Processkey, for input-method input, before its text is applied);
     // set key to 0 to discard it. A handler may also change it to another
     // key, which the control then acts on.
-    void keyDown(quint16 &key, ShiftState shift);
+    void keyDown(quint16 &key, Qt::KeyboardModifiers shift);
     // A character about to be typed (also '\r' for Enter, '\b' for
     // Backspace, '\t' for Tab, control characters for Ctrl+letter); set it
     // to QChar() (0) to discard it.
     void keyPress(QChar &key);
     // A key released (not for auto-repeat); set key to 0 to discard it.
-    void keyUp(quint16 &key, ShiftState shift);
-    void mouseUp(Qt::MouseButton button, ShiftState shift, QPoint pos);
+    void keyUp(quint16 &key, Qt::KeyboardModifiers shift);
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     // Before the wheel scrolls three lines; set handled to skip that.
     void mouseWheelUp(bool &handled);
     void mouseWheelDown(bool &handled);

@@ -79,7 +79,7 @@ protected:
     }
 
     // A release as the control reports it after a press of the same key.
-    void pressAndRelease(quint16 vkey, ShiftState shift = 0)
+    void pressAndRelease(quint16 vkey, Qt::KeyboardModifiers shift = {})
     {
         quint16 k = vkey;
         strip()->stripEditorKeyDown(k, shift);
@@ -178,6 +178,40 @@ TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
     strip()->leaveMode();
     EXPECT_EQ(window->editor->text(), QStringLiteral("abcx"));
     EXPECT_TRUE(config.modified);
+}
+
+// The strip and the main window show one document: nothing is copied on the
+// way in or out, so the undo history and the control's modified flag stay,
+// and an edit in one keeps the other's caret on its text.
+TEST_F(CompactModeTest, BothEditorsShowOneDocumentWhoseUndoAndModifiedFlagSurviveTheSwitch)
+{
+    create();
+    window->show();
+    window->editor->setText(QStringLiteral("one two"));
+    window->editor->select(3, 3);
+    window->editor->setSelText(QStringLiteral("!"));
+    ASSERT_TRUE(window->editor->canUndo());
+    window->editor->setSelStart(7);
+
+    window->enterCompactMode();
+    EXPECT_EQ(&edit()->document(), &window->editor->document());
+    EXPECT_TRUE(edit()->canUndo());
+    EXPECT_TRUE(edit()->modified());
+    edit()->setSelStart(0);
+    QTest::keyClick(edit(), Qt::Key_X);
+    EXPECT_EQ(window->editor->text(), QStringLiteral("xone! two"));
+    // The main window's caret moved with the text before it.
+    EXPECT_EQ(window->editor->selStart(), 8);
+
+    strip()->leaveMode();
+    EXPECT_NE(&edit()->document(), &window->editor->document());
+    EXPECT_EQ(edit()->textLength(), 0);
+    EXPECT_EQ(window->editor->text(), QStringLiteral("xone! two"));
+    EXPECT_TRUE(window->editor->modified());
+    window->editor->undo();
+    EXPECT_EQ(window->editor->text(), QStringLiteral("one! two"));
+    window->editor->undo();
+    EXPECT_EQ(window->editor->text(), QStringLiteral("one two"));
 }
 
 TEST_F(CompactModeTest, EnteringAndLeavingWithoutTypingKeepsModified)
@@ -333,7 +367,7 @@ TEST_F(CompactModeTest, KeyReleasesInTheStrip)
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("挿入"));
     // A release with Ctrl held is a shortcut's.
     config.setModified(false);
-    pressAndRelease('A', ssCtrl);
+    pressAndRelease('A', Qt::ControlModifier);
     EXPECT_FALSE(config.modified);
     // Delete refreshes the line count as well.
     config.setLineCount(0);
@@ -590,8 +624,9 @@ TEST_F(CompactModeTest, WithDebugLevelTheMainWindowStaysAndCannotEnterAgain)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(strip()->isVisible());
     edit()->setText(QStringLiteral("changed in the strip"));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("as entered"));
-    // Ctrl+M in the visible main window must not copy the old text over the strip's.
+    // Both editors show the one document.
+    EXPECT_EQ(window->editor->text(), QStringLiteral("changed in the strip"));
+    // Ctrl+M in the visible main window must not enter again (nor change the text).
     window->compactModeItem->click();
     EXPECT_EQ(edit()->text(), QStringLiteral("changed in the strip"));
     strip()->leaveMode();

@@ -1,6 +1,8 @@
-// The store's position queries keep hints of where the last ones landed and
-// answer again for the other positions of a known screen line: whatever the
-// order of the queries, every answer is the one its tables give.
+// The store's and the layout's position queries keep hints of where the
+// last ones landed and answer again for the other positions of a known
+// screen line: whatever the order of the queries, every answer is the one
+// their tables give.
+#include "textview/TextLayout.h"
 #include "document/TextStore.h"
 
 #include <gtest/gtest.h>
@@ -26,22 +28,22 @@ struct RowAnswer
 };
 
 // From the line and screen-line starts alone, which keep no hints.
-RowAnswer expectedAt(const TextStore &store, qsizetype p)
+RowAnswer expectedAt(const TextStore &store, const TextLayout &layout, qsizetype p)
 {
     RowAnswer a;
     while (a.line + 1 < store.lineCount() && store.lineStart(a.line + 1) <= p)
         ++a.line;
-    while (a.row + 1 < store.rowCount() && store.rowStartPosition(a.row + 1) <= p)
+    while (a.row + 1 < layout.rowCount() && layout.rowStartPosition(a.row + 1) <= p)
         ++a.row;
     a.col = p - store.lineStart(a.line);
-    a.sub = a.row - store.firstRowOfLine(a.line);
+    a.sub = a.row - layout.firstRowOfLine(a.line);
     return a;
 }
 
-RowAnswer askedAt(const TextStore &store, qsizetype p)
+RowAnswer askedAt(const TextLayout &layout, qsizetype p)
 {
     RowAnswer a;
-    a.row = store.rowOfPosition(p, &a.line, &a.col, &a.sub);
+    a.row = layout.rowOfPosition(p, &a.line, &a.col, &a.sub);
     return a;
 }
 
@@ -60,11 +62,13 @@ TEST(StoreQueries, everyOrderOfQueriesGivesTheAnswersOfTheTables)
             text += QString(300, u'x') + QStringLiteral("\r\n") + QString(200, u'y');
         for (qsizetype blockUnits : {4, 37, 65536}) {
             TextStore store(blockUnits);
-            store.setText(text, everyThird);
+            store.setText(text);
+            TextLayout layout(store);
+            layout.layOut(everyThird);
             const qsizetype end = store.positions();
             std::vector<RowAnswer> expected;
             for (qsizetype p = 0; p <= end; ++p)
-                expected.push_back(expectedAt(store, p));
+                expected.push_back(expectedAt(store, layout, p));
 
             std::vector<qsizetype> order;
             for (qsizetype p = 0; p <= end; ++p) // forwards
@@ -79,17 +83,17 @@ TEST(StoreQueries, everyOrderOfQueriesGivesTheAnswersOfTheTables)
                 order.push_back(qsizetype(rng() % quint32(end + 1)));
             for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
                 const qsizetype p = order[size_t(i)];
-                ASSERT_EQ(askedAt(store, p), expected[size_t(p)])
+                ASSERT_EQ(askedAt(layout, p), expected[size_t(p)])
                     << "position " << p << ", query " << i << ", blocks of " << blockUnits << ", text " << n;
                 ASSERT_EQ(store.lineOfPosition(p), expected[size_t(p)].line) << "position " << p;
             }
 
             // After an edit the kept answers are gone; the hints may point
             // anywhere and still give the tables' answers.
-            store.replace(end / 2, end / 2 + 1, u"\r\nzz", everyThird);
+            layout.update(store.replace(end / 2, end / 2 + 1, u"\r\nzz"), everyThird);
             for (int k = 0; k < 200; ++k) {
                 const qsizetype p = qsizetype(rng() % quint32(store.positions() + 1));
-                ASSERT_EQ(askedAt(store, p), expectedAt(store, p)) << "after the edit, position " << p;
+                ASSERT_EQ(askedAt(layout, p), expectedAt(store, layout, p)) << "after the edit, position " << p;
             }
         }
     }

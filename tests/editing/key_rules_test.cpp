@@ -80,7 +80,7 @@ TEST(KeyUpDecisions, ReleasesThatDoNotCount)
         };
         // A shortcut's release (Ctrl held) leaves everything, lastKey included.
         KeyUpInput ctrl = plainRelease('S');
-        ctrl.shift = ssCtrl | ssShift;
+        ctrl.shift = Qt::ControlModifier | Qt::ShiftModifier;
         KeyUpDecision d = decide(ctrl);
         EXPECT_FALSE(d.markModified || d.clearLastKey || d.showInsertMode);
 
@@ -112,7 +112,7 @@ TEST(KeyUpDecisions, ReleasesThatDoNotCount)
 
         // Shift and Alt do not stop a release.
         KeyUpInput shifted = plainRelease('A');
-        shifted.shift = ssShift | ssAlt;
+        shifted.shift = Qt::ShiftModifier | Qt::AltModifier;
         EXPECT_TRUE(decide(shifted).markModified);
     }
 }
@@ -123,8 +123,8 @@ TEST(InsertIndicator, AnInsertReleaseWithoutCtrlShowsTheControlsMode)
     // pastes and Ctrl+Insert copies.
     bool overwrite = false;
     bool insertMode = true;
-    auto release = [&](ShiftState shift, bool controlModified) {
-        if (shift == 0)
+    auto release = [&](Qt::KeyboardModifiers shift, bool controlModified) {
+        if (shift == Qt::NoModifier)
             overwrite = !overwrite;
         KeyUpInput in = plainRelease(vk::Insert);
         in.shift = shift;
@@ -134,13 +134,13 @@ TEST(InsertIndicator, AnInsertReleaseWithoutCtrlShowsTheControlsMode)
         return insertModeText(insertMode);
     };
     EXPECT_EQ(insertModeText(true), QStringLiteral("挿入"));
-    EXPECT_EQ(release(0, false), QStringLiteral("上書き")); // also before any change
-    EXPECT_EQ(release(0, true), QStringLiteral("挿入"));
-    EXPECT_EQ(release(ssCtrl, true), QStringLiteral("挿入"));
-    EXPECT_EQ(release(ssShift, true), QStringLiteral("挿入")) << "Shift+Insert pastes, the mode stays";
-    EXPECT_EQ(release(0, true), QStringLiteral("上書き"));
-    EXPECT_EQ(release(ssShift, true), QStringLiteral("上書き"));
-    EXPECT_EQ(release(ssCtrl | ssShift, true), QStringLiteral("上書き"));
+    EXPECT_EQ(release(Qt::NoModifier, false), QStringLiteral("上書き")); // also before any change
+    EXPECT_EQ(release(Qt::NoModifier, true), QStringLiteral("挿入"));
+    EXPECT_EQ(release(Qt::ControlModifier, true), QStringLiteral("挿入"));
+    EXPECT_EQ(release(Qt::ShiftModifier, true), QStringLiteral("挿入")) << "Shift+Insert pastes, the mode stays";
+    EXPECT_EQ(release(Qt::NoModifier, true), QStringLiteral("上書き"));
+    EXPECT_EQ(release(Qt::ShiftModifier, true), QStringLiteral("上書き"));
+    EXPECT_EQ(release(Qt::ControlModifier | Qt::ShiftModifier, true), QStringLiteral("上書き"));
 
     // Ctrl+Insert is let go Insert first: the Ctrl released afterwards finds
     // Insert as the last key, and still must not toggle.

@@ -11,6 +11,7 @@
 #include "platform/MenuRouter.h"
 #include "platform/PlatformError.h"
 #include "settings/ProfileFile.h"
+#include "document/Document.h"
 #include "textview/TextEdit.h"
 #include "textview/TextEditAccessible.h"
 #include "settings/Settings.h"
@@ -122,7 +123,7 @@ TEST_F(MainWindowTest, CommandLineFileIsLoadedButTheCaptionStaysPlain)
     EXPECT_EQ(window->editor->text(), QStringLiteral("表示\r\nｱｲｳ abc\r\nlast"));
     EXPECT_EQ(config.fileName, QStringLiteral("a.txt"));
     EXPECT_EQ(config.directory, dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(config.fileSize, SjisText.size());
+    EXPECT_EQ(window->editor->document().fileSize(), SjisText.size());
     EXPECT_EQ(window->jumpLine, 2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ひそりエディタ"));
     EXPECT_EQ(config.history, QStringList{file});
@@ -176,7 +177,7 @@ TEST_F(MainWindowTest, SaveWritesTheUntouchedBytesBackAndTheEditExactly)
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(file), QByteArray("\x90\x56") + odd);
     EXPECT_FALSE(config.modified);
-    EXPECT_EQ(config.fileSize, odd.size() + 2);
+    EXPECT_EQ(window->editor->document().fileSize(), odd.size() + 2);
 }
 
 TEST_F(MainWindowTest, SaveOfAnUntitledDocumentAsksForANameOnceAndNotAgain)
@@ -349,10 +350,10 @@ TEST_F(MainWindowTest, ActivationCheckAsksAgainUntilReloaded)
     const QString question = QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nロードを実行しますか？");
     boxes.expect(question, MessageAnswer::No).expect(question, MessageAnswer::Yes);
     window->checkExternalChange();
-    EXPECT_EQ(config.fileSize, 3);
+    EXPECT_EQ(window->editor->document().fileSize(), 3);
     window->checkExternalChange();
     EXPECT_EQ(window->editor->text(), QStringLiteral("bbbb"));
-    EXPECT_EQ(config.fileSize, 4);
+    EXPECT_EQ(window->editor->document().fileSize(), 4);
     window->checkExternalChange();
 
     config.setSuppressReloadCheck(true);
@@ -538,7 +539,7 @@ TEST_F(MainWindowTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFol
     EXPECT_TRUE(window->save()) << "no size on disk to compare, nothing to ask";
     EXPECT_EQ(read(a), QByteArray("xaaa"));
     EXPECT_FALSE(config.modified);
-    EXPECT_EQ(config.fileSize, 4);
+    EXPECT_EQ(window->editor->document().fileSize(), 4);
 
     // The folder gone as well: the save dialog asks for a place.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));

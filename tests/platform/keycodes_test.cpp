@@ -76,13 +76,13 @@ TEST(KeyCodes, KeysOfTheJapaneseKeyboardGiveTheirWindowsCodes)
     EXPECT_EQ(vk::Processkey, 229);
 }
 
-TEST(KeyCodes, ShiftStateTakesShiftAltAndCtrl)
+TEST(KeyCodes, TheKeyModifiersAreShiftAltAndCtrl)
 {
-    EXPECT_EQ(shiftStateOf(Qt::NoModifier), 0u);
-    EXPECT_EQ(shiftStateOf(Qt::ShiftModifier), unsigned(ssShift));
-    EXPECT_EQ(shiftStateOf(Qt::ControlModifier | Qt::AltModifier), unsigned(ssCtrl | ssAlt));
-    EXPECT_EQ(shiftStateOf(Qt::ShiftModifier | Qt::KeypadModifier | Qt::MetaModifier),
-              unsigned(ssShift));
+    using M = Qt::KeyboardModifiers;
+    EXPECT_EQ(keyModifiersOf(Qt::NoModifier), M());
+    EXPECT_EQ(keyModifiersOf(Qt::ShiftModifier), M(Qt::ShiftModifier));
+    EXPECT_EQ(keyModifiersOf(Qt::ControlModifier | Qt::AltModifier), Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(keyModifiersOf(Qt::ShiftModifier | Qt::KeypadModifier | Qt::MetaModifier), M(Qt::ShiftModifier));
 }
 
 } // namespace

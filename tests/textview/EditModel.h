@@ -90,8 +90,12 @@ class EditModelRun
 public:
     using Chooser = std::function<quint32()>;
 
-    EditModelRun(Chooser choose, int columns, qsizetype blockUnits)
-        : e(columns), fresh(columns), rng(std::move(choose))
+    // longLineUnits > 0: the text also holds lines of about that many units
+    // (longer than a storage block of the real size, each alone in its
+    // block), and one step in ten inserts or deletes a stretch of more than
+    // a block's units inside one of them.
+    EditModelRun(Chooser choose, int columns, qsizetype blockUnits, qsizetype longLineUnits = 0)
+        : e(columns), fresh(columns), rng(std::move(choose)), longLines(longLineUnits)
     {
         for (FixedCellEdit *c : {&e, &fresh}) {
             c->edit.setStorageBlockUnits(blockUnits);
@@ -101,11 +105,20 @@ public:
         e.edit.setMaxLength(1 << 20);
         for (int n = int(rng() % 40); n > 0; --n)
             model += piece();
+        if (longLines > 0) {
+            for (int n = 0; n < 2; ++n)
+                model += documentBreak() + longRun(longLines) + documentBreak() + randomText(10);
+            e.edit.setMaxLength(qsizetype(1) << 30);
+        }
         e.edit.setText(model);
     }
 
     void step()
     {
+        if (longLines > 0 && rng() % 10 == 0) {
+            longStretch();
+            return;
+        }
         switch (rng() % 10) {
         case 0:
         case 1: replaceSelection(); break;
@@ -129,7 +142,8 @@ public:
             return "text " + printable(e.edit.text()) + ", plain " + printable(model);
         if (e.edit.canUndo() != !undoStack.empty())
             return std::string("CanUndo ") + (e.edit.canUndo() ? "true" : "false");
-        return differenceFromFreshLoad(e, fresh);
+        // A text of real size: every 61st position (rows and lines all).
+        return differenceFromFreshLoad(e, fresh, longLines > 0 ? 61 : 1);
     }
 
     std::string lastStep;
@@ -137,6 +151,7 @@ public:
 private:
     FixedCellEdit e, fresh;
     Chooser rng;
+    qsizetype longLines = 0;
     QString model;
     std::vector<QString> undoStack;
 
@@ -160,6 +175,46 @@ private:
         for (int n = int(rng() % quint32(most + 1)); n > 0; --n)
             s += piece();
         return s;
+    }
+    // About `units` units of text without a line break.
+    QString longRun(qsizetype units)
+    {
+        QString s;
+        while (s.size() < units) {
+            const QString p = piece();
+            if (!p.contains(u'\r') && !p.contains(u'\n'))
+                s += p;
+        }
+        return s;
+    }
+    // Inside the longest line: a stretch of more than a real block's units
+    // deleted (the block gives that memory back), or one inserted.
+    void longStretch()
+    {
+        constexpr qsizetype block = 65536;
+        qsizetype longest = 0;
+        for (qsizetype i = 1; i < e.edit.logicalLineCount(); ++i)
+            if (e.edit.logicalLineView(i).size() > e.edit.logicalLineView(longest).size())
+                longest = i;
+        const qsizetype start = e.edit.logicalLineStart(longest);
+        const qsizetype length = e.edit.logicalLineView(longest).size();
+        if (length > block + 2 && rng() % 3 != 0) {
+            const qsizetype n = block + 1 + qsizetype(rng() % quint32(std::min<qsizetype>(length - block - 1, block)));
+            const qsizetype at = start + qsizetype(rng() % quint32(length - n + 1));
+            e.edit.select(at, at + n);
+            // The ends as the control moved them (never inside a pair).
+            const qsizetype s = e.edit.selStart(), len = e.edit.selLength();
+            lastStep = "long stretch deleted at " + std::to_string(s) + "+" + std::to_string(len);
+            modelReplace(s, s + len, QString());
+            e.edit.setSelText(QString());
+        } else {
+            const qsizetype at = start + qsizetype(rng() % quint32(length + 1));
+            e.edit.select(at, at);
+            const QString text = longRun(block + qsizetype(rng() % quint32(block)));
+            lastStep = "long stretch inserted at " + std::to_string(e.edit.selStart());
+            modelReplace(e.edit.selStart(), e.edit.selStart(), text);
+            e.edit.setSelText(text);
+        }
     }
     // The break a typed or pasted one takes: the model's first, CR LF without one.
     QString documentBreak() const

@@ -41,12 +41,12 @@ struct Widget : FixedCellEdit
 
 struct KeyLog
 {
-    std::vector<std::pair<quint16, ShiftState>> down, up;
+    std::vector<std::pair<quint16, Qt::KeyboardModifiers>> down, up;
     std::vector<QChar> press;
     explicit KeyLog(TextEdit &e)
     {
-        QObject::connect(&e, &TextEdit::keyDown, &e, [this](quint16 &k, ShiftState s) { down.emplace_back(k, s); });
-        QObject::connect(&e, &TextEdit::keyUp, &e, [this](quint16 &k, ShiftState s) { up.emplace_back(k, s); });
+        QObject::connect(&e, &TextEdit::keyDown, &e, [this](quint16 &k, Qt::KeyboardModifiers s) { down.emplace_back(k, s); });
+        QObject::connect(&e, &TextEdit::keyUp, &e, [this](quint16 &k, Qt::KeyboardModifiers s) { up.emplace_back(k, s); });
         QObject::connect(&e, &TextEdit::keyPress, &e, [this](QChar &c) { press.push_back(c); });
     }
 };
@@ -57,13 +57,13 @@ TEST(TextEditKeys, eventsCarryVirtualKeyCodesBeforeTheControlActs)
     KeyLog log(w.edit);
     qsizetype lengthAtKeyDown = -1;
     QObject::connect(&w.edit, &TextEdit::keyDown, &w.edit,
-                     [&](quint16 &, ShiftState) { lengthAtKeyDown = w.edit.textLength(); });
+                     [&](quint16 &, Qt::KeyboardModifiers) { lengthAtKeyDown = w.edit.textLength(); });
     QTest::keyClick(&w.edit, 'A', Qt::ShiftModifier);
     QTest::keyClick(&w.edit, Qt::Key_Return);
     ASSERT_EQ(log.down.size(), 3u);
     EXPECT_EQ(log.down[0].first, vk::Shift);
     EXPECT_EQ(log.down[1].first, 'A');
-    EXPECT_EQ(log.down[1].second, ShiftState(ssShift));
+    EXPECT_EQ(log.down[1].second, Qt::KeyboardModifiers(Qt::ShiftModifier));
     EXPECT_EQ(log.down[2].first, vk::Return);
     EXPECT_EQ(lengthAtKeyDown, 1) << "the key-down of Enter fires before the break is inserted";
     ASSERT_EQ(log.press.size(), 2u);
@@ -76,7 +76,7 @@ TEST(TextEditKeys, eventsCarryVirtualKeyCodesBeforeTheControlActs)
 TEST(TextEditKeys, handlersDiscardKeysAndCharacters)
 {
     Widget w;
-    QObject::connect(&w.edit, &TextEdit::keyDown, &w.edit, [](quint16 &k, ShiftState) {
+    QObject::connect(&w.edit, &TextEdit::keyDown, &w.edit, [](quint16 &k, Qt::KeyboardModifiers) {
         if (k == 'X' || k == vk::Back)
             k = 0;
     });
@@ -307,7 +307,7 @@ TEST(TextEditMouse, clickDragDoubleClickAndShiftClick)
     Widget w;
     w.edit.setText(QStringLiteral("alpha beta\r\ngamma"));
     int ups = 0;
-    QObject::connect(&w.edit, &TextEdit::mouseUp, &w.edit, [&](Qt::MouseButton b, ShiftState, QPoint) {
+    QObject::connect(&w.edit, &TextEdit::mouseUp, &w.edit, [&](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
         if (b == Qt::LeftButton)
             ++ups;
     });

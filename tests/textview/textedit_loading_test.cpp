@@ -3,6 +3,7 @@
 #include "FixedCellEdit.h"
 #include "textview/CharWidths.h"
 #include "textview/TextEdit.h"
+#include "textview/TextLayout.h"
 #include "document/TextStore.h"
 
 #include <QScrollBar>
@@ -32,32 +33,43 @@ bool everyThirdShared(QStringView line, std::vector<quint32> &starts)
     return true;
 }
 
-// Where two stores differ in text, lines or screen lines; empty when nowhere.
-std::string storeDifference(const TextStore &a, const TextStore &b)
+// A store with one layout of it.
+struct LaidOut
 {
+    TextStore store;
+    TextLayout layout{store};
+    explicit LaidOut(qsizetype blockUnits) : store(blockUnits) {}
+};
+
+// Where two stores and their layouts differ in text, lines or screen lines;
+// empty when nowhere.
+std::string storeDifference(const LaidOut &x, const LaidOut &y)
+{
+    const TextStore &a = x.store, &b = y.store;
+    const TextLayout &la = x.layout, &lb = y.layout;
     std::ostringstream out;
     if (a.text() != b.text())
         return "text";
-    if (a.positions() != b.positions() || a.lineCount() != b.lineCount() || a.rowCount() != b.rowCount()) {
-        out << "positions/lines/rows " << a.positions() << "/" << a.lineCount() << "/" << a.rowCount() << " vs "
-            << b.positions() << "/" << b.lineCount() << "/" << b.rowCount();
+    if (a.positions() != b.positions() || a.lineCount() != b.lineCount() || la.rowCount() != lb.rowCount()) {
+        out << "positions/lines/rows " << a.positions() << "/" << a.lineCount() << "/" << la.rowCount() << " vs "
+            << b.positions() << "/" << b.lineCount() << "/" << lb.rowCount();
         return out.str();
     }
     for (qsizetype line = 0; line < a.lineCount(); ++line) {
         if (a.lineStart(line) != b.lineStart(line) || a.lineText(line) != b.lineText(line)
-            || a.lineBreak(line) != b.lineBreak(line) || a.lineRows(line) != b.lineRows(line)
-            || a.firstRowOfLine(line) != b.firstRowOfLine(line)) {
+            || a.lineBreak(line) != b.lineBreak(line) || la.lineRows(line) != lb.lineRows(line)
+            || la.firstRowOfLine(line) != lb.firstRowOfLine(line)) {
             out << "line " << line;
             return out.str();
         }
     }
-    for (qsizetype row = 0; row < a.rowCount(); ++row)
-        if (a.rowStartPosition(row) != b.rowStartPosition(row)) {
+    for (qsizetype row = 0; row < la.rowCount(); ++row)
+        if (la.rowStartPosition(row) != lb.rowStartPosition(row)) {
             out << "row " << row;
             return out.str();
         }
     for (qsizetype p = 0; p <= a.positions(); ++p)
-        if (a.lineOfPosition(p) != b.lineOfPosition(p) || a.rowOfPosition(p) != b.rowOfPosition(p)) {
+        if (a.lineOfPosition(p) != b.lineOfPosition(p) || la.rowOfPosition(p) != lb.rowOfPosition(p)) {
             out << "position " << p;
             return out.str();
         }
@@ -89,13 +101,15 @@ TEST(LoadingOnThreads, theStoreCutsAndCountsAsOnOneThread)
 {
     for (const QString &text : storeTexts()) {
         for (qsizetype blockUnits : {1, 4, 16, 65536}) {
-            TextStore single(blockUnits);
-            single.setParallelUnits(qsizetype(1) << 40);
-            single.setText(text, everyThird);
+            LaidOut single(blockUnits);
+            single.store.setParallelUnits(qsizetype(1) << 40);
+            single.store.setText(text, true);
+            single.layout.layOut(everyThird, everyThirdShared);
             for (qsizetype parallelUnits : {1, 2, 3, 5, 8, 64}) {
-                TextStore shared(blockUnits);
-                shared.setParallelUnits(parallelUnits);
-                shared.setText(text, everyThird, everyThirdShared);
+                LaidOut shared(blockUnits);
+                shared.store.setParallelUnits(parallelUnits);
+                shared.store.setText(text, true);
+                shared.layout.layOut(everyThird, everyThirdShared);
                 const std::string diff = storeDifference(shared, single);
                 ASSERT_EQ(diff, "") << "text of " << text.size() << " units, blocks of " << blockUnits
                                     << ", parallel from " << parallelUnits;
@@ -111,19 +125,21 @@ TEST(LoadingOnThreads, countingAgainOnThreadsGivesTheSameScreenLines)
         for (qsizetype i = 5; i < line.size(); i += 5)
             starts.push_back(quint32(i));
     };
-    const TextStore::SharedRowCounter everyFifthShared = [&](QStringView line, std::vector<quint32> &starts) {
+    const TextLayout::SharedRowCounter everyFifthShared = [&](QStringView line, std::vector<quint32> &starts) {
         if (line.contains(u'Z'))
             return false;
         everyFifth(line, starts);
         return true;
     };
     for (const QString &text : storeTexts()) {
-        TextStore single(8), shared(8);
-        single.setText(text, everyThird);
-        shared.setParallelUnits(2);
-        shared.setText(text, everyThird, everyThirdShared);
-        single.recount(everyFifth);
-        shared.recount(everyFifth, everyFifthShared);
+        LaidOut single(8), shared(8);
+        single.store.setText(text);
+        single.layout.layOut(everyThird);
+        shared.store.setParallelUnits(2);
+        shared.store.setText(text, true);
+        shared.layout.layOut(everyThird, everyThirdShared);
+        single.layout.layOut(everyFifth);
+        shared.layout.layOut(everyFifth, everyFifthShared);
         ASSERT_EQ(storeDifference(shared, single), "") << "text of " << text.size() << " units";
     }
 }

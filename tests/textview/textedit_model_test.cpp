@@ -3,6 +3,7 @@
 #include "EditModel.h"
 #include "textview/CharWidths.h"
 #include "textview/TextEdit.h"
+#include "document/TextStore.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -261,6 +262,38 @@ TEST(TextEditSelection, setSelTextReplacesAndPutsTheCaretAfter)
     EXPECT_EQ(e.edit.selStart(), 15);
     EXPECT_EQ(e.edit.selLength(), 0);
     EXPECT_EQ(e.edit.lines().count(), 2);
+}
+
+// A replacement whose new text forms a pair with the text beside it (a high
+// half before a low one) never leaves the caret between the two halves: it
+// goes to the pair's start, as any position set there does.
+TEST(TextEditSelection, aReplacementNeverLeavesTheCaretInsideAPair)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        qsizetype from, to;
+        QString insert;
+        QString result;
+        qsizetype caret;
+    };
+    const Case cases[] = {
+        {"a high half typed before a low one", u(u"\xDCFF" "x"), 0, 0, u(u"\xD83D"), u(u"\xD83D\xDCFF" "x"), 0},
+        {"a high half put after text, before a low one", u(u"ab\xDCFF"), 2, 2, u(u"c\xD83D"), u(u"abc\xD83D\xDCFF"), 3},
+        {"what stood between the halves deleted", u(u"\xD83D" "x" "\xDE00" "y"), 1, 2, QString(), u(u"\xD83D\xDE00" "y"), 0},
+        {"a whole pair typed stays whole", u(u"ab"), 1, 1, u(u"\xD83D\xDE00"), u(u"a\xD83D\xDE00" "b"), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit e;
+        e.edit.setText(c.text);
+        e.edit.select(c.from, c.to);
+        e.edit.setSelText(c.insert);
+        EXPECT_EQ(e.edit.text(), c.result);
+        EXPECT_EQ(e.edit.selStart(), c.caret);
+        EXPECT_EQ(e.edit.selLength(), 0);
+    }
 }
 
 TEST(TextEditUndo, eachProgrammaticChangeIsOneUnit)
@@ -733,6 +766,95 @@ TEST(TextEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo
             ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
         }
     }
+}
+
+// The same at the real sizes: storage blocks of 65,536 units, lines longer
+// than a block, and stretches of more than a block's units deleted inside
+// one line (the block then gives that memory back in a buffer of its own).
+TEST(TextEditModel, randomEditsAtTheRealBlockSizeAgreeWithThePlainTextAFreshLoadAndUndo)
+{
+    for (const quint32 seed : {1u, 2u, 3u, 4u}) {
+        const int cols = seed % 2 ? 0 : 13;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << cols << " columns");
+        std::mt19937 rng(seed);
+        EditModelRun run([&rng] { return quint32(rng()); }, cols, TextStore::DefaultBlockUnits, 150000);
+        ASSERT_EQ(run.check(), "") << "after loading";
+        for (int i = 0; i < 40; ++i) {
+            run.step();
+            ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
+        }
+    }
+}
+
+// Two controls showing one document, wrapped differently: an edit through
+// either reaches both, each keeps its own screen lines (as a control loaded
+// with the text lays it out), and the other's selection stays on the text
+// it stood on, never inside a pair. Undo goes through either.
+TEST(TextEditViews, twoViewsOfOneDocumentEachKeepTheirOwnLinesAndSelection)
+{
+    Edit a(0), b(7), freshA(0), freshB(7);
+    for (Edit *e : {&a, &b})
+        e->edit.setStorageBlockUnits(16);
+    a.edit.setText(QStringLiteral("first line\r\nsecond \U0001F600 line\nthird"));
+    b.edit.setDocument(a.edit.sharedDocument());
+    ASSERT_EQ(&a.edit.document(), &b.edit.document());
+    EXPECT_EQ(b.edit.text(), a.edit.text());
+    ASSERT_EQ(differenceFromFreshLoad(b, freshB), "");
+
+    std::mt19937 rng(5);
+    const QString pieces[] = {QStringLiteral("x"), QStringLiteral("\r\n"), QString(), QStringLiteral("\U0001F600"),
+                              QStringLiteral("long words wrap here "), QString(QChar(0xD83D)), QString(QChar(0xDE00))};
+    QString model = a.edit.text();
+    // Fewer edits than the undo history holds, so that all can be undone.
+    for (int step = 0; step < 90; ++step) {
+        Edit &through = step % 2 ? a : b;
+        Edit &other = step % 2 ? b : a;
+        const qsizetype n = through.edit.textLength();
+        const qsizetype p = qsizetype(rng() % quint32(n + 1));
+        through.edit.select(p, std::min(n, p + qsizetype(rng() % 4)));
+        const qsizetype otherAt = qsizetype(rng() % quint32(n + 1));
+        other.edit.select(otherAt, otherAt);
+        const qsizetype otherCaret = other.edit.selStart();
+        const qsizetype from = through.edit.selStart(), len = through.edit.selLength();
+        const QString insert = pieces[rng() % std::size(pieces)];
+        through.edit.setSelText(insert);
+        const qsizetype inserted = through.edit.selStart() - from; // the caret stands after the new text
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        ASSERT_EQ(other.edit.text(), through.edit.text());
+        ASSERT_EQ(differenceFromFreshLoad(a, freshA), "");
+        ASSERT_EQ(differenceFromFreshLoad(b, freshB), "");
+        // A caret before the edit stays; one after it moves with the text.
+        const qsizetype c = other.edit.selStart();
+        if (otherCaret < from)
+            EXPECT_EQ(c, otherCaret);
+        else if (otherCaret >= from + len && inserted >= 0 && insert.size() == TextStore::positionsOf(insert)
+                 && !insert.contains(u'\r'))
+            EXPECT_LE(std::abs(c - (otherCaret + inserted - len)), 1);
+        EXPECT_LE(c, other.edit.textLength());
+        if (step % 25 == 24) {
+            Edit &undoing = step % 50 == 24 ? a : b;
+            undoing.edit.undo();
+            ASSERT_EQ(differenceFromFreshLoad(a, freshA), "");
+            ASSERT_EQ(differenceFromFreshLoad(b, freshB), "");
+        }
+    }
+    while (a.edit.canUndo())
+        b.edit.undo();
+    EXPECT_EQ(a.edit.text(), model);
+    EXPECT_EQ(b.edit.text(), model);
+}
+
+// A control that takes a large document lays it out on several threads, as
+// a load does, and gets the rows a load gives.
+TEST(TextEditViews, aViewAttachingALargeDocumentLaysItOutAsALoadDoes)
+{
+    QString text;
+    for (int i = 0; text.size() < TextStore::DefaultParallelUnits + 1000; ++i)
+        text += QStringLiteral("line %1 with words that wrap\tあいう\r\n").arg(i);
+    Edit a(0), b(11), freshB(11);
+    a.edit.setText(text);
+    b.edit.setDocument(a.edit.sharedDocument());
+    EXPECT_EQ(differenceFromFreshLoad(b, freshB, 4093), "");
 }
 
 } // namespace

@@ -64,7 +64,7 @@ int main(int argc, char **argv)
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(edit.text().toUtf8());
     });
-    QObject::connect(&edit, &TextEdit::keyDown, &edit, [&](quint16 &key, ShiftState) {
+    QObject::connect(&edit, &TextEdit::keyDown, &edit, [&](quint16 &key, Qt::KeyboardModifiers) {
         append(out.filePath(QStringLiteral("keys.txt")), QString::number(key));
     });
     edit.resize(600, 160);

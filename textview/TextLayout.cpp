@@ -1,0 +1,428 @@
+#include "textview/TextLayout.h"
+
+#include "document/SortedTable.h"
+#include "platform/ParallelWork.h"
+
+#include <algorithm>
+
+TextLayout::TextLayout(const TextStore &text) : store(text)
+{
+    layOut([](QStringView, std::vector<quint32> &starts) { starts.assign(1, 0); });
+}
+
+void TextLayout::changed()
+{
+    ++changes;
+    for (RowQuery &q : rowQueries)
+        q.p = -1;
+}
+
+void TextLayout::layOut(const RowCounter &rows, const SharedRowCounter &shared)
+{
+    changed();
+    const std::vector<TextStore::LineRun> runs = store.lineRuns();
+    const qsizetype n = qsizetype(runs.size());
+    chunks.clear();
+    chunks.resize(size_t(n));
+    auto count = [](const TextStore::LineRun &run, const RowCounter *rows, const SharedRowCounter *shared,
+                    std::vector<quint32> &scratch, Chunk &out) {
+        out.rowEnd.resize(size_t(run.lines));
+        out.rowCol.clear();
+        out.rowCol.reserve(size_t(run.lines + run.lines / 2));
+        quint32 acc = 0;
+        for (qsizetype k = 0; k < run.lines; ++k) {
+            const QStringView line = run.line(k);
+            if (rows)
+                (*rows)(line, scratch);
+            else if (!(*shared)(line, scratch))
+                return false;
+            out.rowCol.insert(out.rowCol.end(), scratch.begin(), scratch.end());
+            acc += quint32(scratch.size());
+            out.rowEnd[size_t(k)] = acc;
+        }
+        return true;
+    };
+    std::vector<quint32> scratch;
+    if (shared && store.positions() >= store.parallelUnits() && n > 1 && parallelThreads() > 1) {
+        // Each run on whichever thread takes it; the runs the shared counter
+        // could not count are counted here afterwards. The rows found on the
+        // threads are copied here into the chunks: memory that other threads
+        // allocate stays in their own pools of the allocator, which
+        // long-lived tables there would keep.
+        std::vector<Chunk> found(static_cast<size_t>(n));
+        std::vector<char> counted(size_t(n), 0);
+        runInParallel(n, [&](qsizetype i) {
+            thread_local std::vector<quint32> starts;
+            counted[size_t(i)] = count(runs[size_t(i)], nullptr, &shared, starts, found[size_t(i)]);
+        });
+        for (qsizetype i = 0; i < n; ++i) {
+            Chunk &c = chunks[size_t(i)];
+            if (counted[size_t(i)]) {
+                c.rowEnd.assign(found[size_t(i)].rowEnd.begin(), found[size_t(i)].rowEnd.end());
+                c.rowCol.assign(found[size_t(i)].rowCol.begin(), found[size_t(i)].rowCol.end());
+            } else {
+                count(runs[size_t(i)], &rows, nullptr, scratch, c);
+            }
+            found[size_t(i)] = Chunk();
+        }
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            count(runs[size_t(i)], &rows, nullptr, scratch, chunks[size_t(i)]);
+    }
+    flatValid = 0;
+    lastChunk = 0;
+}
+
+void TextLayout::refreshFlat() const
+{
+    const qsizetype n = qsizetype(chunks.size());
+    if (qsizetype(flat.size()) != n + 1) {
+        flat.resize(size_t(n + 1));
+        flatValid = 0;
+    }
+    for (qsizetype c = flatValid; c < n; ++c) {
+        const Sums &p = flat[size_t(c)];
+        flat[size_t(c + 1)] = {p.lines + chunks[size_t(c)].lines(), p.rows + chunks[size_t(c)].rows()};
+    }
+    flatValid = n;
+}
+
+qsizetype TextLayout::locate(bool byRows, qsizetype v, Sums *before) const
+{
+    ensureFlat();
+    const qsizetype n = qsizetype(chunks.size());
+    auto key = [byRows](const Sums &s) { return byRows ? s.rows : s.lines; };
+    // Queries come in runs on one stretch of text: the chunk of the last
+    // query first.
+    const qsizetype h = lastChunk;
+    if (h < n && key(flat[size_t(h)]) <= v && (h + 1 >= n || key(flat[size_t(h + 1)]) > v)) {
+        *before = flat[size_t(h)];
+        return h;
+    }
+    // A guess from the proportion, then a short walk; far off, halving.
+    const qsizetype total = key(flat[size_t(n)]);
+    qsizetype g = total > 0 ? std::clamp<qsizetype>(qsizetype(double(v) * double(n) / double(total)), 0, n - 1) : 0;
+    int steps = 0;
+    while (g + 1 < n && key(flat[size_t(g + 1)]) <= v && ++steps < 64)
+        ++g;
+    while (g > 0 && key(flat[size_t(g)]) > v && ++steps < 128)
+        --g;
+    if (steps >= 64) {
+        qsizetype lo = 0, hi = n - 1; // the last chunk whose start is <= v
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (key(flat[size_t(mid)]) <= v)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        g = lo;
+    }
+    lastChunk = g;
+    *before = flat[size_t(g)];
+    return g;
+}
+
+qsizetype TextLayout::rowCount() const
+{
+    ensureFlat();
+    return flat.back().rows;
+}
+
+qsizetype TextLayout::lineRows(qsizetype line) const
+{
+    if (line < 0 || line >= store.lineCount())
+        return 1;
+    Sums before;
+    const Chunk &c = chunks[size_t(locate(false, line, &before))];
+    const qsizetype k = line - before.lines;
+    return c.rowEnd[size_t(k)] - c.firstRow(k);
+}
+
+qsizetype TextLayout::firstRowOfLine(qsizetype line) const
+{
+    line = std::clamp<qsizetype>(line, 0, store.lineCount() - 1);
+    Sums before;
+    const Chunk &c = chunks[size_t(locate(false, line, &before))];
+    return before.rows + c.firstRow(line - before.lines);
+}
+
+qsizetype TextLayout::rowStartColumn(qsizetype line, qsizetype sub) const
+{
+    line = std::clamp<qsizetype>(line, 0, store.lineCount() - 1);
+    Sums before;
+    const Chunk &c = chunks[size_t(locate(false, line, &before))];
+    const qsizetype k = line - before.lines;
+    const qsizetype r0 = c.firstRow(k);
+    sub = std::clamp<qsizetype>(sub, 0, c.rowEnd[size_t(k)] - r0 - 1);
+    return c.rowCol[size_t(r0 + sub)];
+}
+
+qsizetype TextLayout::lineOfRow(qsizetype row, qsizetype *sub) const
+{
+    row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
+    Sums before;
+    const Chunk &c = chunks[size_t(locate(true, row, &before))];
+    const qsizetype rel = row - before.rows;
+    const qsizetype k = std::min(upperBoundNear(c.rowEnd, 0, c.lines(), quint32(rel), nearLine), c.lines() - 1);
+    nearLine = k;
+    if (sub)
+        *sub = std::clamp<qsizetype>(rel - c.firstRow(k), 0, c.rowEnd[size_t(k)] - c.firstRow(k) - 1);
+    return before.lines + k;
+}
+
+void TextLayout::rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizetype *to, qsizetype *sub) const
+{
+    row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
+    Sums before;
+    const Chunk &c = chunks[size_t(locate(true, row, &before))];
+    const qsizetype rel = std::min(row - before.rows, c.rows() - 1);
+    const qsizetype k = std::min(upperBoundNear(c.rowEnd, 0, c.lines(), quint32(rel), nearLine), c.lines() - 1);
+    nearLine = k;
+    *line = before.lines + k;
+    *from = c.rowCol[size_t(rel)];
+    *to = rel + 1 < c.rowEnd[size_t(k)] ? qsizetype(c.rowCol[size_t(rel + 1)]) : store.lineLength(*line);
+    if (sub)
+        *sub = rel - c.firstRow(k);
+}
+
+qsizetype TextLayout::rowStartPosition(qsizetype row) const
+{
+    row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
+    // The caret model asks for the start of the caret's row.
+    for (const RowQuery &q : rowQueries)
+        if (q.p >= 0 && q.row == row)
+            return q.from;
+    Sums before;
+    const Chunk &c = chunks[size_t(locate(true, row, &before))];
+    const qsizetype rel = std::min(row - before.rows, c.rows() - 1);
+    const qsizetype k = std::min(upperBoundNear(c.rowEnd, 0, c.lines(), quint32(rel), nearLine), c.lines() - 1);
+    nearLine = k;
+    return store.lineStart(before.lines + k) + c.rowCol[size_t(rel)];
+}
+
+qsizetype TextLayout::rowOfPosition(qsizetype p, qsizetype *line, qsizetype *col, qsizetype *sub) const
+{
+    p = std::clamp<qsizetype>(p, 0, store.positions());
+    const RowQuery *known = nullptr;
+    for (const RowQuery &q : rowQueries)
+        if (q.p == p)
+            known = &q;
+    if (!known) {
+        for (const RowQuery &q : rowQueries)
+            if (q.p >= 0 && q.from <= p && p < q.to)
+                known = &q;
+    }
+    if (known && known->p != p) {
+        // Another position of a known row: same line, the column moved by as
+        // much as the position.
+        const RowQuery near = *known;
+        RowQuery &q = rowQueries[nextRowQuery++ % rowQueries.size()];
+        q = near;
+        q.col = near.col + (p - near.p);
+        q.p = p;
+        known = &q;
+    } else if (!known) {
+        qsizetype start = 0, length = 0;
+        const qsizetype l = store.locateLine(p, &start, &length);
+        const qsizetype c = std::min(p - start, length);
+        Sums before;
+        const Chunk &ch = chunks[size_t(locate(false, l, &before))];
+        const qsizetype k = l - before.lines;
+        const qsizetype r0 = ch.firstRow(k), r1 = ch.rowEnd[size_t(k)];
+        // Rows start at increasing columns, the first at 0.
+        const qsizetype r = r1 - r0 > 1 ? upperBoundNear(ch.rowCol, r0, r1, quint32(c), nearRow + 1) - 1 : r0;
+        nearRow = r;
+        nearLine = k;
+        // A row's positions run to the next row's start (the last row's
+        // take in the line's break); the end of the text is only ever
+        // answered for itself.
+        const qsizetype rowTo = r + 1 < r1 ? start + ch.rowCol[size_t(r + 1)]
+                                           : start + length + (l + 1 < store.lineCount() ? 1 : 0);
+        RowQuery &q = rowQueries[nextRowQuery++ % rowQueries.size()];
+        q = {p, before.rows + r, l, c, r - r0, start + ch.rowCol[size_t(r)], rowTo};
+        known = &q;
+    }
+    if (line)
+        *line = known->line;
+    if (col)
+        *col = known->col;
+    if (sub)
+        *sub = known->sub;
+    return known->row;
+}
+
+// ---- Following edits -----------------------------------------------------
+
+void TextLayout::copyRows(qsizetype line, Rows &out) const
+{
+    Sums before;
+    const Chunk &c = chunks[size_t(locate(false, line, &before))];
+    const qsizetype k = line - before.lines;
+    const qsizetype r0 = c.firstRow(k), r1 = c.rowEnd[size_t(k)];
+    out.count.push_back(quint32(r1 - r0));
+    out.col.insert(out.col.end(), c.rowCol.begin() + r0, c.rowCol.begin() + r1);
+}
+
+void TextLayout::update(const TextStore::Edit &edit, const RowCounter &rows, const RowResumer &resume)
+{
+    changed();
+    if (edit.wholeText) {
+        layOut(rows);
+        return;
+    }
+    if (edit.inLine) {
+        rewrapLine(edit.firstLine, edit.column, edit.column + edit.removed, edit.inserted, rows, resume);
+        return;
+    }
+    Rows data;
+    std::vector<quint32> scratch;
+    const bool known = !edit.unchanged.empty() && edit.oldLines == edit.newLines;
+    for (qsizetype i = 0; i < edit.newLines; ++i) {
+        if (known && edit.unchanged[size_t(i)]) {
+            copyRows(edit.firstLine + i, data);
+        } else {
+            rows(store.lineText(edit.firstLine + i), scratch);
+            data.count.push_back(quint32(scratch.size()));
+            data.col.insert(data.col.end(), scratch.begin(), scratch.end());
+        }
+    }
+    splice(edit.firstLine, edit.oldLines, data);
+}
+
+void TextLayout::splice(qsizetype first, qsizetype count, const Rows &data)
+{
+    Sums before1, before2;
+    const qsizetype c1 = locate(false, first, &before1);
+    const qsizetype c2 = locate(false, first + count - 1, &before2);
+    const qsizetype newLines = qsizetype(data.count.size());
+    if (c1 == c2 && chunks[size_t(c1)].lines() - count + newLines <= 2 * ChunkLines) {
+        // In place: the chunk's tables around the lines stay.
+        Chunk &c = chunks[size_t(c1)];
+        const qsizetype k = first - before1.lines;
+        const qsizetype r0 = c.firstRow(k), r1 = c.rowEnd[size_t(k + count - 1)];
+        c.rowCol.erase(c.rowCol.begin() + r0, c.rowCol.begin() + r1);
+        c.rowCol.insert(c.rowCol.begin() + r0, data.col.begin(), data.col.end());
+        const qsizetype delta = qsizetype(data.col.size()) - (r1 - r0);
+        if (newLines < count)
+            c.rowEnd.erase(c.rowEnd.begin() + k + newLines, c.rowEnd.begin() + k + count);
+        else if (newLines > count)
+            c.rowEnd.insert(c.rowEnd.begin() + k + count, size_t(newLines - count), 0u);
+        quint32 acc = quint32(r0);
+        for (qsizetype i = 0; i < newLines; ++i) {
+            acc += data.count[size_t(i)];
+            c.rowEnd[size_t(k + i)] = acc;
+        }
+        if (delta != 0)
+            for (size_t j = size_t(k + newLines); j < c.rowEnd.size(); ++j)
+                c.rowEnd[j] = quint32(qsizetype(c.rowEnd[j]) + delta);
+        flatValid = std::min(flatValid, c1);
+        return;
+    }
+    // Across chunks: the lines of c1..c2 before and after the edit and the
+    // new ones, cut into chunks again.
+    Rows all;
+    const Chunk &a = chunks[size_t(c1)];
+    const Chunk &b = chunks[size_t(c2)];
+    const qsizetype ka = first - before1.lines;
+    const qsizetype kb = first + count - 1 - before2.lines;
+    all.count.reserve(size_t(ka + newLines + (b.lines() - kb - 1)));
+    for (qsizetype k = 0; k < ka; ++k)
+        all.count.push_back(a.rowEnd[size_t(k)] - quint32(a.firstRow(k)));
+    all.col.insert(all.col.end(), a.rowCol.begin(), a.rowCol.begin() + a.firstRow(ka));
+    all.count.insert(all.count.end(), data.count.begin(), data.count.end());
+    all.col.insert(all.col.end(), data.col.begin(), data.col.end());
+    for (qsizetype k = kb + 1; k < b.lines(); ++k)
+        all.count.push_back(b.rowEnd[size_t(k)] - quint32(b.firstRow(k)));
+    all.col.insert(all.col.end(), b.rowCol.begin() + b.rowEnd[size_t(kb)], b.rowCol.end());
+    std::vector<Chunk> made;
+    const qsizetype total = qsizetype(all.count.size());
+    size_t col = 0;
+    for (qsizetype from = 0; from < total; from += ChunkLines) {
+        const qsizetype to = std::min(total, from + ChunkLines);
+        Chunk c;
+        c.rowEnd.resize(size_t(to - from));
+        quint32 acc = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            acc += all.count[size_t(i)];
+            c.rowEnd[size_t(i - from)] = acc;
+        }
+        c.rowCol.assign(all.col.begin() + qsizetype(col), all.col.begin() + qsizetype(col + acc));
+        col += acc;
+        made.push_back(std::move(c));
+    }
+    chunks.erase(chunks.begin() + c1, chunks.begin() + c2 + 1);
+    chunks.insert(chunks.begin() + c1, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    flatValid = std::min(flatValid, c1);
+    lastChunk = c1;
+}
+
+void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetype inserted, const RowCounter &rows,
+                            const RowResumer &resume)
+{
+    Sums before;
+    const qsizetype ci = locate(false, line, &before);
+    Chunk &ch = chunks[size_t(ci)];
+    const qsizetype k = line - before.lines;
+    const qsizetype du = inserted - (e2 - e1);
+    const qsizetype r0 = ch.firstRow(k);
+    const qsizetype oldRows = ch.rowEnd[size_t(k)] - r0;
+    const auto oldFirst = ch.rowCol.begin() + r0;
+    const auto oldLast = oldFirst + oldRows;
+    const qsizetype length = store.lineLength(line);
+    std::vector<quint32> scratch;
+    // A row's wrap depends on nothing past the start of the row after next
+    // (the first character that does not fit it lies before that), so the
+    // rows whose row after next starts before the edit stay; the wrap
+    // resumes at the start of the first other one.
+    qsizetype keep = 1; // row starts [0, keep) stay
+    qsizetype resumeAt = 0;
+    if (resume) {
+        const qsizetype startsBefore = std::lower_bound(oldFirst, oldLast, quint32(e1)) - oldFirst;
+        keep = std::max<qsizetype>(1, startsBefore - 1);
+        resumeAt = oldFirst[keep - 1];
+        // An old start past the edit, moved with the text, where the new
+        // wrap finds one too: from there on the rows are the old ones.
+        const LineSlice slice = [this, line](qsizetype from, qsizetype to) {
+            return store.lineSlice(line, from, to);
+        };
+        resume(slice, length, resumeAt, [&](qsizetype start) {
+            if (start < e1 + inserted)
+                return false;
+            const qsizetype old = start - du;
+            return old > resumeAt && old >= e2 && std::binary_search(oldFirst, oldLast, quint32(old));
+        }, scratch);
+    } else {
+        rows(store.lineText(line), scratch);
+        scratch.erase(scratch.begin()); // the line's own start, kept
+    }
+    // Old rows [keep, resumeFrom) give way to the new ones; the rows from
+    // resumeFrom on move with the text.
+    qsizetype resumeFrom = oldRows;
+    qsizetype fresh = qsizetype(scratch.size());
+    if (resume && !scratch.empty()) {
+        const qsizetype last = qsizetype(scratch.back()) - du;
+        const auto match = std::lower_bound(oldFirst, oldLast, quint32(std::max<qsizetype>(0, last)));
+        if (match != oldLast && qsizetype(*match) == last && last > resumeAt && last >= e2) {
+            resumeFrom = match - oldFirst;
+            --fresh; // that start is an old one
+        }
+    }
+    const qsizetype newRows = keep + fresh + (oldRows - resumeFrom);
+    const qsizetype at = r0 + keep;
+    const qsizetype removed = resumeFrom - keep;
+    if (fresh > removed)
+        ch.rowCol.insert(ch.rowCol.begin() + at + removed, size_t(fresh - removed), 0u);
+    else if (fresh < removed)
+        ch.rowCol.erase(ch.rowCol.begin() + at + fresh, ch.rowCol.begin() + at + removed);
+    for (qsizetype i = 0; i < fresh; ++i)
+        ch.rowCol[size_t(at + i)] = scratch[size_t(i)];
+    // Columns count from the line's start: only this line's later rows move.
+    for (qsizetype r = at + fresh; r < r0 + newRows; ++r)
+        ch.rowCol[size_t(r)] = quint32(qsizetype(ch.rowCol[size_t(r)]) + du);
+    if (newRows != oldRows) {
+        for (size_t j = size_t(k); j < ch.rowEnd.size(); ++j)
+            ch.rowEnd[j] = quint32(qsizetype(ch.rowEnd[j]) + (newRows - oldRows));
+        flatValid = std::min(flatValid, ci);
+    }
+}

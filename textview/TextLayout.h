@@ -1,0 +1,139 @@
+#pragma once
+
+#include "document/TextStore.h"
+
+#include <QStringView>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+// The screen lines (rows) of one view of a text: with word wrap on, a
+// logical line is split into rows where it would cross the right edge of
+// the view's formatting rectangle. Each view of a document keeps its own.
+//
+// Keyed by logical line: runs of lines (chunks), each with the row count of
+// every line and the column where each of its rows starts, and running
+// totals over the chunks, so that the row of a position, the line of a row
+// and the row count are logarithmic. After every change of the text it
+// follows the store's Edit, laying out only the lines the edit touched; an
+// edit inside one line's text wraps that line again only from the row
+// before the edit to where the rows agree with the old ones again.
+class TextLayout
+{
+public:
+    // Fills starts with the first index of every row of one logical line
+    // (at least the 0 of the first).
+    using RowCounter = std::function<void(QStringView line, std::vector<quint32> &starts)>;
+    // Units [from, to) of the line being wrapped as one view, valid until
+    // the next call.
+    using LineSlice = std::function<QStringView(qsizetype from, qsizetype to)>;
+    // Wraps one logical line of `length` units again from `from`, one of its
+    // row starts, on: fills starts with the starts after it, up to and
+    // including the first that agrees(start) accepts, where it may stop
+    // (see CharWidths::wrapFrom). It reads the line through text, only as
+    // far as it needs.
+    using RowResumer = std::function<void(const LineSlice &text, qsizetype length, qsizetype from,
+                                          const std::function<bool(qsizetype)> &agrees,
+                                          std::vector<quint32> &starts)>;
+    // Counts as a RowCounter does, and may be called from several threads
+    // at once; false where it cannot count a line so (the RowCounter then
+    // counts it on the calling thread).
+    using SharedRowCounter = std::function<bool(QStringView line, std::vector<quint32> &starts)>;
+
+    explicit TextLayout(const TextStore &text);
+
+    // Lays out every line again; a large text (see
+    // TextStore::parallelUnits) on several threads where shared is given.
+    void layOut(const RowCounter &rows, const SharedRowCounter &shared = {});
+    // Follows an edit the text has just had. With resume, an edit inside
+    // one line's text is wrapped again from the row before it only.
+    void update(const TextStore::Edit &edit, const RowCounter &rows, const RowResumer &resume = {});
+
+    qsizetype rowCount() const;
+    qsizetype lineRows(qsizetype line) const;
+    qsizetype firstRowOfLine(qsizetype line) const;
+    // The logical line holding row `row`; *sub receives the row's index
+    // within that line.
+    qsizetype lineOfRow(qsizetype row, qsizetype *sub) const;
+    // Row of a position (a position at a wrap point belongs to the lower
+    // row), with its logical line, column and index within the line.
+    qsizetype rowOfPosition(qsizetype p, qsizetype *line = nullptr, qsizetype *col = nullptr,
+                            qsizetype *sub = nullptr) const;
+    // Logical line and column range [from, to) of a row.
+    void rowSpan(qsizetype row, qsizetype *line, qsizetype *from, qsizetype *to, qsizetype *sub = nullptr) const;
+    qsizetype rowStartPosition(qsizetype row) const;
+    // Column where row `sub` of a logical line starts.
+    qsizetype rowStartColumn(qsizetype line, qsizetype sub) const;
+
+    // A number that changes with every change of the text or of its rows,
+    // for results kept between queries.
+    quint64 generation() const { return changes; }
+
+private:
+    // A run of lines: rowEnd[k] rows for its lines 0..k, and the column of
+    // every row's start (each line's first is 0), one line after the other.
+    struct Chunk
+    {
+        std::vector<quint32> rowEnd;
+        std::vector<quint32> rowCol;
+        qsizetype lines() const { return qsizetype(rowEnd.size()); }
+        qsizetype rows() const { return qsizetype(rowCol.size()); }
+        qsizetype firstRow(qsizetype k) const { return k > 0 ? qsizetype(rowEnd[size_t(k - 1)]) : 0; }
+    };
+    struct Sums
+    {
+        qsizetype lines = 0, rows = 0;
+    };
+    // Rows of a run of lines: count per line, and the columns of their
+    // starts one after the other.
+    struct Rows
+    {
+        std::vector<quint32> count;
+        std::vector<quint32> col;
+    };
+
+    // Lines [first, first + count) become the lines of data.
+    void splice(qsizetype first, qsizetype count, const Rows &data);
+    void copyRows(qsizetype line, Rows &out) const;
+    // The rows of `line` after its columns [e1, e2) became `inserted` units
+    // of text without breaks, from the row before the edit on.
+    void rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetype inserted, const RowCounter &rows,
+                    const RowResumer &resume);
+    // Chunks of at most about this many lines, so that an edit that adds or
+    // removes lines moves little.
+    static constexpr qsizetype ChunkLines = 4096;
+    // The chunk holding line (byRows: row) v, and the totals before it.
+    qsizetype locate(bool byRows, qsizetype v, Sums *before) const;
+    void ensureFlat() const
+    {
+        if (flatValid != qsizetype(chunks.size()) || flat.size() != chunks.size() + 1)
+            refreshFlat();
+    }
+    void refreshFlat() const;
+    void changed();
+
+    const TextStore &store;
+    std::vector<Chunk> chunks;
+    mutable std::vector<Sums> flat{Sums()};
+    mutable qsizetype flatValid = 0; // flat[0..flatValid] are right
+    mutable qsizetype lastChunk = 0;  // where the last query landed (a hint only)
+    // The line and the row (within their chunk) where the last query
+    // inside a chunk's tables landed: hints only, checked before use.
+    mutable qsizetype nearLine = 0;
+    mutable qsizetype nearRow = 0;
+
+    // The last row queries by position: a caret and a selection are asked
+    // about again and again between two changes (repaint, scrolling, the
+    // caret's place, the status). Forgotten at every change. Each also
+    // answers for the other positions of its row, [from, to): a
+    // selection's two ends mostly share one.
+    struct RowQuery
+    {
+        qsizetype p = -1, row = 0, line = 0, col = 0, sub = 0;
+        qsizetype from = 0, to = 0;
+    };
+    mutable std::array<RowQuery, 4> rowQueries{};
+    mutable unsigned nextRowQuery = 0;
+    quint64 changes = 0;
+};
