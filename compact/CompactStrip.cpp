@@ -99,6 +99,8 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
     stripEditor->setHideSelection(false);
     stripEditor->setWordWrap(false);
     stripEditor->setFrameShape(QFrame::NoFrame);
+    commands = std::make_unique<EditCommands>(*stripEditor, lastKey, EditCommands::LastKeyRule::ClearedByEveryCommand,
+                                              [this](bool) { settings.setModified(true); });
 
     buildMenus();
 
@@ -144,6 +146,9 @@ void CompactStrip::buildMenus()
     auto h = [this](void (CompactStrip::*f)()) {
         return [this, f](QObject *) { (this->*f)(); };
     };
+    auto c = [this](void (EditCommands::*f)()) {
+        return [this, f](QObject *) { (commands.get()->*f)(); };
+    };
     auto key = [](QKeyCombination k) { return QKeySequence(k); };
 
     stripMenu = new PopupMenu(QStringLiteral("stripMenu"), this);
@@ -156,16 +161,16 @@ void CompactStrip::buildMenus()
     stripMenu->addSeparator(QStringLiteral("stripSeparator2"));
     stripHistoryMenu = stripMenu->add(QStringLiteral("stripHistoryMenu"), QStringLiteral("開き直す(&R)"));
     stripMenu->addSeparator(QStringLiteral("stripSeparator3"));
-    stripUndoItem = stripMenu->add(QStringLiteral("stripUndoItem"), QStringLiteral("元に戻す(&Z)"), key(Qt::CTRL | Qt::Key_Z), h(&CompactStrip::undoEdit));
+    stripUndoItem = stripMenu->add(QStringLiteral("stripUndoItem"), QStringLiteral("元に戻す(&Z)"), key(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
     stripMenu->addSeparator(QStringLiteral("stripSeparator4"));
-    stripCopyItem = stripMenu->add(QStringLiteral("stripCopyItem"), QStringLiteral("コピー(&C)"), key(Qt::CTRL | Qt::Key_C), h(&CompactStrip::copy));
-    stripCutItem = stripMenu->add(QStringLiteral("stripCutItem"), QStringLiteral("切り取り(&T)"), key(Qt::CTRL | Qt::Key_X), h(&CompactStrip::cut));
-    stripPasteItem = stripMenu->add(QStringLiteral("stripPasteItem"), QStringLiteral("貼り付け(&P)"), key(Qt::CTRL | Qt::Key_V), h(&CompactStrip::paste));
-    stripDeleteItem = stripMenu->add(QStringLiteral("stripDeleteItem"), QStringLiteral("削除(&D)"), key(Qt::CTRL | Qt::Key_Delete), h(&CompactStrip::deleteSelection));
-    stripSelectAllItem = stripMenu->add(QStringLiteral("stripSelectAllItem"), QStringLiteral("全て選択(&A)"), key(Qt::CTRL | Qt::Key_A), h(&CompactStrip::selectAllText));
+    stripCopyItem = stripMenu->add(QStringLiteral("stripCopyItem"), QStringLiteral("コピー(&C)"), key(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
+    stripCutItem = stripMenu->add(QStringLiteral("stripCutItem"), QStringLiteral("切り取り(&T)"), key(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
+    stripPasteItem = stripMenu->add(QStringLiteral("stripPasteItem"), QStringLiteral("貼り付け(&P)"), key(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
+    stripDeleteItem = stripMenu->add(QStringLiteral("stripDeleteItem"), QStringLiteral("削除(&D)"), key(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
+    stripSelectAllItem = stripMenu->add(QStringLiteral("stripSelectAllItem"), QStringLiteral("全て選択(&A)"), key(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
     stripMenu->addSeparator(QStringLiteral("stripSeparator5"));
-    stripFileStartItem = stripMenu->add(QStringLiteral("stripFileStartItem"), QStringLiteral("ファイルの先頭(&T)"), key(Qt::CTRL | Qt::Key_T), h(&CompactStrip::goToFileStart));
-    stripFileEndItem = stripMenu->add(QStringLiteral("stripFileEndItem"), QStringLiteral("ファイルの最後（&B）"), key(Qt::CTRL | Qt::Key_B), h(&CompactStrip::goToFileEnd));
+    stripFileStartItem = stripMenu->add(QStringLiteral("stripFileStartItem"), QStringLiteral("ファイルの先頭(&T)"), key(Qt::CTRL | Qt::Key_T), c(&EditCommands::goToStart));
+    stripFileEndItem = stripMenu->add(QStringLiteral("stripFileEndItem"), QStringLiteral("ファイルの最後（&B）"), key(Qt::CTRL | Qt::Key_B), c(&EditCommands::goToEnd));
     stripFindItem = stripMenu->add(QStringLiteral("stripFindItem"), QStringLiteral("検索(&K)..."), key(Qt::CTRL | Qt::Key_K), h(&CompactStrip::openFindDialog));
     stripFindNextItem = stripMenu->add(QStringLiteral("stripFindNextItem"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), h(&CompactStrip::findNext));
     stripMenu->addSeparator(QStringLiteral("stripSeparator6"));
@@ -469,64 +474,6 @@ void CompactStrip::save()
 }
 
 // ---- Edit commands ---------------------------------------------------------------
-
-void CompactStrip::undoEdit()
-{
-    lastKey = 0;
-    if (undoOnce(*stripEditor))
-        settings.setModified(true);
-}
-
-void CompactStrip::copy()
-{
-    if (!stripEditor->hasFocus())
-        return;
-    lastKey = 0;
-    copySelection(*stripEditor);
-}
-
-void CompactStrip::cut()
-{
-    if (!stripEditor->hasFocus())
-        return;
-    lastKey = 0;
-    if (cutSelection(*stripEditor))
-        settings.setModified(true);
-}
-
-void CompactStrip::paste()
-{
-    if (!stripEditor->hasFocus())
-        return;
-    lastKey = 0;
-    if (pastePlainText(*stripEditor))
-        settings.setModified(true);
-}
-
-void CompactStrip::deleteSelection()
-{
-    lastKey = 0;
-    deleteByKey(*stripEditor);
-    settings.setModified(true);
-}
-
-void CompactStrip::selectAllText()
-{
-    lastKey = 0;
-    stripEditor->selectAll();
-}
-
-void CompactStrip::goToFileStart()
-{
-    stripEditor->setSelStart(0);
-    stripEditor->scrollCaret();
-}
-
-void CompactStrip::goToFileEnd()
-{
-    stripEditor->setSelStart(stripEditor->textLength());
-    stripEditor->scrollCaret();
-}
 
 // ---- Search, help, settings ------------------------------------------------------
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "compact/CompactRules.h"
+#include "editing/EditCommands.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class CompactHost;
 class MenuItem;
@@ -55,14 +57,9 @@ public:
     void openFile();
     void openHistoryItem(QObject *item);
     void save();
-    void undoEdit();
-    void copy();
-    void cut();
-    void paste();
-    void deleteSelection();
-    void selectAllText();
-    void goToFileStart();
-    void goToFileEnd();
+    // Undo, copy, cut, paste, delete, select all and the jumps to the text's
+    // ends, as the strip's popup carries them out.
+    EditCommands &editCommands() { return *commands; }
     void openFindDialog();
     void findNext();
     void showHelp();
@@ -120,4 +117,5 @@ private:
 
     CompactHost &host;
     Settings &settings;
+    std::unique_ptr<EditCommands> commands;
 };

@@ -73,6 +73,12 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     editor->setHideSelection(false);
     editor->setMaxLength(512000);
     editor->setScrollBars(ScrollBars::Both);
+    commands = std::make_unique<EditCommands>(*editor, lastKey, EditCommands::LastKeyRule::ClearedByCopyAndSelectAll,
+                                              [this](bool showTitle) {
+                                                  settings.setModified(true);
+                                                  if (showTitle)
+                                                      showModifiedTitle();
+                                              });
     editor->setWordWrap(false);
     setCentralWidget(editor);
 
@@ -185,6 +191,9 @@ void MainWindow::buildMenus()
     auto h = [this](void (MainWindow::*f)()) {
         return [this, f](QObject *) { (this->*f)(); };
     };
+    auto c = [this](void (EditCommands::*f)()) {
+        return [this, f](QObject *) { (commands.get()->*f)(); };
+    };
 
     fileMenu = mainMenu->add(QStringLiteral("fileMenu"), QStringLiteral("ファイル(&F)"));
     fileMenu->setOnOpen(h(&MainWindow::updateFileMenu));
@@ -204,15 +213,15 @@ void MainWindow::buildMenus()
 
     editMenu = mainMenu->add(QStringLiteral("editMenu"), QStringLiteral("編集(&E)"));
     editMenu->setOnOpen(h(&MainWindow::updateEditMenu));
-    undoItem = editMenu->add(QStringLiteral("undoItem"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), h(&MainWindow::undoEdit));
+    undoItem = editMenu->add(QStringLiteral("undoItem"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
     undoItem->setEnabled(false);
     editMenu->addSeparator(QStringLiteral("editSeparator1"));
-    copyItem = editMenu->add(QStringLiteral("copyItem"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), h(&MainWindow::copy));
-    cutItem = editMenu->add(QStringLiteral("cutItem"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), h(&MainWindow::cut));
-    pasteItem = editMenu->add(QStringLiteral("pasteItem"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), h(&MainWindow::paste));
-    deleteItem = editMenu->add(QStringLiteral("deleteItem"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), h(&MainWindow::deleteSelection));
+    copyItem = editMenu->add(QStringLiteral("copyItem"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
+    cutItem = editMenu->add(QStringLiteral("cutItem"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
+    pasteItem = editMenu->add(QStringLiteral("pasteItem"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
+    deleteItem = editMenu->add(QStringLiteral("deleteItem"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
     editMenu->addSeparator(QStringLiteral("editSeparator2"));
-    selectAllItem = editMenu->add(QStringLiteral("selectAllItem"), QStringLiteral("全てを選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), h(&MainWindow::selectAllText));
+    selectAllItem = editMenu->add(QStringLiteral("selectAllItem"), QStringLiteral("全てを選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
 
     searchMenu = mainMenu->add(QStringLiteral("searchMenu"), QStringLiteral("検索(&S)"));
     searchMenu->setOnOpen(h(&MainWindow::updateSearchMenu));
@@ -223,8 +232,8 @@ void MainWindow::buildMenus()
     replaceNextItem = searchMenu->add(QStringLiteral("replaceNextItem"), QStringLiteral("次を置換"), QKeySequence(Qt::SHIFT | Qt::Key_F3), h(&MainWindow::replaceNext));
     searchMenu->addSeparator(QStringLiteral("searchSeparator2"));
     goToLineItem = searchMenu->add(QStringLiteral("goToLineItem"), QStringLiteral("指定行(&J)..."), QKeySequence(Qt::CTRL | Qt::Key_J), h(&MainWindow::openGoToLineDialog));
-    fileStartItem = searchMenu->add(QStringLiteral("fileStartItem"), QStringLiteral("ファイルの先頭(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T), h(&MainWindow::goToFileStart));
-    fileEndItem = searchMenu->add(QStringLiteral("fileEndItem"), QStringLiteral("ファイルの最後（&B）"), QKeySequence(Qt::CTRL | Qt::Key_B), h(&MainWindow::goToFileEnd));
+    fileStartItem = searchMenu->add(QStringLiteral("fileStartItem"), QStringLiteral("ファイルの先頭(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T), c(&EditCommands::goToStart));
+    fileEndItem = searchMenu->add(QStringLiteral("fileEndItem"), QStringLiteral("ファイルの最後（&B）"), QKeySequence(Qt::CTRL | Qt::Key_B), c(&EditCommands::goToEnd));
     marksItem = searchMenu->add(QStringLiteral("marksItem"), QStringLiteral("ﾏｰｸｼﾞｬﾝﾌﾟ(&M)"), {}, h(&MainWindow::openMarksDialog));
     addMarkItem = searchMenu->add(QStringLiteral("addMarkItem"), QStringLiteral("ﾏｰｸ"), QKeySequence(Qt::Key_F12), h(&MainWindow::markCaretLine));
 
@@ -240,18 +249,18 @@ void MainWindow::buildMenus()
 
     popupMenu = new PopupMenu(QStringLiteral("popupMenu"), this);
     popupMenu->setOnOpen(h(&MainWindow::updatePopupMenu));
-    popupUndoItem = popupMenu->add(QStringLiteral("popupUndoItem"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), h(&MainWindow::undoEdit));
+    popupUndoItem = popupMenu->add(QStringLiteral("popupUndoItem"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
     popupUndoItem->setEnabled(false);
     popupMenu->addSeparator(QStringLiteral("popupSeparator1"));
-    popupCopyItem = popupMenu->add(QStringLiteral("popupCopyItem"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), h(&MainWindow::copy));
+    popupCopyItem = popupMenu->add(QStringLiteral("popupCopyItem"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
     popupCopyItem->setHint(QStringLiteral("コピー"));
-    popupCutItem = popupMenu->add(QStringLiteral("popupCutItem"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), h(&MainWindow::cut));
+    popupCutItem = popupMenu->add(QStringLiteral("popupCutItem"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
     popupCutItem->setHint(QStringLiteral("切り取り"));
-    popupPasteItem = popupMenu->add(QStringLiteral("popupPasteItem"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), h(&MainWindow::paste));
+    popupPasteItem = popupMenu->add(QStringLiteral("popupPasteItem"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
     popupPasteItem->setHint(QStringLiteral("貼り付け"));
-    popupDeleteItem = popupMenu->add(QStringLiteral("popupDeleteItem"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), h(&MainWindow::deleteSelection));
+    popupDeleteItem = popupMenu->add(QStringLiteral("popupDeleteItem"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
     popupMenu->addSeparator(QStringLiteral("popupSeparator2"));
-    popupSelectAllItem = popupMenu->add(QStringLiteral("popupSelectAllItem"), QStringLiteral("全て選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), h(&MainWindow::selectAllText));
+    popupSelectAllItem = popupMenu->add(QStringLiteral("popupSelectAllItem"), QStringLiteral("全て選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
     popupMenu->attachTo(editor);
 
     MenuRouter::instance().setMainMenu(mainMenu);

@@ -6,11 +6,14 @@
 #include "search/SearchHost.h"
 #include "document/DocumentFile.h"
 #include "editing/CaretRules.h"
+#include "editing/EditCommands.h"
 #include "settings/SettingsFile.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+
+#include <memory>
 
 class QLabel;
 class AboutBox;
@@ -90,18 +93,13 @@ public:
     void updateCaretStatus(TextEdit *target) override;
     void moveCaretToLine(qint64 line) override;
     void keepCaretVisible(TextEdit *target) override;
-    void goToFileStart();
-    void goToFileEnd();
 
     // ---- Editing ---------------------------------------------------------
     void updateEditMenu();
     void updatePopupMenu();
-    void undoEdit();
-    void copy();
-    void cut();
-    void paste();
-    void deleteSelection();
-    void selectAllText();
+    // Undo, copy, cut, paste, delete, select all and the jumps to the text's
+    // ends, as the Edit and Search menus and the popup carry them out.
+    EditCommands &editCommands() { return *commands; }
 
     // ---- Display settings --------------------------------------------------
     void applyTextColors();
@@ -256,6 +254,7 @@ private:
     bool placementPending = false;
     QRect shownFrame;
     bool checkingExternalChange = false;
+    std::unique_ptr<EditCommands> commands;
     QPointer<FindDialog> findDialog;
     QPointer<ReplaceDialog> replaceDialog;
     ReturnFromOutside returnFromOutside;

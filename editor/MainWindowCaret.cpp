@@ -117,18 +117,6 @@ void MainWindow::editorMouseUp()
         replaceDialog->setNewSearchState();
 }
 
-void MainWindow::goToFileStart()
-{
-    editor->setSelStart(0);
-    editor->scrollCaret();
-}
-
-void MainWindow::goToFileEnd()
-{
-    editor->setSelStart(editor->textLength());
-    editor->scrollCaret();
-}
-
 void MainWindow::onShown()
 {
     editor->setSelStart(qint32(settings.caretColumn));
@@ -229,45 +217,3 @@ void MainWindow::updatePopupMenu()
     enableEditItems(*editor, popupUndoItem, popupCopyItem, popupCutItem, popupDeleteItem, popupSelectAllItem, popupPasteItem);
 }
 
-void MainWindow::undoEdit()
-{
-    if (undoOnce(*editor))
-        settings.setModified(true);
-}
-
-void MainWindow::copy()
-{
-    if (!editor->hasFocus())
-        return;
-    lastKey = 0;
-    copySelection(*editor);
-}
-
-void MainWindow::cut()
-{
-    if (editor->hasFocus() && cutSelection(*editor)) {
-        settings.setModified(true);
-        showModifiedTitle();
-    }
-}
-
-void MainWindow::paste()
-{
-    if (editor->hasFocus() && pastePlainText(*editor)) {
-        settings.setModified(true);
-        showModifiedTitle();
-    }
-}
-
-void MainWindow::deleteSelection()
-{
-    deleteByKey(*editor);
-    settings.setModified(true);
-    showModifiedTitle();
-}
-
-void MainWindow::selectAllText()
-{
-    lastKey = 0;
-    editor->selectAll();
-}

@@ -528,18 +528,18 @@ TEST_F(CompactModeTest, UndoOnceDeleteAndSelectAll)
     window->enterCompactMode();
     config.setModified(false);
     edit()->setSelStart(1);
-    strip()->deleteSelection();
+    strip()->editCommands().deleteSelection();
     EXPECT_EQ(edit()->text(), QStringLiteral("acd"));
     EXPECT_TRUE(config.modified);
-    strip()->undoEdit();
+    strip()->editCommands().undo();
     EXPECT_EQ(edit()->text(), QStringLiteral("abcd"));
-    strip()->undoEdit();
+    strip()->editCommands().undo();
     EXPECT_EQ(edit()->text(), QStringLiteral("abcd"));
-    strip()->selectAllText();
+    strip()->editCommands().selectAll();
     EXPECT_EQ(edit()->selLength(), 4);
-    strip()->goToFileEnd();
+    strip()->editCommands().goToEnd();
     EXPECT_EQ(edit()->selStart(), 4);
-    strip()->goToFileStart();
+    strip()->editCommands().goToStart();
     EXPECT_EQ(edit()->selStart(), 0);
 
     // Its shortcut Ctrl+Delete, as in the main window, acts only on a
@@ -648,14 +648,14 @@ TEST_F(CompactModeTest, PasteInsertsPlainTextAndLeavesOnlyThatOnTheClipboard)
     QGuiApplication::clipboard()->setMimeData(mime);
     config.setModified(false);
     edit()->setSelStart(1);
-    strip()->paste();
+    strip()->editCommands().paste();
     EXPECT_EQ(edit()->text(), QStringLiteral("aboldb"));
     EXPECT_TRUE(config.modified);
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bold"));
     // Cut puts the selection on the clipboard and takes it out of the text.
     edit()->select(1, 5);
-    strip()->cut();
+    strip()->editCommands().cut();
     EXPECT_EQ(edit()->text(), QStringLiteral("ab"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bold"));
 }

@@ -153,13 +153,13 @@ TEST_F(MainWindowKeysTest, APasteThatDoesNotFitIsRefusedWholeAndLeavesTheDocumen
     window->editor->setMaxLength(10);
     setClipboardText(QStringLiteral("12345678"));
     boxes.expect(QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと 7 文字まで入力できます）"));
-    window->paste();
+    window->editCommands().paste();
     EXPECT_EQ(window->editor->text(), QStringLiteral("abc"));
     EXPECT_FALSE(config.modified);
     EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("（更新）")));
     EXPECT_TRUE(boxes.allAnswered());
     setClipboardText(QStringLiteral("1234567"));
-    window->paste();
+    window->editCommands().paste();
     EXPECT_EQ(window->editor->text(), QStringLiteral("1234567abc"));
     EXPECT_TRUE(config.modified);
 }
@@ -248,7 +248,7 @@ TEST_F(MainWindowKeysTest, EditCommandsFollowTheirEnablingAndKeepOnlyPlainText)
     EXPECT_TRUE(config.modified);
 
     // Undo takes back one step and cannot be repeated.
-    window->undoEdit();
+    window->editCommands().undo();
     EXPECT_EQ(window->editor->text(), QStringLiteral("hello world"));
     window->updateEditMenu();
     EXPECT_FALSE(window->undoItem->isEnabled());
@@ -256,7 +256,7 @@ TEST_F(MainWindowKeysTest, EditCommandsFollowTheirEnablingAndKeepOnlyPlainText)
     // 削除 deletes the selection through the key-down path.
     config.setModified(false);
     window->editor->select(5, 11);
-    window->deleteSelection();
+    window->editCommands().deleteSelection();
     EXPECT_EQ(window->editor->text(), QStringLiteral("hello"));
     EXPECT_EQ(window->lastKey, 46);
     EXPECT_TRUE(config.modified);
