@@ -41,6 +41,9 @@
 #                                  area and the tray are the new ones. A test that
 #                                  changes it gets it back as it was, at the bottom
 #                                  with a tray, when it ends (desktop_stop).
+#   desktop_bus_start DIR          a private session bus in DIR that activates
+#                                  nothing; exports DBUS_SESSION_BUS_ADDRESS,
+#                                  sets DESKTOP_BUS_PID for the caller to stop
 #   desktop_fail MESSAGE           ends the test with code 1: "NAME: MESSAGE" on
 #                                  stderr (NAME is the script's own), then the
 #                                  editor's log and ibus's, where there are any
@@ -80,8 +83,8 @@
 #                                  calls it first
 #
 # A screen reader's view, over AT-SPI:
-#   desktop_a11y_start DIR         a private session bus that activates no
-#                                  services and the accessibility bus on it
+#   desktop_a11y_start DIR         a private session bus (desktop_bus_start) and
+#                                  the accessibility bus on it
 #                                  (at-spi-bus-launcher; the registry starts on
 #                                  that bus); exports DBUS_SESSION_BUS_ADDRESS and
 #                                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 for the
@@ -506,6 +509,40 @@ desktop_fail() {
   exit 1
 }
 
+# A private session bus that activates no services (nothing is started that
+# the test does not know of), listening in the folder DIR; it prints its
+# address once it accepts clients. Exports DBUS_SESSION_BUS_ADDRESS and sets
+# DESKTOP_BUS_PID (the caller stops it); 1, with DESKTOP_BUS_ERROR, when it
+# did not start.
+desktop_bus_start() {
+  local dir=$1 address
+  DESKTOP_BUS_ERROR=
+  cat >"$dir/bus.conf" <<BUSCONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUSCONF
+  rm -f "$dir/address"
+  mkfifo "$dir/address"
+  dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address=3 \
+    3>"$dir/address" >"$dir/dbus.log" 2>&1 &
+  DESKTOP_BUS_PID=$!
+  address=
+  read -r -t 30 address <"$dir/address"
+  [ -n "$address" ] ||
+    { DESKTOP_BUS_ERROR="the session bus did not start: $(cat "$dir/dbus.log")"; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
 _desktop_ime_pids=()
 _desktop_ime_idle=
 
@@ -533,9 +570,10 @@ desktop_ime_start() {
     XDG_DATA_HOME="$base/data" XDG_RUNTIME_DIR="$base/runtime" \
     GSETTINGS_BACKEND=memory GIO_USE_VFS=local
 
-  _desktop_private_bus "$dir" || { DESKTOP_IME_ERROR=$_desktop_bus_error; return 1; }
-  _desktop_ime_pids+=($_desktop_bus_pid)
-  export DBUS_SESSION_BUS_ADDRESS=$_desktop_bus_address
+  desktop_bus_start "$dir"
+  local started=$?
+  _desktop_ime_pids+=($DESKTOP_BUS_PID)
+  [ $started -eq 0 ] || { DESKTOP_IME_ERROR=$DESKTOP_BUS_ERROR; return 1; }
 
   # The ibus daemon, in the foreground of its own job so its id is known.
   ibus-daemon --panel=disable --emoji-extension=disable --config=disable \
@@ -556,40 +594,6 @@ desktop_ime_start() {
   _desktop_ime_idle=$(desktop_ime_focused)
   export QT_IM_MODULE=ibus
   unset XMODIFIERS
-}
-
-# A private session bus in DIR that activates no services (nothing is started
-# that the test does not know of); it prints its address once it accepts
-# clients. Sets _desktop_bus_pid and _desktop_bus_address, or
-# _desktop_bus_error.
-_desktop_bus_pid=
-_desktop_bus_address=
-_desktop_bus_error=
-_desktop_private_bus() {
-  local dir=$1 address
-  cat >"$dir/bus.conf" <<BUSCONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-BUSCONF
-  mkfifo "$dir/address"
-  dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address=3 \
-    3>"$dir/address" >"$dir/dbus.log" 2>&1 &
-  _desktop_bus_pid=$!
-  address=
-  read -r -t 30 address <"$dir/address"
-  _desktop_bus_address=$address
-  [ -n "$address" ] ||
-    { _desktop_bus_error="the session bus did not start: $(cat "$dir/dbus.log")"; return 1; }
 }
 
 _desktop_ime_ready() { _desktop_alive "$_desktop_ime_daemon" && ibus list-engine >/dev/null 2>&1; }
@@ -641,13 +645,22 @@ _desktop_end_clients_and() {
   done
 }
 
+# The process and all it started, deepest first.
+_desktop_descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    _desktop_descendants "$child"
+    echo "$child"
+  done
+}
+
 # ---- A screen reader's view over AT-SPI -------------------------------------------
 
 _desktop_a11y_pids=()
 _desktop_a11y_launcher=
 
 desktop_a11y_start() {
-  local base=$1 dir
+  local base=$1 dir started
   DESKTOP_A11Y_ERROR=
   # The system's Python with its AT-SPI bindings, not any other first on PATH.
   export PATH="/usr/bin:$PATH"
@@ -661,9 +674,10 @@ desktop_a11y_start() {
   export DESKTOP_A11Y_DIR
   dir=$DESKTOP_A11Y_DIR
   mkdir -p "$dir"
-  _desktop_private_bus "$dir" || { DESKTOP_A11Y_ERROR=$_desktop_bus_error; return 1; }
-  _desktop_a11y_pids+=($_desktop_bus_pid)
-  export DBUS_SESSION_BUS_ADDRESS=$_desktop_bus_address
+  desktop_bus_start "$dir"
+  started=$?
+  _desktop_a11y_pids+=($DESKTOP_BUS_PID)
+  [ $started -eq 0 ] || { DESKTOP_A11Y_ERROR=$DESKTOP_BUS_ERROR; return 1; }
   # The launcher owns org.a11y.Bus on the session bus and runs the
   # accessibility bus, which starts the registry when first asked. Without
   # DISPLAY it leaves the X server's root window alone: the other tests share it.
@@ -678,15 +692,6 @@ desktop_a11y_start() {
 _desktop_a11y_ready() {
   _desktop_alive "$_desktop_a11y_launcher" &&
     timeout 10 python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' >/dev/null 2>&1
-}
-
-# The process and all it started, deepest first.
-_desktop_descendants() {
-  local child
-  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
-    _desktop_descendants "$child"
-    echo "$child"
-  done
 }
 
 desktop_a11y_stop() {
