@@ -476,7 +476,7 @@ TEST(ReaderMirror, everyEditOfEveryKindReachesAReaderAsTheTextItChanged)
         EditModelRun run([&rng] { return quint32(rng()); }, seed % 2 ? 0 : 7, 7);
         TextEdit &edit = run.control();
         QAccessibleTextInterface *reader = QAccessible::queryAccessibleInterface(&edit)->textInterface();
-        Mirror m{&edit, reader->text(0, -1), edit.caretPosition()};
+        Mirror m{&edit, reader->text(0, -1), edit.caretPosition(), {}};
         mirror = &m;
         for (int i = 0; i < 150; ++i) {
             run.step();
