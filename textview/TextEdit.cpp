@@ -266,11 +266,23 @@ struct TextEdit::Impl
             return;
         }
         keepRowPositionsAfter(edit);
+        // The rows from the first one the edit touched: within one line's
+        // text, from the row before the edit (a wrap may move back) to the
+        // line's last row while the line keeps its row count, else to the
+        // bottom.
+        const qsizetype lineFirstRow = layout->firstRowOfLine(edit.firstLine);
+        const qsizetype firstChanged =
+            edit.inLine ? std::max(lineFirstRow, rowOfPosition(edit.from) - 1) : lineFirstRow;
+        const qsizetype rowsBefore = edit.inLine ? layout->lineRows(edit.firstLine) : -1;
         layout->update(edit, counter(), resumer(edit.firstLine));
         if (editing) {
             ownEditEnd = edit.from + edit.inserted;
+            const qsizetype rowsAfter = edit.inLine ? layout->lineRows(edit.firstLine) : -2;
+            damageRows(firstChanged, rowsAfter == rowsBefore ? lineFirstRow + rowsAfter
+                                                             : std::numeric_limits<qsizetype>::max());
             return;
         }
+        damageKnown = false;
         // Through another view: this view's selection moves with the text.
         const auto moved = [&edit](qsizetype p) {
             if (p <= edit.from)
@@ -534,8 +546,13 @@ struct TextEdit::Impl
             inRefresh = false;
         }
         showViewOnBarsLater();
-        if (updateLock == 0)
-            updateWholeView();
+        if (updateLock == 0) {
+            if (damageKnown && viewAsPainted())
+                updateRows(damageFrom, damageTo);
+            else
+                updateWholeView();
+        }
+        damageKnown = false;
         if (q->hasFocus())
             q->updateMicroFocus();
     }
@@ -591,6 +608,68 @@ struct TextEdit::Impl
             return;
         wholeViewPending = true;
         q->viewport()->update();
+    }
+    // Where the last paint showed the text from: rows outside an edit's
+    // damage still show what they showed then only while these hold.
+    qsizetype paintedFirstRow = -1;
+    int paintedHOffset = -1;
+    bool viewAsPainted() const { return firstRow == paintedFirstRow && hOffset == paintedHOffset; }
+    // Rows [damageFrom, damageTo) an edit of this view changed (and its
+    // caret's and selection's old and new rows), for the refresh after it:
+    // only they are repainted. damageTo may be past the last row: to the
+    // bottom of the view.
+    bool damageKnown = false;
+    qsizetype damageFrom = 0, damageTo = 0;
+    void damageRows(qsizetype from, qsizetype to)
+    {
+        from = std::max<qsizetype>(0, from);
+        if (from >= to)
+            return;
+        if (!damageKnown) {
+            damageKnown = true;
+            damageFrom = from;
+            damageTo = to;
+            return;
+        }
+        damageFrom = std::min(damageFrom, from);
+        damageTo = std::max(damageTo, to);
+    }
+    // The rows of the selection and its caret (one row before: a caret at a
+    // wrap point may show at the end of the upper row).
+    void damageSelectionRows()
+    {
+        damageRows(rowOfPosition(selStart()) - 1, rowOfPosition(selEnd()) + 1);
+    }
+    // Repaints rows [from, to) of those in view.
+    void updateRows(qsizetype from, qsizetype to)
+    {
+        const qsizetype top = firstRow;
+        from = std::max(from, top);
+        to = std::min(to, top + visibleRows() + 1);
+        if (from >= to)
+            return;
+        const QRect r = rect();
+        const int y = int(r.top() + (from - top) * lineH);
+        q->viewport()->update(QRect(0, y, q->viewport()->width(), int((to - from) * lineH)));
+    }
+    // The caret's blink: its rectangle alone (the composition's caret
+    // moves inside the composition: its row).
+    void updateCaret()
+    {
+        if (wholeViewPending)
+            return;
+        if (!viewAsPainted()) {
+            updateWholeView();
+            return;
+        }
+        if (!preedit.isEmpty()) {
+            const qsizetype row = caretPlace().row;
+            updateRows(row, row + 1);
+            return;
+        }
+        const QPoint p = caretPoint();
+        const int w = overwrite ? int(std::ceil(2 * widths.cell() + widths.markWidth())) + 2 : 4;
+        q->viewport()->update(QRect(p.x() - 1, p.y(), w + 1, lineH));
     }
     void setFirstRow(qsizetype row)
     {
@@ -693,6 +772,8 @@ struct TextEdit::Impl
         to = std::clamp<qsizetype>(to, from, n);
         if (from == to && given.isEmpty())
             return;
+        damageKnown = false;
+        damageSelectionRows();
         editing = true;
         struct Done
         {
@@ -712,6 +793,7 @@ struct TextEdit::Impl
         caretAtRowEnd = false;
         goalX = -1;
         caretOn = true;
+        damageSelectionRows();
         refresh();
         emit q->changed();
         emit q->selectionChanged();
@@ -1680,13 +1762,18 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
     }
 }
 
-void TextEdit::paintEvent(QPaintEvent *)
+void TextEdit::paintEvent(QPaintEvent *event)
 {
     d->wholeViewPending = false;
     if (d->barsPending)
         d->showViewOnBars();
+    d->paintedFirstRow = d->firstRow;
+    d->paintedHOffset = d->hOffset;
+    // Only the rows the repaint asks for are laid out and drawn.
+    const QRegion &asked = event->region();
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), backgroundColor());
+    for (const QRect &part : asked)
+        p.fillRect(part, backgroundColor());
     const QRect r = d->rect();
     const int rectBottom = r.bottom() + 1;
     const int bottom = std::min(rectBottom, viewport()->height());
@@ -1704,6 +1791,8 @@ void TextEdit::paintEvent(QPaintEvent *)
     for (qsizetype row = d->firstRow; row < rows && y < bottom; ++row, y += d->lineH) {
         if (wholeRowsOnly && row != d->firstRow && y + d->lineH > rectBottom)
             break;
+        if (!asked.intersects(QRect(0, y, viewport()->width(), d->lineH)))
+            continue;
         d->paintRow(p, row, y, focused);
     }
 }
@@ -1976,7 +2065,7 @@ void TextEdit::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == d->blink.timerId()) {
         d->caretOn = !d->caretOn;
-        viewport()->update();
+        d->updateCaret();
         return;
     }
     if (event->timerId() == d->dragTimer.timerId()) {
