@@ -200,7 +200,7 @@ Utf8Text decodeUtf8(QByteArrayView bytes, bool escapeInvalid)
 // first byte continues nothing.)
 bool escapesFormSequence(const char16_t *p, const char16_t *end)
 {
-    unsigned char bytes[4];
+    unsigned char bytes[4] = {};
     int n = 0;
     for (; n < 4 && p + n < end && cp932::isEscape(QChar(p[n])); ++n)
         bytes[n] = static_cast<unsigned char>(cp932::escapedByte(QChar(p[n])));

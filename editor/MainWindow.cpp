@@ -458,7 +458,10 @@ void MainWindow::applyPlacement(const QMargins &frame)
     case MainWindowPlacement::Position::Centred:
         if (QScreen *screen = QGuiApplication::primaryScreen())
             topLeft = centredIn(screen->geometry(), outerSize);
-        break;
+        // Never under a panel or off the screen: on a scaled desktop the
+        // designed size may be more than the work area holds.
+        setOuterGeometry(this, fittedInto(workArea().availableGeometry(), QRect(topLeft, outerSize)), frame);
+        return;
     case MainWindowPlacement::Position::SystemDefault:
         if (windowPlacement.sizeRestored)
             resize(windowPlacement.size.shrunkBy(frame));

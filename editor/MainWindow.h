@@ -74,8 +74,8 @@ public:
     // Opens the first of dropped files (the whole path) as the shell's drop does.
     void openDroppedFiles(const QStringList &paths);
     void openHistoryItem(QObject *item) override;
-    void buildHistoryMenu(const QStringList &list);
-    void buildStripHistoryMenu(const QStringList &list);
+    void buildHistoryMenu(const QStringList &list) override;
+    void buildStripHistoryMenu(const QStringList &list) override;
 
     void updateTitle();
     void showModifiedTitle() override;
@@ -102,19 +102,19 @@ public:
     EditCommands &editCommands() { return *commands; }
 
     // ---- Display settings --------------------------------------------------
-    void applyTextColors();
-    void applyBackColors();
-    void applySystemColors();
-    void applyImeColors();
-    void applyFonts();
-    void applyDefaultAttributes();
-    void applyStripRect(int size);
+    void applyTextColors() override;
+    void applyBackColors() override;
+    void applySystemColors() override;
+    void applyImeColors() override;
+    void applyFonts() override;
+    void applyDefaultAttributes() override;
+    void applyStripRect(int size) override;
     void applyWrapRect();
     void showSettingsDialog();
 
     // ---- Settings file ------------------------------------------------------
     void readSettingsFile();
-    void writeSettingsFile();
+    void writeSettingsFile() override;
 
     // ---- Search and navigation ------------------------------------------------
     // The find and replace dialogs, made after the window (they ask it for
@@ -260,4 +260,7 @@ private:
     ReturnFromOutside returnFromOutside;
     QPointer<QWidget> lastFocusedWindow; // the top-level window that last had the focus
     QList<QPointer<QWidget>> dialogsHiddenWithMainWindow; // while the compact mode shows
+    // A desktop without a tray refuses the icon at every entry into the
+    // compact mode; the user is told once per run.
+    bool trayRefusalReported = false;
 };

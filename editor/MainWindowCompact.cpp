@@ -81,8 +81,13 @@ void MainWindow::enterCompactMode()
     // Some window managers take a frameless window's first place wrongly.
     strip->moveToPlacement(quint32(settings.compactPosition));
 
-    if (!iconError.isEmpty())
-        showMessage(strip, iconError, AppTitle, MessageIcon::Error, MessageButtons::Ok);
+    // The box belongs to the (hidden) main window and so stands in the middle
+    // of the screen: a box owned by the strip brings weston 10 down through
+    // XWayland.
+    if (!iconError.isEmpty() && !trayRefusalReported) {
+        trayRefusalReported = true;
+        showMessage(this, iconError, AppTitle, MessageIcon::Error, MessageButtons::Ok);
+    }
 }
 
 void MainWindow::leaveCompactMode()

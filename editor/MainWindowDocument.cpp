@@ -170,6 +170,7 @@ bool MainWindow::openDocument(const QString &requestedPath)
     loading = true;
     settings.setModified(false);
     settings.addHistory(settings.directory + settings.fileName);
+    shell().addRecentFile(encodeFileName(settings.directory + settings.fileName));
     buildHistoryMenu(settings.history);
     commonDialogs->openDialog()->setInitialDir(settings.directory);
     updateTitle();
@@ -301,6 +302,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     updateTitle();
     editor->setMaxLength(maxLengthAfter(text.size()));
     settings.addHistory(path);
+    shell().addRecentFile(encodeFileName(path));
     buildHistoryMenu(settings.history);
     editor->document().setFileState(measureFileSize(path), fileStatus(path).modifiedNs);
     if (strip)

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/HelpWindow.h"
 #include "platform/MessageBox.h"
+#include "platform/RecentFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,12 @@ public:
         window->show();
         window->raise();
         window->activateWindow();
+    }
+
+    void addRecentFile(const QByteArray &path) override
+    {
+        if (belongsInRecentFiles(path))
+            addToRecentFilesList(recentFilesList(), path);
     }
 
 private:

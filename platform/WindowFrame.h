@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QRect>
 
+#include <algorithm>
 #include <functional>
 
 class QWidget;
@@ -40,4 +41,14 @@ constexpr QPoint centredIn(const QRect &area, const QSize &outerSize)
 {
     return QPoint(area.x() + (area.width() - outerSize.width()) / 2,
                   area.y() + (area.height() - outerSize.height()) / 2);
+}
+
+// The frame `outer` moved, and where it is larger shrunk, so that it lies
+// inside `area` (a window of a scaled desktop that would reach under a panel).
+constexpr QRect fittedInto(const QRect &area, const QRect &outer)
+{
+    const int width = std::min(outer.width(), area.width());
+    const int height = std::min(outer.height(), area.height());
+    return QRect(std::clamp(outer.x(), area.x(), area.x() + area.width() - width),
+                 std::clamp(outer.y(), area.y(), area.y() + area.height() - height), width, height);
 }

@@ -41,6 +41,9 @@
 #                                  area and the tray are the new ones. A test that
 #                                  changes it gets it back as it was, at the bottom
 #                                  with a tray, when it ends (desktop_stop).
+#   desktop_bus_start DIR          a private session bus in DIR that activates
+#                                  nothing; exports DBUS_SESSION_BUS_ADDRESS,
+#                                  sets DESKTOP_BUS_PID for the caller to stop
 #   desktop_fail MESSAGE           ends the test with code 1: "NAME: MESSAGE" on
 #                                  stderr (NAME is the script's own), then the
 #                                  editor's log and ibus's, where there are any
@@ -491,6 +494,40 @@ desktop_fail() {
   exit 1
 }
 
+# A private session bus that activates no services (nothing is started that
+# the test does not know of), listening in the folder DIR; it prints its
+# address once it accepts clients. Exports DBUS_SESSION_BUS_ADDRESS and sets
+# DESKTOP_BUS_PID (the caller stops it); 1, with DESKTOP_BUS_ERROR, when it
+# did not start.
+desktop_bus_start() {
+  local dir=$1 address
+  DESKTOP_BUS_ERROR=
+  cat >"$dir/bus.conf" <<BUSCONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUSCONF
+  rm -f "$dir/address"
+  mkfifo "$dir/address"
+  dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address=3 \
+    3>"$dir/address" >"$dir/dbus.log" 2>&1 &
+  DESKTOP_BUS_PID=$!
+  address=
+  read -r -t 30 address <"$dir/address"
+  [ -n "$address" ] ||
+    { DESKTOP_BUS_ERROR="the session bus did not start: $(cat "$dir/dbus.log")"; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
 _desktop_ime_pids=()
 _desktop_ime_idle=
 
@@ -518,31 +555,10 @@ desktop_ime_start() {
     XDG_DATA_HOME="$base/data" XDG_RUNTIME_DIR="$base/runtime" \
     GSETTINGS_BACKEND=memory GIO_USE_VFS=local
 
-  # A private session bus that activates no services (nothing is started that
-  # the test does not know of); it prints its address once it accepts clients.
-  cat >"$dir/bus.conf" <<BUSCONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-BUSCONF
-  mkfifo "$dir/address"
-  dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address=3 \
-    3>"$dir/address" >"$dir/dbus.log" 2>&1 &
-  _desktop_ime_pids+=($!)
-  address=
-  read -r -t 30 address <"$dir/address"
-  [ -n "$address" ] ||
-    { DESKTOP_IME_ERROR="the session bus did not start: $(cat "$dir/dbus.log")"; return 1; }
-  export DBUS_SESSION_BUS_ADDRESS=$address
+  desktop_bus_start "$dir"
+  local started=$?
+  _desktop_ime_pids+=($DESKTOP_BUS_PID)
+  [ $started -eq 0 ] || { DESKTOP_IME_ERROR=$DESKTOP_BUS_ERROR; return 1; }
 
   # The ibus daemon, in the foreground of its own job so its id is known.
   ibus-daemon --panel=disable --emoji-extension=disable --config=disable \

@@ -16,7 +16,7 @@ shift || true
 build=${HEDIT_FUZZ_BUILD_DIR:-$root/build-fuzz}
 CC=clang CXX=clang++ HEDIT_BUILD_DIR=$build "$root/scripts/build.sh" RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DHEDIT_BUILD_TESTS=OFF -DHEDIT_BUILD_FUZZ=ON || exit 1
+  -DBUILD_TESTING=OFF -DHEDIT_BUILD_FUZZ=ON || exit 1
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

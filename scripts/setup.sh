@@ -8,10 +8,12 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libxcb1-dev
+  # the desktop's list of recent files (GLib's bookmark file)
+  libglib2.0-dev
   # Japanese texts of Qt's own dialogs, and of the system's reasons in messages
   qt6-translations-l10n libc-l10n
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; clang: the test command builds the program with it too
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   # Japanese faces the editor maps the Windows font names to
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   # desktop tests: X server, window manager, panel with tray, drivers, screenshots
@@ -20,26 +22,37 @@ PACKAGES=(
   dbus-x11 ibus ibus-anthy python3-gi
   # desktop tests under a Japanese locale: the sources localedef builds ja_JP.UTF-8 from
   locales
+  # desktop test of the tray icon as a StatusNotifierItem (the watcher)
+  haskell-status-notifier-item-utils
 )
 # scripts/setup.sh --packaging: also what scripts/package.sh and package-test.sh
 # need to build and check the Debian package and to try it in a clean Debian 12 root.
 PACKAGING_PACKAGES=(
   file debootstrap lintian desktop-file-utils appstream
 )
-# scripts/setup.sh --fuzz: also clang with libFuzzer and the symbolizer, for
+# scripts/setup.sh --fuzz: also clang's libFuzzer and the symbolizer, for
 # scripts/fuzz.sh.
-FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+FUZZ_PACKAGES=(libclang-rt-14-dev llvm)
 if [ "${1:-}" = "--packaging" ]; then
   PACKAGES+=("${PACKAGING_PACKAGES[@]}")
 elif [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=("${FUZZ_PACKAGES[@]}")
 fi
 
+# Installed, also while dpkg still has triggers to run for it (another apt
+# run that is still going): what the package holds is in place. The second
+# letter of the status is i (installed), t (triggers pending) or W (triggers
+# awaited); the third, an error flag, is blank.
+installed() {
+  case $(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null) in
+    ?[itW]" ") return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -51,6 +64,30 @@ SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# While another apt or dpkg runs (an unattended upgrade, a second setup),
+# wait for it rather than fail: apt's own lock timeout, in seconds.
+lock_timeout=${HEDIT_APT_LOCK_TIMEOUT:-900}
+APT=(env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get -o "DPkg::Lock::Timeout=$lock_timeout")
+
+# apt-get update waits for dpkg's lock but not for that of the package
+# lists, which another update holds while it downloads: so it is tried again
+# until that lock is free or the same timeout has passed.
+update_package_lists() {
+  local deadline=$((SECONDS + lock_timeout)) said=false out
+  while true; do
+    if out=$("${SUDO[@]}" "${APT[@]}" update -qq 2>&1); then
+      [ -z "$out" ] || printf '%s\n' "$out" >&2
+      return 0
+    fi
+    if ! grep -q 'Could not get lock' <<<"$out" || [ $SECONDS -ge $deadline ]; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    $said || echo "setup: another apt is updating the package lists; waiting for it" >&2
+    said=true
+    sleep 1
+  done
+}
+
+update_package_lists
+"${SUDO[@]}" "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the CTest suites (offscreen), again
-# built with ASan and UBSan, and the desktop tests (a private Xvfb session
-# with a window manager and a panel).
+# Sets up, builds and runs every test: a packager's plain CMake with clang,
+# run.sh's own build, the CTest suites (offscreen), again built with ASan and
+# UBSan, and the desktop tests (a private Xvfb session with a window manager
+# and a panel).
 # Exits non-zero when anything fails.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,14 +10,21 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HEDIT_BUILD_DIR:-$root/build}
 HEDIT_BUILD_DIR=$build "$root/scripts/build.sh" Debug || exit 1
 # The other generator and build type too (what a packager runs): the program
-# and the suite that links every folder, built with Unix Makefiles in Release.
+# and the suite that links every folder, built with Unix Makefiles in Release,
+# gcc's warnings as errors (its optimiser finds what a Debug build does not).
 makefiles=${HEDIT_MAKEFILES_BUILD_DIR:-$build-makefiles}
 mkdir -p "$makefiles"
 HEDIT_BUILD_DIR=$makefiles HEDIT_GENERATOR="Unix Makefiles" HEDIT_BUILD_TARGETS="hedit test_app" \
-  "$root/scripts/build.sh" Release >"$makefiles/build.log" 2>&1 ||
+  "$root/scripts/build.sh" Release -DHEDIT_WARNINGS_AS_ERRORS=ON >"$makefiles/build.log" 2>&1 ||
   { tail -n 40 "$makefiles/build.log" >&2; echo "test: the Unix Makefiles build failed" >&2; exit 1; }
 
 status=0
+# A packager's plain CMake, with clang, warnings as errors in the project's
+# own code: the default build type, and a package build with dpkg's flags on
+# a machine without GoogleTest and Google Benchmark.
+"$root/tests/build/plain_cmake_test.sh" "$build-plain" || status=1
+# scripts/run.sh builds the program alone, in its own folder, once.
+"$root/tests/build/run_script_test.sh" "$build-run" "$build" || status=1
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)") || status=1
 (cd "$makefiles" && ctest --output-on-failure -R '^app$') || status=1
 

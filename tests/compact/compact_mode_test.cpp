@@ -284,6 +284,19 @@ TEST_F(CompactModeTest, WithoutATrayTheStripStillShowsAndCannotBeHidden)
     strip()->leaveMode();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->editor->text(), QStringLiteral("keep me"));
+
+    // The next entries say nothing more: the strip's own menu has all the
+    // tray's menu offers.
+    for (int i = 0; i < 3; ++i) {
+        window->enterCompactMode();
+        EXPECT_TRUE(strip()->isVisible());
+        strip()->leaveMode();
+    }
+    EXPECT_TRUE(boxes.allAnswered());
+    ASSERT_EQ(boxes.asked().size(), 1);
+    // Owned by the hidden main window, not the strip (weston falls over a
+    // box owned by the strip), so it stands in the middle of the screen.
+    EXPECT_EQ(boxes.asked()[0].owner, window.get());
 }
 
 TEST_F(CompactModeTest, MinimiseHidesTheStripAndTheIconBringsItBack)
@@ -766,10 +779,11 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     strip()->leaveMode();
     EXPECT_TRUE(tray.icons.isEmpty());
 
-    // A tray that comes only after leaving brings no icon.
+    // A tray that comes only after leaving brings no icon. The refusal was
+    // told at the first entry already.
     tray.trayAvailable = false;
-    boxes.expect(QStringLiteral("タスクトレイにアイコンを登録できません。"));
     window->enterCompactMode();
+    EXPECT_TRUE(boxes.allAnswered());
     strip()->leaveMode();
     tray.startTray();
     EXPECT_FALSE(strip()->trayIcon->isRegistered());

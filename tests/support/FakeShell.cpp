@@ -21,3 +21,8 @@ void FakeShell::showHelp(QWidget *, const QString &helpFile)
 {
     helpShown.append(helpFile);
 }
+
+void FakeShell::addRecentFile(const QByteArray &path)
+{
+    recentFiles.append(path);
+}

@@ -185,8 +185,9 @@ TEST(LoadingOnThreads, wholePixelWrapsFindTheRowsOfTheExactOnes)
                                           << ", line " << n;
                 ASSERT_EQ(rows, qsizetype(exact.size()));
                 std::vector<quint32> shared;
-                if (widths.wrapShared(line, width, shared))
+                if (widths.wrapShared(line, width, shared)) {
                     ASSERT_EQ(shared, exact) << f.family << ", width " << width << ", line " << n;
+                }
             }
         }
     }

@@ -825,11 +825,12 @@ TEST(TextEditViews, twoViewsOfOneDocumentEachKeepTheirOwnLinesAndSelection)
         ASSERT_EQ(differenceFromFreshLoad(b, freshB), "");
         // A caret before the edit stays; one after it moves with the text.
         const qsizetype c = other.edit.selStart();
-        if (otherCaret < from)
+        if (otherCaret < from) {
             EXPECT_EQ(c, otherCaret);
-        else if (otherCaret >= from + len && inserted >= 0 && insert.size() == TextStore::positionsOf(insert)
-                 && !insert.contains(u'\r'))
+        } else if (otherCaret >= from + len && inserted >= 0 && insert.size() == TextStore::positionsOf(insert)
+                   && !insert.contains(u'\r')) {
             EXPECT_LE(std::abs(c - (otherCaret + inserted - len)), 1);
+        }
         EXPECT_LE(c, other.edit.textLength());
         if (step % 25 == 24) {
             Edit &undoing = step % 50 == 24 ? a : b;
