@@ -267,19 +267,22 @@ struct TextEdit::Impl
         }
         keepRowPositionsAfter(edit);
         // The rows from the first one the edit touched: within one line's
-        // text, from the row before the edit (a wrap may move back) to the
-        // line's last row while the line keeps its row count, else to the
-        // bottom.
+        // text, from the edit's row (or the one before, where the edit's row
+        // now starts elsewhere: a wrap moved back) to the line's last row
+        // while the line keeps its row count, else to the bottom.
         const qsizetype lineFirstRow = layout->firstRowOfLine(edit.firstLine);
-        const qsizetype firstChanged =
-            edit.inLine ? std::max(lineFirstRow, rowOfPosition(edit.from) - 1) : lineFirstRow;
+        qsizetype editSub = 0;
+        const qsizetype editRow = edit.inLine ? rowOfPosition(edit.from, nullptr, nullptr, &editSub) : lineFirstRow;
+        const qsizetype editRowStart = edit.inLine ? layout->rowStartColumn(edit.firstLine, editSub) : 0;
         const qsizetype rowsBefore = edit.inLine ? layout->lineRows(edit.firstLine) : -1;
         layout->update(edit, counter(), resumer(edit.firstLine));
         if (editing) {
             ownEditEnd = edit.from + edit.inserted;
             const qsizetype rowsAfter = edit.inLine ? layout->lineRows(edit.firstLine) : -2;
-            damageRows(firstChanged, rowsAfter == rowsBefore ? lineFirstRow + rowsAfter
-                                                             : std::numeric_limits<qsizetype>::max());
+            const bool rowMoved = editSub > 0 && (editSub >= rowsAfter
+                                                  || layout->rowStartColumn(edit.firstLine, editSub) != editRowStart);
+            damageRows(rowMoved ? editRow - 1 : editRow,
+                       rowsAfter == rowsBefore ? lineFirstRow + rowsAfter : std::numeric_limits<qsizetype>::max());
             return;
         }
         damageKnown = false;
@@ -634,11 +637,13 @@ struct TextEdit::Impl
         damageFrom = std::min(damageFrom, from);
         damageTo = std::max(damageTo, to);
     }
-    // The rows of the selection and its caret (one row before: a caret at a
-    // wrap point may show at the end of the upper row).
+    // The rows of the selection and of its caret (a caret at a wrap point
+    // may show at the end of the upper row).
     void damageSelectionRows()
     {
-        damageRows(rowOfPosition(selStart()) - 1, rowOfPosition(selEnd()) + 1);
+        const qsizetype caretShown = caretPlace().row;
+        damageRows(std::min(rowOfPosition(selStart()), caretShown),
+                   std::max(rowOfPosition(selEnd()), caretShown) + 1);
     }
     // Repaints rows [from, to) of those in view.
     void updateRows(qsizetype from, qsizetype to)
@@ -772,9 +777,7 @@ struct TextEdit::Impl
         to = std::clamp<qsizetype>(to, from, n);
         if (from == to && given.isEmpty())
             return;
-        damageKnown = false;
-        damageSelectionRows();
-        editing = true;
+        beginOwnEdit();
         struct Done
         {
             bool &flag;
@@ -784,6 +787,14 @@ struct TextEdit::Impl
                      {anchor, caret}, record, pieces);
         editing = false;
         finishOwnEdit();
+    }
+    // Before an edit through this view: the rows of the selection it had
+    // are repainted after it, with those the edit changes.
+    void beginOwnEdit()
+    {
+        damageKnown = false;
+        damageSelectionRows();
+        editing = true;
     }
     // After an edit through this view: the caret after the new text (a new
     // text may end in a high half before a low one after it), the events.
@@ -1170,7 +1181,7 @@ void TextEdit::undo()
 {
     if (!d->doc->canUndo())
         return;
-    d->editing = true;
+    d->beginOwnEdit();
     const std::optional<Document::Selection> before = d->doc->undo();
     d->editing = false;
     d->finishOwnEdit();

@@ -371,84 +371,87 @@ int firstDifferentRow(const QImage &a, const QImage &b)
 
 TEST(TextEditPaint, RepaintingOnlyWhatChangedShowsWhatAWholeRepaintShows)
 {
-    ShownEdit w;
-    ASSERT_TRUE(w.edit.hasFocus());
-    ASSERT_FALSE(w.shown().isNull());
-    ASSERT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1) << "the first paint shows the whole view";
-    std::mt19937 rng(28);
-    auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
-    w.edit.setSelStart(w.edit.lineIndex(5));
-    w.edit.scrollCaret();
-    for (int step = 0; step < 400; ++step) {
-        std::string what;
-        switch (pick(14)) {
-        case 0:
-        case 1:
-            what = "a half-width character";
-            sendKey(w.edit, Qt::Key_A, QStringLiteral("a"));
-            break;
-        case 2:
-            what = "a full-width character";
-            sendKey(w.edit, Qt::Key_unknown, QStringLiteral("漢"));
-            break;
-        case 3:
-            what = "Enter";
-            sendKey(w.edit, Qt::Key_Return, QStringLiteral("\r"));
-            break;
-        case 4:
-            what = "Backspace";
-            sendKey(w.edit, Qt::Key_Backspace);
-            break;
-        case 5:
-            what = "Delete";
-            sendKey(w.edit, Qt::Key_Delete);
-            break;
-        case 6:
-            what = "a word typed over a selection";
-            sendKey(w.edit, Qt::Key_Left, QString(), Qt::ShiftModifier);
-            sendKey(w.edit, Qt::Key_Up, QString(), Qt::ShiftModifier);
+    for (const unsigned seed : {28u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        ShownEdit w;
+        ASSERT_TRUE(w.edit.hasFocus());
+        ASSERT_FALSE(w.shown().isNull());
+        ASSERT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1) << "the first paint shows the whole view";
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        w.edit.setSelStart(w.edit.lineIndex(5));
+        w.edit.scrollCaret();
+        for (int step = 0; step < 400; ++step) {
+            std::string what;
+            switch (pick(14)) {
+            case 0:
+            case 1:
+                what = "a half-width character";
+                sendKey(w.edit, Qt::Key_A, QStringLiteral("a"));
+                break;
+            case 2:
+                what = "a full-width character";
+                sendKey(w.edit, Qt::Key_unknown, QStringLiteral("漢"));
+                break;
+            case 3:
+                what = "Enter";
+                sendKey(w.edit, Qt::Key_Return, QStringLiteral("\r"));
+                break;
+            case 4:
+                what = "Backspace";
+                sendKey(w.edit, Qt::Key_Backspace);
+                break;
+            case 5:
+                what = "Delete";
+                sendKey(w.edit, Qt::Key_Delete);
+                break;
+            case 6:
+                what = "a word typed over a selection";
+                sendKey(w.edit, Qt::Key_Left, QString(), Qt::ShiftModifier);
+                sendKey(w.edit, Qt::Key_Up, QString(), Qt::ShiftModifier);
+                QApplication::processEvents();
+                w.edit.setSelText(pick(2) ? QStringLiteral("語") : QStringLiteral("one\r\ntwo"));
+                break;
+            case 7: {
+                what = "a selection";
+                const qsizetype n = w.edit.textLength();
+                w.edit.select(pick(int(n + 1)), pick(int(n + 1)));
+                break;
+            }
+            case 8:
+                what = "a caret move";
+                sendKey(w.edit, pick(2) ? Qt::Key_Down : Qt::Key_Right, QString(), pick(2) ? Qt::ShiftModifier : Qt::NoModifier);
+                break;
+            case 9:
+                what = "a scroll";
+                if (pick(2))
+                    w.edit.scrollLineDown();
+                else
+                    w.edit.scrollLineUp();
+                break;
+            case 10:
+                what = "the caret into view";
+                w.edit.setSelStart(pick(int(w.edit.textLength() + 1)));
+                w.edit.scrollCaret();
+                break;
+            case 11:
+                what = "an edit through the text";
+                w.edit.select(pick(int(w.edit.textLength() + 1)), pick(int(w.edit.textLength() + 1)));
+                w.edit.setSelText(pick(2) ? QString() : QStringLiteral("x"));
+                break;
+            case 12:
+                what = "overwrite mode";
+                w.edit.setOverwriteMode(!w.edit.overwriteMode());
+                break;
+            case 13:
+                what = "undo";
+                w.edit.undo();
+                break;
+            }
             QApplication::processEvents();
-            w.edit.setSelText(pick(2) ? QStringLiteral("語") : QStringLiteral("one\r\ntwo"));
-            break;
-        case 7: {
-            what = "a selection";
-            const qsizetype n = w.edit.textLength();
-            w.edit.select(pick(int(n + 1)), pick(int(n + 1)));
-            break;
+            const int row = firstDifferentRow(w.shown(), w.repainted());
+            ASSERT_EQ(row, -1) << "step " << step << ", " << what << ": pixel row " << row << " differs";
         }
-        case 8:
-            what = "a caret move";
-            sendKey(w.edit, pick(2) ? Qt::Key_Down : Qt::Key_Right, QString(), pick(2) ? Qt::ShiftModifier : Qt::NoModifier);
-            break;
-        case 9:
-            what = "a scroll";
-            if (pick(2))
-                w.edit.scrollLineDown();
-            else
-                w.edit.scrollLineUp();
-            break;
-        case 10:
-            what = "the caret into view";
-            w.edit.setSelStart(pick(int(w.edit.textLength() + 1)));
-            w.edit.scrollCaret();
-            break;
-        case 11:
-            what = "an edit through the text";
-            w.edit.select(pick(int(w.edit.textLength() + 1)), pick(int(w.edit.textLength() + 1)));
-            w.edit.setSelText(pick(2) ? QString() : QStringLiteral("x"));
-            break;
-        case 12:
-            what = "overwrite mode";
-            w.edit.setOverwriteMode(!w.edit.overwriteMode());
-            break;
-        case 13:
-            what = "undo";
-            w.edit.undo();
-            break;
-        }
-        QApplication::processEvents();
-        const int row = firstDifferentRow(w.shown(), w.repainted());
-        ASSERT_EQ(row, -1) << "step " << step << ", " << what << ": pixel row " << row << " differs";
     }
 }
 
@@ -485,12 +488,11 @@ TEST(TextEditPaint, AKeyRepaintsTheRowsItChangesOnly)
     w.edit.setSelStart(w.edit.lineIndex(4) + 3);
     w.edit.scrollCaret();
     const int caretY = w.edit.caretPos().y();
-    // A character in a short line: its row alone (and the one above, where
-    // a wrap could move back).
+    // A character in a short line: its row alone.
     QRegion r = paintedAfter(w.edit, [&] { sendKey(w.edit, Qt::Key_A, QStringLiteral("a")); });
     EXPECT_FALSE(r.isEmpty());
     EXPECT_TRUE(r.contains(QRect(0, caretY, vw, w.lineH)));
-    EXPECT_LE(r.boundingRect().height(), 2 * w.lineH);
+    EXPECT_LE(r.boundingRect().height(), w.lineH);
     // A break: from its row to the bottom.
     r = paintedAfter(w.edit, [&] { sendKey(w.edit, Qt::Key_Return, QStringLiteral("\r")); });
     EXPECT_TRUE(r.contains(QRect(0, caretY, vw, w.edit.viewport()->height() - caretY)));
