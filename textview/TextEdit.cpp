@@ -552,10 +552,11 @@ struct TextEdit::Impl
         if (updateLock == 0) {
             if (damageKnown && viewAsPainted())
                 updateRows(damageFrom, damageTo);
-            else
+            else if (!(onlyScrolled && scrollPixels()))
                 updateWholeView();
         }
         damageKnown = false;
+        onlyScrolled = false;
         if (q->hasFocus())
             q->updateMicroFocus();
     }
@@ -645,6 +646,24 @@ struct TextEdit::Impl
         damageRows(std::min(rowOfPosition(selStart()), caretShown),
                    std::max(rowOfPosition(selEnd()), caretShown) + 1);
     }
+    // The view moved up or down by a few rows and nothing else changed: the
+    // pixels of the rows still in view move with it, the rows come into
+    // view are painted. False where the whole view is to be painted.
+    bool onlyScrolled = false;
+    bool scrollPixels()
+    {
+        if (wholeViewPending || hOffset != paintedHOffset || paintedFirstRow < 0)
+            return false;
+        const QRect r = rect();
+        const int bottom = std::min(r.bottom() + 1, q->viewport()->height());
+        const qsizetype rows = firstRow - paintedFirstRow;
+        // The strip's rectangle shows whole rows only: its picture does not move.
+        if (r.bottom() + 1 < q->viewport()->height() || std::abs(rows) >= visibleRows())
+            return false;
+        q->viewport()->scroll(0, int(-rows * lineH), QRect(0, r.top(), q->viewport()->width(), bottom - r.top()));
+        paintedFirstRow = firstRow;
+        return true;
+    }
     // Repaints rows [from, to) of those in view.
     void updateRows(qsizetype from, qsizetype to)
     {
@@ -679,6 +698,7 @@ struct TextEdit::Impl
     void setFirstRow(qsizetype row)
     {
         firstRow = row;
+        onlyScrolled = true;
         refresh();
     }
     void scrollToCaret()
@@ -707,6 +727,7 @@ struct TextEdit::Impl
         // search step scrolls to every occurrence it selects).
         if (firstRow == firstBefore && hOffset == hBefore && (barsPending || barsShowView()))
             return;
+        onlyScrolled = true;
         refresh();
     }
     // Repaints the screen lines a selection change touches (the old and the
@@ -1026,6 +1047,9 @@ TextEdit::TextEdit(QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
+    // Every paint fills what it was asked for: a scroll may move the
+    // pixels in place, and nothing is painted under them first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     d->ime[0] = {QColor(), QColor(), ImeColor::Underline};
     d->ime[1] = {QColor(Qt::black), QColor(0, 255, 255), ImeColor::Protected};
     d->ime[2] = {QColor(), QColor(), ImeColor::Underline};

@@ -498,6 +498,22 @@ TEST(TextEditPaint, AKeyRepaintsTheRowsItChangesOnly)
     EXPECT_TRUE(r.contains(QRect(0, caretY, vw, w.edit.viewport()->height() - caretY)));
     EXPECT_FALSE(r.contains(QRect(0, 0, vw, w.lineH))) << "the rows above stay";
     EXPECT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1);
+    // A break on the last row in view scrolls the view a row: the rows
+    // above move, and only what is new is painted.
+    const int rowsShown = w.edit.viewport()->height() / w.lineH;
+    w.edit.setSelStart(w.edit.lineIndex(w.edit.firstVisibleLine() + rowsShown - 1));
+    QApplication::processEvents();
+    const int firstBefore = int(w.edit.firstVisibleLine());
+    r = paintedAfter(w.edit, [&] { sendKey(w.edit, Qt::Key_Return, QStringLiteral("\r")); });
+    EXPECT_EQ(w.edit.firstVisibleLine(), firstBefore + 1);
+    EXPECT_FALSE(r.contains(QRect(0, 0, vw, w.lineH))) << "the top row moved, not painted again";
+    EXPECT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1);
+    // Scrolling a row down and back up: the same pixels as a whole repaint.
+    for (const bool down : {true, false}) {
+        r = paintedAfter(w.edit, [&] { down ? w.edit.scrollLineDown() : w.edit.scrollLineUp(); });
+        EXPECT_LE(r.boundingRect().height(), 2 * w.lineH);
+        EXPECT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1);
+    }
 }
 
 } // namespace
