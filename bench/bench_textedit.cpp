@@ -383,14 +383,19 @@ void setupUnwrapped(TextEdit &edit)
 }
 
 // The window of ordinary lines: the document's start.
-void BM_Paint_Page(benchmark::State &state)
+void setupPage(TextEdit &edit)
 {
-    TextEdit edit;
     setupUnwrapped(edit);
     const QString &text = benchdata::documentText();
     edit.setText(text.left(text.indexOf(u'\n', 100000) + 1));
     edit.setSelStart(50000);
     edit.scrollCaret();
+}
+
+void BM_Paint_Page(benchmark::State &state)
+{
+    TextEdit edit;
+    setupPage(edit);
     paintControl(state, edit);
 }
 BENCHMARK(BM_Paint_Page)->Unit(benchmark::kMicrosecond);
@@ -507,11 +512,7 @@ void BM_CaretBlink_Control(benchmark::State &state)
     QApplication::setCursorFlashTime(2); // a blink every millisecond
     {
         TextEdit edit;
-        setupUnwrapped(edit);
-        const QString &text = benchdata::documentText();
-        edit.setText(text.left(text.indexOf(u'\n', 100000) + 1));
-        edit.setSelStart(50000);
-        edit.scrollCaret();
+        setupPage(edit);
         if (!showFocused(edit, edit)) {
             state.SkipWithError("the control has no focus");
             QApplication::setCursorFlashTime(flashBefore);
