@@ -5,9 +5,12 @@
 #include "platform/Application.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/Fonts.h"
+#include "platform/TerminationSignals.h"
+#include "document/RecoveryJournal.h"
 #include "settings/Settings.h"
 
 #include <QIcon>
+#include <QSessionManager>
 
 int runHEdit(int argc, char **argv)
 {
@@ -30,7 +33,28 @@ int runHEdit(int argc, char **argv)
     std::vector<char *> editorArguments = arguments.editorArguments();
     StartedProgram program = startProgram(
         settings, MainWindowSetup::fromProcess(static_cast<int>(editorArguments.size()), editorArguments.data()));
+    // Asked to end by a signal: the journal is brought up to date and kept
+    // for the next start, and the program ends without asking anything.
+    int endingSignal = 0;
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&](int signal) {
+        if (endingSignal != 0)
+            return;
+        endingSignal = signal;
+        program.mainWindow->recoveryJournal()->keepForNextStart();
+        QCoreApplication::exit(0);
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager &manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        const bool mayEnd = answerLogout(*program.mainWindow, mayAsk);
+        if (mayAsk)
+            manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    }, Qt::DirectConnection);
     app.run();
     finishProgram(program, settings);
+    if (endingSignal != 0)
+        TerminationSignals::endBy(endingSignal);
     return 0;
 }

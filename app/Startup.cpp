@@ -1,11 +1,15 @@
 #include "app/Startup.h"
 
+#include "app/Recovery.h"
+
 #include "editor/DocumentRules.h"
 #include "platform/Application.h"
 #include "document/DocumentFile.h"
 #include "document/FileSystem.h"
+#include "document/RecoveryJournal.h"
 #include "platform/MessageBox.h"
 #include "platform/MenuItem.h"
+#include "platform/Shell.h"
 #include "platform/SingleInstance.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
@@ -49,16 +53,31 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
         app->setShowMainWindow(false);
     }
 
-    program.mainWindow = std::make_unique<MainWindow>(config, setup);
+    // Edits an instance that died left unsaved come first: restored, they
+    // take the place of the document the command line names.
+    std::optional<RecoveredEdits> recovered = offerRecovery(nullptr, setup.journalDirectory);
+    MainWindowSetup windowSetup = setup;
+    if (recovered)
+        windowSetup.arguments.clear();
+
+    program.mainWindow = std::make_unique<MainWindow>(config, windowSetup);
     if (app)
         app->setMainWindow(program.mainWindow.get());
     if (config.secondInstance)
         program.mainWindow->compactModeItem->setEnabled(false);
+    bool stripShown = config.startCompact;
+    if (recovered) {
+        stripShown = recovered->contents.view.stripShown;
+        program.mainWindow->restoreDocument(std::move(recovered->file), recovered->contents);
+        // One document per instance: the next journal is offered by another.
+        if (recovered->moreLeft)
+            shell().startNewInstance();
+    }
     reportKeptCopies(program.mainWindow.get());
 
     // The first instance may start in the compact mode: the strip shows and
     // the main window does not. The find and replace dialogs come later.
-    if (config.startCompact && !config.secondInstance) {
+    if (stripShown && !config.secondInstance) {
         program.mainWindow->enterCompactMode();
         program.showMainWindow = false;
     } else {
@@ -72,6 +91,15 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
     program.findDialog = std::make_unique<FindDialog>(*program.mainWindow, config, program.mainWindow.get());
     program.mainWindow->setSearchDialogs(program.findDialog.get(), program.replaceDialog.get());
     return program;
+}
+
+bool answerLogout(MainWindow &window, bool mayAsk)
+{
+    if (!mayAsk) {
+        window.recoveryJournal()->keepForNextStart();
+        return true;
+    }
+    return window.close();
 }
 
 void finishProgram(StartedProgram &program, const Settings &config)

@@ -36,6 +36,12 @@ void reportKeptCopies(QWidget *owner);
 // creates the main window and decides whether the run loop shows it.
 StartedProgram startProgram(Settings &config, const MainWindowSetup &setup);
 
+// A logout through the session manager. Allowed to ask, it asks as a close
+// of the main window does; true when the session may end (the document was
+// saved or the user gave its edits up), false when the user cancelled. Not
+// allowed to ask, it keeps the recovery journal for the next start.
+bool answerLogout(MainWindow &window, bool mayAsk);
+
 // After the run loop: the first instance releases the mutex, then the windows
 // go (the main window writes the settings file as it goes).
 void finishProgram(StartedProgram &program, const Settings &config);

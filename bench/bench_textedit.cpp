@@ -6,11 +6,15 @@
 #include "document/CodePage.h"
 #include "document/DocumentFile.h"
 #include "textview/TextEdit.h"
+#include "document/FileSystem.h"
+#include "document/RecoveryJournal.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QApplication>
@@ -221,6 +225,56 @@ void BM_TypeAtEnd_PlainTextEdit(benchmark::State &state)
     state.counters["screen_lines"] = count;
 }
 BENCHMARK(BM_TypeAtEnd_PlainTextEdit)->Unit(benchmark::kMicrosecond);
+
+// BM_TypeAtEnd_Control with the recovery journal following the control as
+// the main window has it, its base the document's file. What its timer does
+// is done after every fifth key (a fast typist's pace against its half
+// second), so the key's share of each write is timed too; the thread's
+// writes and syncs run beside it. Counts the journal's bytes per 1,000 keys.
+void BM_TypeAtEnd_Journal(benchmark::State &state)
+{
+    TextEdit &edit = sharedControl();
+    const QString original = edit.text();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("document.txt"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(benchdata::cp932Document());
+    }
+    auto journal = std::make_unique<RecoveryJournal>(dir.filePath(QStringLiteral("journals")));
+    QDir().mkpath(dir.filePath(QStringLiteral("journals")));
+    journal->follow(edit.document());
+    QObject::connect(&edit, &TextEdit::selectionChanged, journal.get(),
+                     [&] { journal->recordSelection(edit.anchorPosition(), edit.caretPosition()); });
+    journal->reset({encodeFileName(path), DocumentEncoding::Cp932, qint64(benchdata::cp932Document().size()),
+                    fileStatus(path).modifiedNs});
+    edit.setMaxLength(edit.textLength() * 2);
+    edit.setSelStart(-1);
+    // The first key starts the journal (its file, the base file's checksum).
+    int typed = 0;
+    typeNext(edit, typed);
+    journal->flush();
+    const quint64 before = journal->bytesWritten();
+    qsizetype count = 0;
+    qint64 keys = 0;
+    for (auto _ : state) {
+        typeNext(edit, typed);
+        if (++keys % 5 == 0)
+            journal->write();
+        count = edit.lines().count();
+        benchmark::DoNotOptimize(count);
+    }
+    journal->flush();
+    state.counters["screen_lines"] = double(count);
+    state.counters["journal_bytes_per_1000_keys"] = double(journal->bytesWritten() - before) * 1000.0 / double(keys);
+    state.counters["journal_bytes_at_start"] = double(before);
+    journal->end();
+    journal->flush();
+    journal.reset();
+    edit.setText(original);
+}
+BENCHMARK(BM_TypeAtEnd_Journal)->Unit(benchmark::kMicrosecond);
 
 // ---- line queries ----------------------------------------------------------
 

@@ -1,6 +1,8 @@
 #include "editor/MainWindow.h"
 
 #include "compact/CompactStrip.h"
+#include "document/JournalFiles.h"
+#include "document/RecoveryJournal.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/DebugWindow.h"
 #include "dialogs/CommonDialogs.h"
@@ -53,6 +55,7 @@ MainWindowSetup MainWindowSetup::fromProcess(int argc, char **argv)
     // that is not UTF-8 must still name its file.
     s.arguments = processArguments(argc, argv);
     s.currentDir = currentDirectory();
+    s.journalDirectory = ::journalDirectory();
     return s;
 }
 
@@ -108,6 +111,8 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     goToLineDialog = new GoToLineDialog(*this, this);
     marksDialog = new MarksDialog(*this, settings, this);
     strip->stripEditor->setMaxLength(0);
+    journal = new RecoveryJournal(setup.journalDirectory, this);
+    followInJournal(editor);
 
     readSettingsFile();
     debugWindow = DebugWindow::openIfWanted(this, debugLevel);
@@ -167,6 +172,9 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
 
 MainWindow::~MainWindow()
 {
+    // What is pending goes to the journal while the editors still exist.
+    delete journal;
+    journal = nullptr;
     Application::runGuarded([this] { writeSettingsFile(); });
     delete debugWindow;
     debugWindow = nullptr;

@@ -5,6 +5,7 @@
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
 #include "document/DocumentFile.h"
+#include "document/JournalFormat.h"
 #include "editing/CaretRules.h"
 #include "editing/EditCommands.h"
 #include "settings/SettingsFile.h"
@@ -29,6 +30,8 @@ class MenuItem;
 class PopupMenu;
 class TextEdit;
 class Settings;
+class JournalFile;
+class RecoveryJournal;
 
 // How a main window is set up: the settings file, the command line and the
 // directory relative names are resolved against. The program takes them
@@ -39,6 +42,7 @@ struct MainWindowSetup
     SettingsEnvironment environment;
     QStringList arguments; // the command line's parameters, without the program
     QString currentDir;    // empty when the system cannot name it
+    QString journalDirectory; // where the recovery journal goes; empty: none is kept
 
     // argc and argv as the application object left them.
     static MainWindowSetup fromProcess(int argc, char **argv);
@@ -79,6 +83,16 @@ public:
 
     void updateTitle();
     void showModifiedTitle() override;
+
+    // ---- Recovery journal ------------------------------------------------
+    // The journal of the open document (it keeps nothing when the setup
+    // names no folder for it).
+    RecoveryJournal *recoveryJournal() const { return journal; }
+    // Shows the document a journal of an instance that died gives back: its
+    // text, file name, encoding and selection, marked modified; nothing is
+    // written to the file. The journal goes on as this instance's own. The
+    // caller shows the strip when the journal says it was shown.
+    void restoreDocument(JournalFile file, const journal::Contents &contents);
 
     // ---- Path helpers --------------------------------------------------
     void setDocumentPath(const QString &path);
@@ -244,8 +258,15 @@ private:
     void applyCaretStatus();
     bool findDialogVisible() const;
 
+    // The journal follows the editor that holds the document.
+    void followInJournal(TextEdit *target);
+    // The text now equals the file named by the window (or, untitled, is new).
+    void resetJournal();
+
     Settings &settings;
     MainWindowSetup setup;
+    RecoveryJournal *journal = nullptr;
+    QList<QMetaObject::Connection> journalLinks;
     QLabel *statusPanels[3] = {nullptr, nullptr, nullptr};
     qint64 statusLine = 0, statusColumn = 0;
     bool statusPending = false;

@@ -3,6 +3,7 @@
 
 #include "compact/CompactStrip.h"
 #include "compact/TrayIcon.h"
+#include "document/RecoveryJournal.h"
 #include "dialogs/CommonDialogs.h"
 #include "dialogs/FontDialog.h"
 #include "navigation/GoToLineDialog.h"
@@ -76,6 +77,8 @@ void MainWindow::enterCompactMode()
     strip->loading = true;
     strip->stripEditor->setDocument(editor->sharedDocument());
     strip->loading = false;
+    followInJournal(strip->stripEditor);
+    journal->recordStripShown(true);
     strip->stripEditor->setSelStart(s);
     strip->stripEditor->scrollCaret();
     // Some window managers take a frameless window's first place wrongly.
@@ -103,6 +106,8 @@ void MainWindow::leaveCompactMode()
     if (auto *app = Application::instance(); app && app->isMinimized())
         app->restore();
     settings.setLineCount(editor->lines().count());
+    followInJournal(editor);
+    journal->recordStripShown(false);
     const bool modified = settings.modified;
     if (settings.wordWrap)
         editor->setWordWrap(true);

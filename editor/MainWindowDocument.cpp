@@ -3,6 +3,7 @@
 #include "editor/MainWindow.h"
 
 #include "compact/CompactStrip.h"
+#include "document/RecoveryJournal.h"
 #include "editor/DocumentRules.h"
 #include "navigation/MarksDialog.h"
 #include "platform/Application.h"
@@ -184,6 +185,7 @@ bool MainWindow::openDocument(const QString &requestedPath)
         settings.setLineCount(strip->stripEditor->lines().count());
         strip->stripEditorSelectionChanged();
     }
+    resetJournal();
     return true;
 }
 
@@ -307,6 +309,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     editor->document().setFileState(measureFileSize(path), fileStatus(path).modifiedNs);
     if (strip)
         strip->stripEditor->setMaxLength(editor->maxLength());
+    resetJournal();
     return true;
 }
 
@@ -359,6 +362,8 @@ bool MainWindow::confirmClose()
             showMessage(this, QStringLiteral("テキストが空なのでセーブできません。"), AppTitle);
         }
     }
+    // Saved, or given up by the user: nothing is left to recover.
+    journal->end();
     closing = true;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/PrivateDirectory.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,16 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A directory we may keep locks in: a real directory (no symlink), owned by
-// us, that nobody else can write to.
-bool isPrivateDirectory(const QByteArray &path, bool followLink)
-{
-    struct stat st {};
-    const int rc = followLink ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st);
-    return rc == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
-        && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 // Opens (creating) the lock file without following a planted symlink.
 int openLockFile(const QString &name)
