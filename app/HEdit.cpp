@@ -5,9 +5,11 @@
 #include "platform/Application.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/Fonts.h"
+#include "platform/MenuItemAccessible.h"
 #include "platform/TerminationSignals.h"
 #include "document/RecoveryJournal.h"
 #include "settings/Settings.h"
+#include "textview/TextEditAccessible.h"
 
 #include <QIcon>
 #include <QSessionManager>
@@ -29,6 +31,9 @@ int runHEdit(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("hedit"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hedit.png")));
     installFontSubstitutions();
+    // Screen readers read and edit the text controls and read the menus.
+    installTextEditAccessibility();
+    installMenuAccessibility();
 
     std::vector<char *> editorArguments = arguments.editorArguments();
     StartedProgram program = startProgram(

@@ -79,6 +79,17 @@ std::optional<Document::Selection> Document::undo()
     return u.before;
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> Document::undoSpan() const
+{
+    if (undoUnits.empty())
+        return std::nullopt;
+    const UndoUnit &u = undoUnits.back();
+    qsizetype from = u.pos, to = u.pos + u.insertedPositions;
+    QString raw = u.pieces.empty() ? u.removed : u.pieces.oldStretch(store.textRange(from, to));
+    store.widenToBreaks(from, to, raw);
+    return std::pair{from, to};
+}
+
 void Document::clearUndo()
 {
     undoUnits.clear();

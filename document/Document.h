@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The open document, without any widget: its text, the undo history, the
@@ -56,6 +57,10 @@ public:
     void setModified(bool modified) { isModified = modified; }
 
     bool canUndo() const { return !undoUnits.empty(); }
+    // The positions [from, to) of the text as it is that the next undo
+    // replaces (widened as its replacement will be); none when there is
+    // nothing to undo. For telling a screen reader what the undo removes.
+    std::optional<std::pair<qsizetype, qsizetype>> undoSpan() const;
     // Undoes the last unit; the selection to restore, none when there was
     // nothing to undo.
     std::optional<Selection> undo();

@@ -108,6 +108,10 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     commonDialogs = new CommonDialogs(this);
     strip = new CompactStrip(*this, this);
     strip->hide();
+    // The strip holds the same document: a screen reader names its text by
+    // the main window's caption, as it names the main editor's.
+    strip->stripEditor->setAccessibleName(windowTitle());
+    connect(this, &QWidget::windowTitleChanged, strip->stripEditor, &QWidget::setAccessibleName);
     goToLineDialog = new GoToLineDialog(*this, this);
     marksDialog = new MarksDialog(*this, settings, this);
     strip->stripEditor->setMaxLength(0);

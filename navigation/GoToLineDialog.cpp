@@ -35,6 +35,8 @@ GoToLineDialog::GoToLineDialog(NavigationHost &host, QWidget *owner)
     // Digits only: no composition from the input method either.
     lineField->setAttribute(Qt::WA_InputMethodEnabled, false);
     lineField->installEventFilter(this);
+    // The label names the field for a screen reader.
+    promptLabel->setBuddy(lineField);
     goButton = new QPushButton(QStringLiteral("行移動"), this);
     goButton->setObjectName(QStringLiteral("goButton"));
     goButton->setGeometry(5, 31, 52, 21);

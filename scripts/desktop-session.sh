@@ -82,6 +82,20 @@
 #                                  spawned, the daemon and the bus; desktop_stop
 #                                  calls it first
 #
+# A screen reader's view, over AT-SPI:
+#   desktop_a11y_start DIR         a private session bus (desktop_bus_start) and
+#                                  the accessibility bus on it
+#                                  (at-spi-bus-launcher; the registry starts on
+#                                  that bus); exports DBUS_SESSION_BUS_ADDRESS and
+#                                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 for the
+#                                  clients started after it (pyatspi finds the
+#                                  bus the same way). Logs go to DESKTOP_A11Y_DIR
+#                                  (DIR/a11y). 0 once the registry answers;
+#                                  otherwise 1, DESKTOP_A11Y_ERROR says why.
+#   desktop_a11y_stop              stops, by process id, the editor ($HEDIT_PID),
+#                                  the buses and what they started; desktop_stop
+#                                  calls it first
+#
 # A desktop test (tests/desktop/test_*.sh):
 #   source "$root/scripts/desktop-session.sh"; desktop_attach || exit 1
 #   desktop_new_profile; desktop_start_editor
@@ -299,6 +313,7 @@ EOF
 
 desktop_stop() {
   local i
+  desktop_a11y_stop
   desktop_ime_stop
   # A panel this shell moved goes back for the tests that follow.
   if [ -n "$_desktop_panel_moved" ]; then
@@ -608,19 +623,80 @@ _desktop_ime_anthy_on() {
 desktop_ime_wait_anthy() { _desktop_until "${1:-20}" _desktop_ime_anthy_on; }
 
 desktop_ime_stop() {
-  local i pid child children
   [ ${#_desktop_ime_pids[@]} -gt 0 ] || return 0
-  # The editor is a client of the bus: it goes first.
+  # The daemon's engines are its children, not this shell's.
+  _desktop_end_clients_and "${_desktop_ime_pids[@]}"
+  _desktop_ime_pids=()
+}
+
+# Stops the editor ($HEDIT_PID), a client of the buses, first; then the given
+# processes, the last first, each with every process it started.
+_desktop_end_clients_and() {
+  local i pid child children pids=("$@")
   [ -n "${HEDIT_PID:-}" ] && _desktop_end "$HEDIT_PID"
-  for ((i = ${#_desktop_ime_pids[@]} - 1; i >= 0; i--)); do
-    pid=${_desktop_ime_pids[i]}
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
     _desktop_alive "$pid" || continue
-    # The daemon's engines are its children, not this shell's.
-    children=$(ps -o pid= --ppid "$pid" 2>/dev/null)
+    children=$(_desktop_descendants "$pid")
     _desktop_end "$pid"
     for child in $children; do
       _desktop_end "$child"
     done
   done
-  _desktop_ime_pids=()
+}
+
+# The process and all it started, deepest first.
+_desktop_descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    _desktop_descendants "$child"
+    echo "$child"
+  done
+}
+
+# ---- A screen reader's view over AT-SPI -------------------------------------------
+
+_desktop_a11y_pids=()
+_desktop_a11y_launcher=
+
+desktop_a11y_start() {
+  local base=$1 dir started
+  DESKTOP_A11Y_ERROR=
+  # The system's Python with its AT-SPI bindings, not any other first on PATH.
+  export PATH="/usr/bin:$PATH"
+  command -v dbus-daemon >/dev/null ||
+    { DESKTOP_A11Y_ERROR="dbus-daemon is missing (scripts/setup.sh installs it)"; return 1; }
+  [ -x /usr/libexec/at-spi-bus-launcher ] ||
+    { DESKTOP_A11Y_ERROR="at-spi-bus-launcher is missing (scripts/setup.sh installs at-spi2-core)"; return 1; }
+  python3 -c 'import pyatspi' 2>/dev/null ||
+    { DESKTOP_A11Y_ERROR="python3-pyatspi is missing (scripts/setup.sh installs it)"; return 1; }
+  DESKTOP_A11Y_DIR=$base/a11y
+  export DESKTOP_A11Y_DIR
+  dir=$DESKTOP_A11Y_DIR
+  mkdir -p "$dir"
+  desktop_bus_start "$dir"
+  started=$?
+  _desktop_a11y_pids+=($DESKTOP_BUS_PID)
+  [ $started -eq 0 ] || { DESKTOP_A11Y_ERROR=$DESKTOP_BUS_ERROR; return 1; }
+  # The launcher owns org.a11y.Bus on the session bus and runs the
+  # accessibility bus, which starts the registry when first asked. Without
+  # DISPLAY it leaves the X server's root window alone: the other tests share it.
+  env -u DISPLAY /usr/libexec/at-spi-bus-launcher --launch-immediately >"$dir/launcher.log" 2>&1 &
+  _desktop_a11y_launcher=$!
+  _desktop_a11y_pids+=($_desktop_a11y_launcher)
+  _desktop_until 30 _desktop_a11y_ready ||
+    { DESKTOP_A11Y_ERROR="the accessibility registry does not answer: $(cat "$dir/launcher.log")"; return 1; }
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+_desktop_a11y_ready() {
+  _desktop_alive "$_desktop_a11y_launcher" &&
+    timeout 10 python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' >/dev/null 2>&1
+}
+
+desktop_a11y_stop() {
+  [ ${#_desktop_a11y_pids[@]} -gt 0 ] || return 0
+  # The accessibility bus and the registry are the launcher's, not this shell's.
+  _desktop_end_clients_and "${_desktop_a11y_pids[@]}"
+  _desktop_a11y_pids=()
 }

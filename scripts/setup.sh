@@ -12,14 +12,18 @@ PACKAGES=(
   libglib2.0-dev
   # Japanese texts of Qt's own dialogs, and of the system's reasons in messages
   qt6-translations-l10n libc-l10n
-  # tests and benchmarks; clang: the test command builds the program with it too
-  googletest libgtest-dev libgmock-dev libbenchmark-dev clang
+  # tests and benchmarks; clang: the test command builds the program with it too;
+  # Qt's private headers: the accessibility tests switch Qt's accessibility on
+  # without a screen reader
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang qt6-base-private-dev
   # Japanese faces the editor maps the Windows font names to
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   # desktop tests: X server, window manager, panel with tray, drivers, screenshots
   xvfb icewm tint2 xdotool x11-utils x11-xserver-utils imagemagick python3
   # desktop test of the input method
   dbus-x11 ibus ibus-anthy python3-gi
+  # desktop test of the screen-reader interface: the accessibility bus and its client
+  at-spi2-core python3-pyatspi
   # desktop tests under a Japanese locale: the sources localedef builds ja_JP.UTF-8 from
   locales
   # desktop test of the tray icon as a StatusNotifierItem (the watcher)

@@ -23,6 +23,8 @@ FindDialog::FindDialog(SearchHost &host, Settings &config, QWidget *owner)
     findLabel->setObjectName(QStringLiteral("findLabel"));
     findLabel->setGeometry(9, 20, 60, 12);
     findTextBox = createTextBox(QStringLiteral("findTextBox"), QRect(74, 16, 233, 20), findText);
+    // The label names the box for a screen reader.
+    findLabel->setBuddy(findTextBox);
     matchCaseBox->setGeometry(14, 52, 164, 17);
     wholeWordBox->setGeometry(14, 76, 84, 17);
     findButton = new QPushButton(QStringLiteral("検索"), this);

@@ -27,6 +27,9 @@ ReplaceDialog::ReplaceDialog(SearchHost &host, Settings &config, QWidget *owner)
     replaceLabel->setGeometry(9, 45, 60, 12);
     findTextBox = createTextBox(QStringLiteral("findTextBox"), QRect(75, 12, 233, 20), findText);
     replaceTextBox = createTextBox(QStringLiteral("replaceTextBox"), QRect(74, 41, 233, 20), replaceText);
+    // The labels name the boxes for a screen reader.
+    findLabel->setBuddy(findTextBox);
+    replaceLabel->setBuddy(replaceTextBox);
     matchCaseBox->setGeometry(14, 69, 164, 18);
     wholeWordBox->setGeometry(14, 96, 84, 17);
     confirmBox = new QCheckBox(QStringLiteral("置換え確認メッセージを表示する"), this);

@@ -353,6 +353,8 @@ FontGroupWidgets fontGroup(QGroupBox *box, const char *nameLabel, const char *na
     w.name = readOnlyField(box, name, Qt::AlignCenter);
     w.size = readOnlyField(box, size, Qt::AlignRight | Qt::AlignVCenter);
     w.size->setFixedWidth(34);
+    w.nameLabel->setBuddy(w.name);
+    w.sizeLabel->setBuddy(w.size);
     grid->addWidget(w.nameLabel, 0, 0);
     grid->addWidget(w.name, 0, 1);
     grid->addWidget(w.sizeLabel, 0, 2);

@@ -6,9 +6,11 @@
 #include "platform/MessageBox.h"
 #include "textview/CharWidths.h"
 #include "document/Document.h"
+#include "textview/TextEditAccessible.h"
 #include "textview/TextLayout.h"
 #include "document/TextStore.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QResizeEvent>
 #include <QBasicTimer>
@@ -23,6 +25,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -782,6 +785,8 @@ struct TextEdit::Impl
             return;
         caretOn = true;
         selectionRepaint(oldAnchor, oldCaret);
+        if (QAccessible::isActive())
+            tellReadersSelectionChanged(*q, oldAnchor, oldCaret);
         emit q->selectionChanged();
     }
 
@@ -798,6 +803,13 @@ struct TextEdit::Impl
         to = std::clamp<qsizetype>(to, from, n);
         if (from == to && given.isEmpty())
             return;
+        if (QAccessible::isActive()) {
+            // The range as the document widens it (TextStore::widenToBreaks).
+            qsizetype widenedFrom = from, widenedTo = to;
+            QString raw = given;
+            store().widenToBreaks(widenedFrom, widenedTo, raw);
+            keepForReaders(widenedFrom, widenedTo);
+        }
         beginOwnEdit();
         struct Done
         {
@@ -827,8 +839,34 @@ struct TextEdit::Impl
         caretOn = true;
         damageSelectionRows();
         refresh();
+        if (readerEdit.pending) {
+            const ReaderEdit told = std::exchange(readerEdit, ReaderEdit());
+            tellReadersTextChanged(*q, told.from, told.removed, ownEditEnd - told.from, told.anchor, told.caret);
+        }
         emit q->changed();
         emit q->selectionChanged();
+    }
+    // What a screen reader is told of an edit through this view: the text
+    // it replaces, as it was, and the selection before it. Kept only while
+    // one listens (QAccessible::isActive()).
+    struct ReaderEdit
+    {
+        bool pending = false;
+        qsizetype from = 0;
+        QString removed;
+        qsizetype anchor = 0, caret = 0;
+    } readerEdit;
+    void keepForReaders(qsizetype from, qsizetype to) { readerEdit = {true, from, readerText(*q, from, to), anchor, caret}; }
+    // Text from outside (the clipboard, a screen reader) may carry any
+    // breaks; each becomes what a typed one is, the document's own kind.
+    QString withDocumentBreaks(QString t) const
+    {
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(u'\r', u'\n');
+        const QString lineBreak = doc->lineBreak();
+        if (lineBreak != QLatin1String("\n"))
+            t.replace(QLatin1String("\n"), lineBreak);
+        return t;
     }
     qsizetype limit() const { return maxLength > 0 ? maxLength : DefaultMaxLength; }
     // User input: cut to what the length limit leaves room for.
@@ -1074,6 +1112,9 @@ void TextEdit::setDocument(std::shared_ptr<Document> document)
 {
     if (!document || document == d->doc)
         return;
+    const bool readers = QAccessible::isActive();
+    const QString removedForReaders = readers ? readerText(*this, 0, textLength()) : QString();
+    const qsizetype anchorBefore = d->anchor, caretBefore = d->caret;
     disconnect(d->docConnection);
     d->doc = std::move(document);
     d->layout = std::make_unique<TextLayout>(d->doc->text());
@@ -1083,6 +1124,8 @@ void TextEdit::setDocument(std::shared_ptr<Document> document)
     TextStore::Edit whole;
     whole.wholeText = true;
     d->documentChanged(whole);
+    if (readers)
+        tellReadersTextChanged(*this, 0, removedForReaders, textLength(), anchorBefore, caretBefore);
     emit changed();
     emit selectionChanged();
 }
@@ -1094,15 +1137,27 @@ QString TextEdit::text() const { return d->store().text(); }
 void TextEdit::setText(QString text)
 {
     const bool onThreads = text.size() >= TextStore::DefaultParallelUnits;
+    const bool readers = QAccessible::isActive();
+    const QString removedForReaders = readers ? readerText(*this, 0, textLength()) : QString();
+    const qsizetype anchorBefore = d->anchor, caretBefore = d->caret;
     d->editing = true;
     d->doc->setText(std::move(text), onThreads);
     d->editing = false;
     d->refresh();
+    if (readers)
+        tellReadersTextChanged(*this, 0, removedForReaders, textLength(), anchorBefore, caretBefore);
     emit changed();
     emit selectionChanged();
 }
 
 qsizetype TextEdit::textLength() const { return d->store().positions(); }
+
+QString TextEdit::textRange(qsizetype from, qsizetype to) const
+{
+    const qsizetype n = d->store().positions();
+    from = std::clamp<qsizetype>(from, 0, n);
+    return d->store().textRange(from, std::clamp<qsizetype>(to, from, n));
+}
 
 // ---- selection ----------------------------------------------------------------
 
@@ -1205,6 +1260,9 @@ void TextEdit::undo()
 {
     if (!d->doc->canUndo())
         return;
+    if (QAccessible::isActive())
+        if (const auto span = d->doc->undoSpan())
+            d->keepForReaders(span->first, span->second);
     d->beginOwnEdit();
     const std::optional<Document::Selection> before = d->doc->undo();
     d->editing = false;
@@ -1328,6 +1386,19 @@ void TextEdit::scrollPageLeft()
 
 qsizetype TextEdit::firstVisibleLine() const { return d->firstRow; }
 QPoint TextEdit::caretPos() const { return d->caretPoint(); }
+
+QPoint TextEdit::pointOfPosition(qsizetype p) const
+{
+    qsizetype line = 0, col = 0;
+    const qsizetype row = d->rowOfPosition(std::clamp<qsizetype>(p, 0, d->store().positions()), &line, &col);
+    return d->caretPointAt(row, line, col);
+}
+
+qsizetype TextEdit::positionAtPoint(QPoint point) const
+{
+    bool affinity = false;
+    return d->positionAt(point, &affinity);
+}
 int TextEdit::clientWidth() const { return viewport()->width(); }
 int TextEdit::clientHeight() const { return viewport()->height(); }
 
@@ -1385,17 +1456,27 @@ bool TextEdit::paste()
     QString t = clipboardText();
     if (t.isEmpty())
         return false;
-    // Clipboard text from other programs may carry any breaks; a pasted
-    // break becomes what a typed one is, the document's own kind.
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(u'\r', u'\n');
-    const QString lineBreak = d->doc->lineBreak();
-    if (lineBreak != QLatin1String("\n"))
-        t.replace(QLatin1String("\n"), lineBreak);
+    t = d->withDocumentBreaks(std::move(t));
     // What does not fit is refused whole: half a paste would pass for all of it.
     const qsizetype room = d->roomFor(selLength());
     if (TextStore::positionsOf(t) > room) {
         tellInputDoesNotFit(window(), room);
+        return false;
+    }
+    d->userInsert(t, UndoOther);
+    return true;
+}
+
+bool TextEdit::insertInput(const QString &text)
+{
+    if (d->readOnly)
+        return false;
+    const QString t = d->withDocumentBreaks(text);
+    const qsizetype room = d->roomFor(selLength());
+    if (TextStore::positionsOf(t) > room) {
+        // Told once the caller has its answer: a screen reader waits for
+        // it, and only then reads the box.
+        QTimer::singleShot(0, this, [this, room] { tellInputDoesNotFit(window(), room); });
         return false;
     }
     d->userInsert(t, UndoOther);

@@ -92,6 +92,9 @@ public:
     void setText(QString text);
     // Number of positions (characters plus one per line break).
     qsizetype textLength() const;
+    // The text of positions [from, to) (clamped to the text), each line
+    // with its own break; costs what it covers.
+    QString textRange(qsizetype from, qsizetype to) const;
 
     TextLines &lines() { return controlLines; }
     const TextLines &lines() const { return controlLines; }
@@ -116,6 +119,14 @@ public:
     // replaced: the undo unit keeps the old pieces, not the whole selection
     // (a replacement of many occurrences across a large document).
     void setSelText(const QString &text, ReplacedPieces pieces);
+    // Replaces the selection with text as input from the user (what an
+    // assistive technology inserts), as one undo unit; its breaks become the
+    // document's kind. A text that does not fit in what maxLength leaves is
+    // refused whole, as a paste is, with the paste's message box, shown at
+    // the next turn of the event loop (a screen reader waits for its answer
+    // and reads the box after). True when the text was inserted; nothing
+    // while read-only.
+    bool insertInput(const QString &text);
     // anchor and caret in one step (one selection-change event).
     void select(qsizetype anchor, qsizetype caret);
     qsizetype anchorPosition() const;
@@ -244,6 +255,11 @@ public:
     // The caret's top-left in client coordinates; negative
     // when it is above or left of the client area.
     QPoint caretPos() const;
+    // The top-left of the character at position p (where the caret stands
+    // before it), in client coordinates.
+    QPoint pointOfPosition(qsizetype p) const;
+    // The position a click at a point in client coordinates puts the caret at.
+    qsizetype positionAtPoint(QPoint point) const;
     int clientWidth() const;
     int clientHeight() const;
     // A hidden widget gets its resize event only when it is shown, so until

@@ -11,6 +11,7 @@
 #include "platform/MenuItem.h"
 #include "platform/MenuRouter.h"
 #include "textview/TextEdit.h"
+#include "textview/TextEditAccessible.h"
 #include "search/ReplaceDialog.h"
 #include "search/FindDialog.h"
 #include "settings/SettingsDialog.h"
@@ -19,6 +20,7 @@
 #include "platform/TaskList.h"
 #include "search/RadioButtonGroup.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -153,6 +155,28 @@ TEST_F(CompactModeTest, TextTypedInTheStripComesBackAndMarksTheDocument)
     strip()->leaveMode();
     EXPECT_EQ(window->editor->text(), QStringLiteral("abcx"));
     EXPECT_EQ(window->editor->selStart(), 2);
+    EXPECT_TRUE(config.modified);
+}
+
+TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
+{
+    installTextEditAccessibility();
+    create();
+    window->show();
+    window->editor->setText(QStringLiteral("abc"));
+    config.setModified(false);
+    window->enterCompactMode();
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(edit());
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(reader->editableTextInterface(), nullptr);
+    EXPECT_FALSE(reader->state().multiLine) << "the strip shows one line";
+    EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle()) << "named as the main window names the document";
+    reader->editableTextInterface()->insertText(3, QStringLiteral("x"));
+    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("（更新）")));
+    EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle());
+    strip()->leaveMode();
+    EXPECT_EQ(window->editor->text(), QStringLiteral("abcx"));
     EXPECT_TRUE(config.modified);
 }
 

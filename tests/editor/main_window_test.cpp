@@ -13,8 +13,10 @@
 #include "settings/ProfileFile.h"
 #include "document/Document.h"
 #include "textview/TextEdit.h"
+#include "textview/TextEditAccessible.h"
 #include "settings/Settings.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -145,6 +147,23 @@ TEST_F(MainWindowTest, EditingMarksModifiedAndShowsTheMarker)
     type(QStringLiteral("x"));
     EXPECT_TRUE(config.modified);
     EXPECT_EQ(window->windowTitle(), file + QStringLiteral(" - ひそりエディタ （更新）"));
+}
+
+TEST_F(MainWindowTest, AnInsertionByAScreenReaderMarksTheDocumentAndIsSaved)
+{
+    installTextEditAccessibility();
+    const QString file = write(QStringLiteral("a.txt"), SjisText);
+    create();
+    ASSERT_TRUE(window->openDocument(file));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(window->editor);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(reader->editableTextInterface(), nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle()) << "the caption names the document";
+    reader->editableTextInterface()->insertText(0, QStringLiteral("新"));
+    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(window->windowTitle(), file + QStringLiteral(" - ひそりエディタ （更新）"));
+    ASSERT_TRUE(window->save());
+    EXPECT_EQ(read(file), QByteArray("\x90\x56") + SjisText);
 }
 
 TEST_F(MainWindowTest, SaveWritesTheUntouchedBytesBackAndTheEditExactly)

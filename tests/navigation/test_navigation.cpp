@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -236,6 +237,8 @@ TEST_F(GoToLineDialogTest, ControlsInPlace)
     EXPECT_EQ(dialog.size(), QSize(128, 57));
     EXPECT_EQ(dialog.lineField->geometry(), QRect(48, 4, 71, 19));
     EXPECT_EQ(dialog.lineField->maxLength(), 10);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.lineField)->text(QAccessible::Name), QStringLiteral("指定行"))
+        << "the label names the field for a screen reader";
     EXPECT_TRUE(dialog.lineField->alignment() & Qt::AlignRight);
     EXPECT_TRUE(dialog.goButton->isDefault());
 }

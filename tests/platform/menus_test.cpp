@@ -1,7 +1,10 @@
 #include "platform/MainMenu.h"
 #include "platform/MenuRouter.h"
 #include "platform/PopupMenu.h"
+#include "platform/MenuItemAccessible.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -298,6 +301,45 @@ TEST_F(MenusTest, ItemsShowCaptionShortcutAndNameAndRunOnChoice)
     saveItem->setEnabled(false);
     save->trigger();
     EXPECT_EQ(handlerLog.size(), 1);
+}
+
+TEST_F(MenusTest, AScreenReaderReadsCaptionsWithTheShortcutApart)
+{
+    installMenuAccessibility();
+    // Reached as a reader reaches them: the menu bar, its menu, the menu's items.
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(mainMenu->menuBar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->childCount(), 2);
+    QAccessibleInterface *fileMenu = bar->child(0);
+    EXPECT_EQ(fileMenu->text(QAccessible::Name), QStringLiteral("ファイル(F)"));
+    EXPECT_EQ(fileMenu->text(QAccessible::Accelerator), QKeySequence(QStringLiteral("Alt+F")).toString(QKeySequence::NativeText));
+    EXPECT_TRUE(fileMenu->state().hasPopup);
+    ASSERT_EQ(fileMenu->childCount(), 1);
+    QAccessibleInterface *items = fileMenu->child(0);
+    ASSERT_EQ(items->childCount(), 4);
+    EXPECT_EQ(items->child(1)->role(), QAccessible::Separator);
+    QAccessibleInterface *save = items->child(2);
+    EXPECT_EQ(save->object(), saveItem->action());
+    EXPECT_EQ(save->role(), QAccessible::MenuItem);
+    EXPECT_EQ(save->text(QAccessible::Name), QStringLiteral("上書き保存(S)")) << "no shortcut text in the name";
+    EXPECT_EQ(save->text(QAccessible::Accelerator), QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText));
+    EXPECT_EQ(save->parent()->object(), items->object());
+    ASSERT_NE(save->actionInterface(), nullptr);
+    EXPECT_EQ(save->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              QStringList{QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText)});
+    save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(handlerLog, QStringList({"saveItem"}));
+    saveItem->setEnabled(false);
+    EXPECT_TRUE(save->state().disabled);
+    EXPECT_TRUE(save->actionInterface()->actionNames().isEmpty());
+
+    // A popup menu's items too; an item without a mnemonic has its shortcut alone.
+    QAccessibleInterface *popup = QAccessible::queryAccessibleInterface(stripPopup->menu());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->childCount(), 3);
+    EXPECT_EQ(popup->child(1)->text(QAccessible::Name), QStringLiteral("次を検索"));
+    EXPECT_EQ(popup->child(1)->text(QAccessible::Accelerator), QStringLiteral("F3"));
+    EXPECT_EQ(popup->child(2)->text(QAccessible::Name), QStringLiteral("ﾓｰﾄﾞ終了(X)"));
 }
 
 TEST_F(MenusTest, OpeningAMenuRunsItsOpeningHandler)

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +63,8 @@ TEST_F(FindDialogTest, StartsHiddenInTheNewSearchStateWithItsControlsInPlace)
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(dialog.parentWidget(), &host.main);
     EXPECT_EQ(dialog.findTextBox->geometry(), QRect(74, 16, 233, 20));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.findTextBox)->text(QAccessible::Name),
+              QStringLiteral("検索文字列")) << "the label names the box for a screen reader";
     EXPECT_EQ(dialog.findNextButton->geometry(), QRect(228, 68, 83, 18));
     EXPECT_EQ(dialog.directionGroup->geometry(), QRect(201, 119, 112, 51));
     EXPECT_EQ(dialog.startPositionGroup->itemIndex(), 1);

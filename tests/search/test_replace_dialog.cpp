@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +54,9 @@ TEST_F(ReplaceDialogTest, ControlsInPlace)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("置換"));
     EXPECT_EQ(dialog.size(), QSize(324, 228));
     EXPECT_EQ(dialog.replaceTextBox->geometry(), QRect(74, 41, 233, 20));
+    // The labels name the boxes for a screen reader.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.findTextBox)->text(QAccessible::Name), QStringLiteral("検索文字列"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.replaceTextBox)->text(QAccessible::Name), QStringLiteral("置換文字列"));
     EXPECT_EQ(dialog.confirmBox->geometry(), QRect(14, 123, 194, 17));
     EXPECT_EQ(dialog.startPositionGroup->geometry(), QRect(10, 148, 181, 68));
     EXPECT_TRUE(dialog.confirmBox->isChecked());

@@ -16,6 +16,8 @@
 #include "settings/MultiRowTabWidget.h"
 #include "settings/NumberBox.h"
 #include <QTest>
+#include <QAccessible>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -176,6 +178,16 @@ TEST_F(SettingsDialogTest, EveryControlCarriesItsNameAndCaption)
     };
     for (const auto &[name, caption] : labels)
         EXPECT_EQ(get<QLabel>(name)->text(), caption) << name;
+    // Each label names its control for a screen reader: the control is
+    // labelled by it (a list box's own name is its value, as Qt gives it).
+    for (const auto &[name, caption] : labels) {
+        QLabel *labelWidget = get<QLabel>(name);
+        ASSERT_NE(labelWidget->buddy(), nullptr) << name;
+        const auto labelledBy = QAccessible::queryAccessibleInterface(labelWidget->buddy())->relations(QAccessible::Label);
+        EXPECT_TRUE(std::any_of(labelledBy.begin(), labelledBy.end(),
+                                [&](const auto &r) { return r.first->object() == labelWidget; }))
+            << name;
+    }
 
     const std::pair<const char *, QString> radios[] = {
         {"placeTopLeftButton", QStringLiteral("左上")}, {"placeTopButton", QStringLiteral("上")},

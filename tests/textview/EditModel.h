@@ -132,6 +132,9 @@ public:
         }
     }
 
+    // The control the steps edit.
+    TextEdit &control() { return e.edit; }
+
     // What differs after the last step; empty when nothing does.
     std::string check()
     {
