@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -136,13 +138,10 @@ std::unique_ptr<QPlainTextEdit> laidOutPlainTextEdit(const QString &text)
 
 // Widgets shared by several cases live until the application object goes,
 // not past it (a widget must not outlive QApplication).
-QPlainTextEdit *plainTextEdit = nullptr;
 TextEdit *control = nullptr;
 
 void deleteSharedWidgets()
 {
-    delete plainTextEdit;
-    plainTextEdit = nullptr;
     delete control;
     control = nullptr;
 }
@@ -156,13 +155,13 @@ void registerCleanup()
     (void)registered;
 }
 
-QPlainTextEdit &sharedPlainTextEdit()
+// Each baseline case lays out a document of its own, as its first step:
+// one shared with the cases before it measured what they had left (the
+// keys typed at its end, a heap the earlier documents had cut up), so its
+// figure changed with which cases ran before it and how long they ran.
+std::unique_ptr<QPlainTextEdit> freshPlainTextEdit()
 {
-    if (!plainTextEdit) {
-        registerCleanup();
-        plainTextEdit = laidOutPlainTextEdit(benchdata::documentText()).release();
-    }
-    return *plainTextEdit;
+    return laidOutPlainTextEdit(benchdata::documentText());
 }
 
 void BM_Open_PlainTextEdit(benchmark::State &state)
@@ -213,7 +212,8 @@ BENCHMARK(BM_TypeAtEnd_Control)->Unit(benchmark::kMicrosecond);
 
 void BM_TypeAtEnd_PlainTextEdit(benchmark::State &state)
 {
-    QPlainTextEdit &edit = sharedPlainTextEdit();
+    const auto own = freshPlainTextEdit();
+    QPlainTextEdit &edit = *own;
     edit.moveCursor(QTextCursor::End);
     int count = 0;
     int typed = 0;
@@ -305,7 +305,8 @@ BENCHMARK(BM_LineQueries_Control)->Unit(benchmark::kMillisecond);
 
 void BM_LineQueries_PlainTextEdit(benchmark::State &state)
 {
-    QTextDocument *doc = sharedPlainTextEdit().document();
+    const auto own = freshPlainTextEdit();
+    QTextDocument *doc = own->document();
     std::mt19937_64 rng(42);
     const int length = doc->characterCount();
     const int lines = doc->lineCount();
@@ -436,14 +437,19 @@ void setupUnwrapped(TextEdit &edit)
 }
 
 // The window of ordinary lines: the document's start.
-void BM_Paint_Page(benchmark::State &state)
+void setupPage(TextEdit &edit)
 {
-    TextEdit edit;
     setupUnwrapped(edit);
     const QString &text = benchdata::documentText();
     edit.setText(text.left(text.indexOf(u'\n', 100000) + 1));
     edit.setSelStart(50000);
     edit.scrollCaret();
+}
+
+void BM_Paint_Page(benchmark::State &state)
+{
+    TextEdit edit;
+    setupPage(edit);
     paintControl(state, edit);
 }
 BENCHMARK(BM_Paint_Page)->Unit(benchmark::kMicrosecond);
@@ -461,5 +467,153 @@ void BM_Paint_LongLine_NoWrap(benchmark::State &state)
     state.counters["h_offset"] = edit.horizontalScrollBar()->value();
 }
 BENCHMARK(BM_Paint_LongLine_NoWrap)->Unit(benchmark::kMicrosecond);
+
+// ---- a key, a blink, a resize until their paint --------------------------
+
+// Counts the paint events a widget gets and the area they repaint.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { widget->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                area += double(r.width()) * r.height();
+        }
+        return false;
+    }
+    QWidget *widget;
+    qint64 paints = 0;
+    double area = 0;
+};
+
+// Delivers the repaints a change asked for (and a resize's events from the
+// window system), as the next turn of the event loop would.
+void paintPending()
+{
+    QCoreApplication::processEvents();
+}
+
+// A shown, focused window: the caret is painted and blinks.
+bool showFocused(QWidget &window, QWidget &focus)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    focus.setFocus();
+    paintPending();
+    return focus.hasFocus();
+}
+
+// A key at the end of the 50 MB document, then the paint it causes.
+void BM_KeyToPaint_Control(benchmark::State &state)
+{
+    TextEdit edit;
+    setupControl(edit, wrapColumns);
+    edit.setText(benchdata::documentText());
+    edit.setMaxLength(edit.textLength() * 2);
+    edit.setSelStart(-1);
+    edit.scrollCaret();
+    if (!showFocused(edit, edit)) {
+        state.SkipWithError("the control has no focus");
+        return;
+    }
+    PaintCounter counter(edit.viewport());
+    const qsizetype lengthBefore = edit.textLength();
+    int typed = 0;
+    for (auto _ : state) {
+        typeNext(edit, typed);
+        paintPending();
+    }
+    if (edit.textLength() <= lengthBefore)
+        state.SkipWithError("the keys were not typed");
+    state.counters["paints_per_key"] = double(counter.paints) / double(state.iterations());
+    state.counters["px_per_key"] = counter.area / double(state.iterations());
+    state.counters["view_px"] = double(edit.viewport()->width()) * edit.viewport()->height();
+}
+BENCHMARK(BM_KeyToPaint_Control)->Unit(benchmark::kMicrosecond);
+
+void BM_KeyToPaint_PlainTextEdit(benchmark::State &state)
+{
+    auto edit = freshPlainTextEdit();
+    edit->setAttribute(Qt::WA_DontShowOnScreen, false);
+    edit->resize(800, 600);
+    edit->moveCursor(QTextCursor::End);
+    edit->ensureCursorVisible();
+    if (!showFocused(*edit, *edit)) {
+        state.SkipWithError("the edit has no focus");
+        return;
+    }
+    PaintCounter counter(edit->viewport());
+    int typed = 0;
+    for (auto _ : state) {
+        typeNext(*edit, typed);
+        paintPending();
+    }
+    state.counters["paints_per_key"] = double(counter.paints) / double(state.iterations());
+    state.counters["px_per_key"] = counter.area / double(state.iterations());
+    state.counters["view_px"] = double(edit->viewport()->width()) * edit->viewport()->height();
+}
+BENCHMARK(BM_KeyToPaint_PlainTextEdit)->Unit(benchmark::kMicrosecond);
+
+// One blink of the caret on the window of BM_Paint_Page: the timer's event
+// and the paint it causes (the CPU time: the wait for the timer is idle).
+void BM_CaretBlink_Control(benchmark::State &state)
+{
+    const int flashBefore = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(2); // a blink every millisecond
+    {
+        TextEdit edit;
+        setupPage(edit);
+        if (!showFocused(edit, edit)) {
+            state.SkipWithError("the control has no focus");
+            QApplication::setCursorFlashTime(flashBefore);
+            return;
+        }
+        PaintCounter counter(edit.viewport());
+        for (auto _ : state) {
+            const qint64 before = counter.paints;
+            while (counter.paints == before)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        state.counters["px_per_blink"] = counter.area / double(counter.paints);
+    }
+    QApplication::setCursorFlashTime(flashBefore);
+}
+BENCHMARK(BM_CaretBlink_Control)->Unit(benchmark::kMicrosecond);
+
+// A width change on the 50 MB document, wrapping at the window's width,
+// until the window's rows are shown.
+void BM_Resize_Control(benchmark::State &state)
+{
+    TextEdit edit;
+    edit.setFont(benchFont());
+    edit.resize(wrapWidth(wrapColumns), 600);
+    edit.setWordWrap(true);
+    edit.setText(benchdata::documentText());
+    edit.setSelStart(edit.textLength() / 2);
+    edit.scrollCaret();
+    if (!showFocused(edit, edit)) {
+        state.SkipWithError("the control has no focus");
+        return;
+    }
+    PaintCounter counter(edit.viewport());
+    const int cell = int(std::ceil(QFontMetricsF(benchFont()).horizontalAdvance(QChar(u' '))));
+    int step = 0;
+    for (auto _ : state) {
+        const qint64 before = counter.paints;
+        edit.resize(wrapWidth(wrapColumns) - (++step % 2) * cell, 600);
+        paintPending();
+        if (counter.paints == before) {
+            state.SkipWithError("the resize was not painted");
+            break;
+        }
+    }
+    state.counters["screen_lines"] = double(edit.lines().count());
+}
+// The wall clock (a re-wrap runs on several threads), CPU the whole process's.
+BENCHMARK(BM_Resize_Control)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

@@ -269,11 +269,26 @@ struct TextEdit::Impl
             return;
         }
         keepRowPositionsAfter(edit);
+        // The rows from the first one the edit touched: within one line's
+        // text, from the edit's row (or the one before, where the edit's row
+        // now starts elsewhere: a wrap moved back) to the line's last row
+        // while the line keeps its row count, else to the bottom.
+        const qsizetype lineFirstRow = layout->firstRowOfLine(edit.firstLine);
+        qsizetype editSub = 0;
+        const qsizetype editRow = edit.inLine ? rowOfPosition(edit.from, nullptr, nullptr, &editSub) : lineFirstRow;
+        const qsizetype editRowStart = edit.inLine ? layout->rowStartColumn(edit.firstLine, editSub) : 0;
+        const qsizetype rowsBefore = edit.inLine ? layout->lineRows(edit.firstLine) : -1;
         layout->update(edit, counter(), resumer(edit.firstLine));
         if (editing) {
             ownEditEnd = edit.from + edit.inserted;
+            const qsizetype rowsAfter = edit.inLine ? layout->lineRows(edit.firstLine) : -2;
+            const bool rowMoved = editSub > 0 && (editSub >= rowsAfter
+                                                  || layout->rowStartColumn(edit.firstLine, editSub) != editRowStart);
+            damageRows(rowMoved ? editRow - 1 : editRow,
+                       rowsAfter == rowsBefore ? lineFirstRow + rowsAfter : std::numeric_limits<qsizetype>::max());
             return;
         }
+        damageKnown = false;
         // Through another view: this view's selection moves with the text.
         const auto moved = [&edit](qsizetype p) {
             if (p <= edit.from)
@@ -537,8 +552,14 @@ struct TextEdit::Impl
             inRefresh = false;
         }
         showViewOnBarsLater();
-        if (updateLock == 0)
-            updateWholeView();
+        if (updateLock == 0) {
+            if (damageKnown && viewAsPainted())
+                updateRows(damageFrom, damageTo);
+            else if (!(onlyScrolled && scrollPixels()))
+                updateWholeView();
+        }
+        damageKnown = false;
+        onlyScrolled = false;
         if (q->hasFocus())
             q->updateMicroFocus();
     }
@@ -595,9 +616,92 @@ struct TextEdit::Impl
         wholeViewPending = true;
         q->viewport()->update();
     }
+    // Where the last paint showed the text from: rows outside an edit's
+    // damage still show what they showed then only while these hold.
+    qsizetype paintedFirstRow = -1;
+    int paintedHOffset = -1;
+    bool viewAsPainted() const { return firstRow == paintedFirstRow && hOffset == paintedHOffset; }
+    // Rows [damageFrom, damageTo) an edit of this view changed (and its
+    // caret's and selection's old and new rows), for the refresh after it:
+    // only they are repainted. damageTo may be past the last row: to the
+    // bottom of the view.
+    bool damageKnown = false;
+    qsizetype damageFrom = 0, damageTo = 0;
+    void damageRows(qsizetype from, qsizetype to)
+    {
+        from = std::max<qsizetype>(0, from);
+        if (from >= to)
+            return;
+        if (!damageKnown) {
+            damageKnown = true;
+            damageFrom = from;
+            damageTo = to;
+            return;
+        }
+        damageFrom = std::min(damageFrom, from);
+        damageTo = std::max(damageTo, to);
+    }
+    // The rows of the selection and of its caret (a caret at a wrap point
+    // may show at the end of the upper row).
+    void damageSelectionRows()
+    {
+        const qsizetype caretShown = caretPlace().row;
+        damageRows(std::min(rowOfPosition(selStart()), caretShown),
+                   std::max(rowOfPosition(selEnd()), caretShown) + 1);
+    }
+    // The view moved up or down by a few rows and nothing else changed: the
+    // pixels of the rows still in view move with it, the rows come into
+    // view are painted. False where the whole view is to be painted.
+    bool onlyScrolled = false;
+    bool scrollPixels()
+    {
+        if (wholeViewPending || hOffset != paintedHOffset || paintedFirstRow < 0)
+            return false;
+        const QRect r = rect();
+        const int bottom = std::min(r.bottom() + 1, q->viewport()->height());
+        const qsizetype rows = firstRow - paintedFirstRow;
+        // The strip's rectangle shows whole rows only: its picture does not move.
+        if (r.bottom() + 1 < q->viewport()->height() || std::abs(rows) >= visibleRows())
+            return false;
+        q->viewport()->scroll(0, int(-rows * lineH), QRect(0, r.top(), q->viewport()->width(), bottom - r.top()));
+        paintedFirstRow = firstRow;
+        return true;
+    }
+    // Repaints rows [from, to) of those in view.
+    void updateRows(qsizetype from, qsizetype to)
+    {
+        const qsizetype top = firstRow;
+        from = std::max(from, top);
+        to = std::min(to, top + visibleRows() + 1);
+        if (from >= to)
+            return;
+        const QRect r = rect();
+        const int y = int(r.top() + (from - top) * lineH);
+        q->viewport()->update(QRect(0, y, q->viewport()->width(), int((to - from) * lineH)));
+    }
+    // The caret's blink: its rectangle alone (the composition's caret
+    // moves inside the composition: its row).
+    void updateCaret()
+    {
+        if (wholeViewPending)
+            return;
+        if (!viewAsPainted()) {
+            updateWholeView();
+            return;
+        }
+        if (!preedit.isEmpty()) {
+            const qsizetype row = caretPlace().row;
+            updateRows(row, row + 1);
+            return;
+        }
+        const QPoint p = caretPoint();
+        const int w = overwrite ? int(std::ceil(2 * widths.cell() + widths.markWidth())) + 2 : 4;
+        q->viewport()->update(QRect(p.x() - 1, p.y(), w + 1, lineH));
+    }
     void setFirstRow(qsizetype row)
     {
         firstRow = row;
+        onlyScrolled = true;
         refresh();
     }
     void scrollToCaret()
@@ -626,6 +730,7 @@ struct TextEdit::Impl
         // search step scrolls to every occurrence it selects).
         if (firstRow == firstBefore && hOffset == hBefore && (barsPending || barsShowView()))
             return;
+        onlyScrolled = true;
         refresh();
     }
     // Repaints the screen lines a selection change touches (the old and the
@@ -705,7 +810,7 @@ struct TextEdit::Impl
             store().widenToBreaks(widenedFrom, widenedTo, raw);
             keepForReaders(widenedFrom, widenedTo);
         }
-        editing = true;
+        beginOwnEdit();
         struct Done
         {
             bool &flag;
@@ -716,6 +821,14 @@ struct TextEdit::Impl
         editing = false;
         finishOwnEdit();
     }
+    // Before an edit through this view: the rows of the selection it had
+    // are repainted after it, with those the edit changes.
+    void beginOwnEdit()
+    {
+        damageKnown = false;
+        damageSelectionRows();
+        editing = true;
+    }
     // After an edit through this view: the caret after the new text (a new
     // text may end in a high half before a low one after it), the events.
     void finishOwnEdit()
@@ -724,6 +837,7 @@ struct TextEdit::Impl
         caretAtRowEnd = false;
         goalX = -1;
         caretOn = true;
+        damageSelectionRows();
         refresh();
         if (readerEdit.pending) {
             const ReaderEdit told = std::exchange(readerEdit, ReaderEdit());
@@ -971,6 +1085,9 @@ TextEdit::TextEdit(QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
+    // Every paint fills what it was asked for: a scroll may move the
+    // pixels in place, and nothing is painted under them first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     d->ime[0] = {QColor(), QColor(), ImeColor::Underline};
     d->ime[1] = {QColor(Qt::black), QColor(0, 255, 255), ImeColor::Protected};
     d->ime[2] = {QColor(), QColor(), ImeColor::Underline};
@@ -1146,7 +1263,7 @@ void TextEdit::undo()
     if (QAccessible::isActive())
         if (const auto span = d->doc->undoSpan())
             d->keepForReaders(span->first, span->second);
-    d->editing = true;
+    d->beginOwnEdit();
     const std::optional<Document::Selection> before = d->doc->undo();
     d->editing = false;
     d->finishOwnEdit();
@@ -1761,13 +1878,18 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
     }
 }
 
-void TextEdit::paintEvent(QPaintEvent *)
+void TextEdit::paintEvent(QPaintEvent *event)
 {
     d->wholeViewPending = false;
     if (d->barsPending)
         d->showViewOnBars();
+    d->paintedFirstRow = d->firstRow;
+    d->paintedHOffset = d->hOffset;
+    // Only the rows the repaint asks for are laid out and drawn.
+    const QRegion &asked = event->region();
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), backgroundColor());
+    for (const QRect &part : asked)
+        p.fillRect(part, backgroundColor());
     const QRect r = d->rect();
     const int rectBottom = r.bottom() + 1;
     const int bottom = std::min(rectBottom, viewport()->height());
@@ -1785,6 +1907,8 @@ void TextEdit::paintEvent(QPaintEvent *)
     for (qsizetype row = d->firstRow; row < rows && y < bottom; ++row, y += d->lineH) {
         if (wholeRowsOnly && row != d->firstRow && y + d->lineH > rectBottom)
             break;
+        if (!asked.intersects(QRect(0, y, viewport()->width(), d->lineH)))
+            continue;
         d->paintRow(p, row, y, focused);
     }
 }
@@ -2057,7 +2181,7 @@ void TextEdit::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == d->blink.timerId()) {
         d->caretOn = !d->caretOn;
-        viewport()->update();
+        d->updateCaret();
         return;
     }
     if (event->timerId() == d->dragTimer.timerId()) {

@@ -3,12 +3,16 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -291,6 +295,224 @@ TEST(TextEditPaint, AfterAnEditFarAlongALongRowTheCaretStandsWhereAFreshLayoutPu
                       fresh.edit.caretPos().x() + fresh.edit.horizontalScrollBar()->value());
             EXPECT_EQ(w.edit.caretPos().y(), fresh.edit.caretPos().y());
         }
+    }
+}
+
+void sendKey(QWidget &w, Qt::Key key, const QString &text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(&w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QCoreApplication::sendEvent(&w, &release);
+}
+
+// A window of wrapped lines of mixed widths, shown and focused (the caret
+// is painted), its caret not blinking unless a case asks for it.
+struct ShownEdit
+{
+    TextEdit edit;
+    int lineH = 0;
+    ShownEdit()
+    {
+        QApplication::setCursorFlashTime(0);
+        QFont f(QStringLiteral("IPAGothic"));
+        f.setPixelSize(12);
+        edit.setFont(f);
+        edit.setBackgroundColor(Qt::white);
+        edit.setTextColor(Qt::black);
+        edit.resize(240, 160);
+        edit.setWordWrap(true);
+        QString text;
+        for (int i = 0; i < 40; ++i) {
+            text += QStringLiteral("%1 行の文字 text ｶﾀｶﾅ").arg(i);
+            if (i % 3 == 0)
+                text += QStringLiteral(" とても長い行は折り返して何行にもなりますので wrapped over rows");
+            text += QStringLiteral("\r\n");
+        }
+        edit.setText(text);
+        edit.setMaxLength(1000000);
+        edit.show();
+        QApplication::setActiveWindow(&edit);
+        edit.setFocus();
+        QApplication::processEvents();
+        lineH = edit.lineHeight();
+    }
+    ~ShownEdit() { QApplication::setCursorFlashTime(1000); }
+    // What the window shows now: the viewport's part of what was painted
+    // into the window so far, each repaint only of what it was asked for.
+    QImage shown()
+    {
+        QWidget *vp = edit.viewport();
+        const QImage window = edit.screen()->grabWindow(edit.winId()).toImage();
+        return window.copy(QRect(vp->mapTo(&edit, QPoint(0, 0)), vp->size())).convertToFormat(QImage::Format_RGB32);
+    }
+    // What a repaint of the whole viewport shows.
+    QImage repainted()
+    {
+        QWidget *vp = edit.viewport();
+        QImage image(vp->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        vp->render(&image);
+        return image;
+    }
+};
+
+// The first pixel row where two pictures differ, or -1.
+int firstDifferentRow(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return y;
+    return -1;
+}
+
+TEST(TextEditPaint, RepaintingOnlyWhatChangedShowsWhatAWholeRepaintShows)
+{
+    for (const unsigned seed : {28u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        ShownEdit w;
+        ASSERT_TRUE(w.edit.hasFocus());
+        ASSERT_FALSE(w.shown().isNull());
+        ASSERT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1) << "the first paint shows the whole view";
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        w.edit.setSelStart(w.edit.lineIndex(5));
+        w.edit.scrollCaret();
+        for (int step = 0; step < 400; ++step) {
+            std::string what;
+            switch (pick(14)) {
+            case 0:
+            case 1:
+                what = "a half-width character";
+                sendKey(w.edit, Qt::Key_A, QStringLiteral("a"));
+                break;
+            case 2:
+                what = "a full-width character";
+                sendKey(w.edit, Qt::Key_unknown, QStringLiteral("漢"));
+                break;
+            case 3:
+                what = "Enter";
+                sendKey(w.edit, Qt::Key_Return, QStringLiteral("\r"));
+                break;
+            case 4:
+                what = "Backspace";
+                sendKey(w.edit, Qt::Key_Backspace);
+                break;
+            case 5:
+                what = "Delete";
+                sendKey(w.edit, Qt::Key_Delete);
+                break;
+            case 6:
+                what = "a word typed over a selection";
+                sendKey(w.edit, Qt::Key_Left, QString(), Qt::ShiftModifier);
+                sendKey(w.edit, Qt::Key_Up, QString(), Qt::ShiftModifier);
+                QApplication::processEvents();
+                w.edit.setSelText(pick(2) ? QStringLiteral("語") : QStringLiteral("one\r\ntwo"));
+                break;
+            case 7: {
+                what = "a selection";
+                const qsizetype n = w.edit.textLength();
+                w.edit.select(pick(int(n + 1)), pick(int(n + 1)));
+                break;
+            }
+            case 8:
+                what = "a caret move";
+                sendKey(w.edit, pick(2) ? Qt::Key_Down : Qt::Key_Right, QString(), pick(2) ? Qt::ShiftModifier : Qt::NoModifier);
+                break;
+            case 9:
+                what = "a scroll";
+                if (pick(2))
+                    w.edit.scrollLineDown();
+                else
+                    w.edit.scrollLineUp();
+                break;
+            case 10:
+                what = "the caret into view";
+                w.edit.setSelStart(pick(int(w.edit.textLength() + 1)));
+                w.edit.scrollCaret();
+                break;
+            case 11:
+                what = "an edit through the text";
+                w.edit.select(pick(int(w.edit.textLength() + 1)), pick(int(w.edit.textLength() + 1)));
+                w.edit.setSelText(pick(2) ? QString() : QStringLiteral("x"));
+                break;
+            case 12:
+                what = "overwrite mode";
+                w.edit.setOverwriteMode(!w.edit.overwriteMode());
+                break;
+            case 13:
+                what = "undo";
+                w.edit.undo();
+                break;
+            }
+            QApplication::processEvents();
+            const int row = firstDifferentRow(w.shown(), w.repainted());
+            ASSERT_EQ(row, -1) << "step " << step << ", " << what << ": pixel row " << row << " differs";
+        }
+    }
+}
+
+TEST(TextEditPaint, TheCaretsBlinkShowsWhatAWholeRepaintShows)
+{
+    ShownEdit w;
+    // Slow enough that no second blink comes between the paint and the look.
+    QApplication::setCursorFlashTime(400);
+    w.edit.clearFocus();
+    w.edit.setFocus();
+    QApplication::processEvents();
+    for (const bool overwrite : {false, true}) {
+        w.edit.setOverwriteMode(overwrite);
+        for (const qsizetype line : {2, 3, 7}) {
+            SCOPED_TRACE(line);
+            w.edit.setSelStart(w.edit.lineIndex(line) + (overwrite ? 2 : 0));
+            QApplication::processEvents();
+            PaintSpy spy;
+            w.edit.viewport()->installEventFilter(&spy);
+            while (spy.painted.isEmpty())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            w.edit.viewport()->removeEventFilter(&spy);
+            EXPECT_LE(spy.painted.boundingRect().height(), w.lineH) << "a blink repaints the caret alone";
+            EXPECT_LT(spy.painted.boundingRect().width(), 4 * w.lineH);
+            EXPECT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1);
+        }
+    }
+}
+
+TEST(TextEditPaint, AKeyRepaintsTheRowsItChangesOnly)
+{
+    ShownEdit w;
+    const int vw = w.edit.viewport()->width();
+    w.edit.setSelStart(w.edit.lineIndex(4) + 3);
+    w.edit.scrollCaret();
+    const int caretY = w.edit.caretPos().y();
+    // A character in a short line: its row alone.
+    QRegion r = paintedAfter(w.edit, [&] { sendKey(w.edit, Qt::Key_A, QStringLiteral("a")); });
+    EXPECT_FALSE(r.isEmpty());
+    EXPECT_TRUE(r.contains(QRect(0, caretY, vw, w.lineH)));
+    EXPECT_LE(r.boundingRect().height(), w.lineH);
+    // A break: from its row to the bottom.
+    r = paintedAfter(w.edit, [&] { sendKey(w.edit, Qt::Key_Return, QStringLiteral("\r")); });
+    EXPECT_TRUE(r.contains(QRect(0, caretY, vw, w.edit.viewport()->height() - caretY)));
+    EXPECT_FALSE(r.contains(QRect(0, 0, vw, w.lineH))) << "the rows above stay";
+    EXPECT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1);
+    // A break on the last row in view scrolls the view a row: the rows
+    // above move, and only what is new is painted.
+    const int rowsShown = w.edit.viewport()->height() / w.lineH;
+    w.edit.setSelStart(w.edit.lineIndex(w.edit.firstVisibleLine() + rowsShown - 1));
+    QApplication::processEvents();
+    const int firstBefore = int(w.edit.firstVisibleLine());
+    r = paintedAfter(w.edit, [&] { sendKey(w.edit, Qt::Key_Return, QStringLiteral("\r")); });
+    EXPECT_EQ(w.edit.firstVisibleLine(), firstBefore + 1);
+    EXPECT_FALSE(r.contains(QRect(0, 0, vw, w.lineH))) << "the top row moved, not painted again";
+    EXPECT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1);
+    // Scrolling a row down and back up: the same pixels as a whole repaint.
+    for (const bool down : {true, false}) {
+        r = paintedAfter(w.edit, [&] { down ? w.edit.scrollLineDown() : w.edit.scrollLineUp(); });
+        EXPECT_LE(r.boundingRect().height(), 2 * w.lineH);
+        EXPECT_EQ(firstDifferentRow(w.shown(), w.repainted()), -1);
     }
 }
 
