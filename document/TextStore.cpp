@@ -549,13 +549,20 @@ qsizetype TextStore::blockOfLine(qsizetype line, Sums *before) const
     return locate(ByLine, std::clamp<qsizetype>(line, 0, lineCount() - 1), before);
 }
 
-qsizetype TextStore::lineStart(qsizetype line) const
+const TextStore::Block &TextStore::lineBlock(qsizetype line, qsizetype *k, Sums *before) const
 {
     line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
+    const Block &blk = blocks[size_t(blockOfLine(line, before))];
+    *k = line - before->lines;
+    return blk;
+}
+
+qsizetype TextStore::lineStart(qsizetype line) const
+{
     Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    const qsizetype k = line - before.lines;
-    return before.pos + blocks[size_t(b)].pstart[size_t(k)];
+    qsizetype k;
+    const Block &blk = lineBlock(line, &k, &before);
+    return before.pos + blk.pstart[size_t(k)];
 }
 
 qsizetype TextStore::lineOfPosition(qsizetype p) const
@@ -587,9 +594,8 @@ QStringView TextStore::lineSlice(qsizetype line, qsizetype from, qsizetype to) c
     if (line < 0 || line >= lineCount())
         return QStringView();
     Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    const qsizetype k = line - before.lines;
-    const Block &blk = blocks[size_t(b)];
+    qsizetype k;
+    const Block &blk = lineBlock(line, &k, &before);
     const qsizetype n = blk.textLength(k);
     from = std::clamp<qsizetype>(from, 0, n);
     to = std::clamp<qsizetype>(to, from, n);
@@ -601,8 +607,8 @@ qsizetype TextStore::lineLength(qsizetype line) const
     if (line < 0 || line >= lineCount())
         return 0;
     Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    return blocks[size_t(b)].textLength(line - before.lines);
+    qsizetype k;
+    return lineBlock(line, &k, &before).textLength(k);
 }
 
 QStringView TextStore::rawLinesFrom(qsizetype line, qsizetype *next) const
@@ -612,20 +618,18 @@ QStringView TextStore::rawLinesFrom(qsizetype line, qsizetype *next) const
         return QStringView();
     }
     Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    const qsizetype k = line - before.lines;
-    const Block &blk = blocks[size_t(b)];
+    qsizetype k;
+    const Block &blk = lineBlock(line, &k, &before);
     *next = before.lines + blk.lines();
     return blk.view(blk.ustart[size_t(k)], blk.units);
 }
 
 qsizetype TextStore::positionInRawLines(qsizetype line, qsizetype index) const
 {
-    line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
     Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    const Block &blk = blocks[size_t(b)];
-    const qsizetype u = std::clamp<qsizetype>(blk.ustart[size_t(line - before.lines)] + index, 0, blk.units);
+    qsizetype first;
+    const Block &blk = lineBlock(line, &first, &before);
+    const qsizetype u = std::clamp<qsizetype>(blk.ustart[size_t(first)] + index, 0, blk.units);
     const qsizetype k = upperBoundNear(blk.ustart, 0, qsizetype(blk.ustart.size()), quint32(u), nearLine + 1) - 1;
     nearLine = k;
     return before.pos + blk.pstart[size_t(k)] + std::min<qsizetype>(u - blk.ustart[size_t(k)], blk.textLength(k));
@@ -636,9 +640,8 @@ QStringView TextStore::lineBreak(qsizetype line) const
     if (line < 0 || line >= lineCount())
         return QStringView();
     Sums before;
-    const qsizetype b = blockOfLine(line, &before);
-    const qsizetype k = line - before.lines;
-    const Block &blk = blocks[size_t(b)];
+    qsizetype k;
+    const Block &blk = lineBlock(line, &k, &before);
     const int bu = blk.breakUnits(k);
     return blk.view(blk.lineEndUnit(k) - bu, blk.lineEndUnit(k));
 }

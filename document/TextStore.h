@@ -245,6 +245,9 @@ private:
     void updateTrees(qsizetype b, const Block &before);
     qsizetype blockOfPosition(qsizetype p, Sums *before = nullptr) const;
     qsizetype blockOfLine(qsizetype line, Sums *before = nullptr) const;
+    // The block holding line (clamped to the lines), the line's index k in
+    // it and the sums before the block: what every per-line query starts with.
+    const Block &lineBlock(qsizetype line, qsizetype *k, Sums *before) const;
     // The block containing v in the key's sums, and the sums before it.
     qsizetype locate(int key, qsizetype v, Sums *before) const;
     // Inline: every query asks, and the running totals are mostly right.
