@@ -12,6 +12,7 @@
 #include "platform/Clipboard.h"
 #include "platform/MenuItem.h"
 #include "platform/PopupMenu.h"
+#include "document/Document.h"
 #include "document/EncodingNames.h"
 #include "platform/Shell.h"
 #include "platform/TaskList.h"
@@ -47,9 +48,9 @@ private:
 
 // The caret's column as the user sees it (characters, a surrogate pair
 // counting one) on the strip's line that holds it.
-qint64 visibleCaretColumn(const TextEdit &edit, const Settings &config)
+qint64 visibleCaretColumn(const TextEdit &edit, const CompactHost &host)
 {
-    return visibleColumn(edit.lines().lineView(config.caretLine, 0, config.caretColumn), config.caretColumn);
+    return visibleColumn(edit.lines().lineView(host.caretLine(), 0, host.caretColumn()), host.caretColumn());
 }
 
 // The program's icon for the notification area; a plain mark where the
@@ -101,7 +102,7 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
     stripEditor->setWordWrap(false);
     stripEditor->setFrameShape(QFrame::NoFrame);
     commands = std::make_unique<EditCommands>(*stripEditor, lastKey, EditCommands::LastKeyRule::ClearedByEveryCommand,
-                                              [this](bool) { settings.setModified(true); });
+                                              [this](bool) { this->host.document().setMarkedModified(true); });
 
     buildMenus();
 
@@ -125,7 +126,7 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
     loading = false;
     lastKey = 0;
     stripEditor->setText(QStringLiteral(" "));
-    setToolTip(caretHintText(settings.caretLine, visibleCaretColumn(*stripEditor, settings)));
+    setToolTip(caretHintText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
 
     // The strip follows its placement when a panel moves or the screen
     // changes; and while it stands for the program, the program's other
@@ -136,7 +137,7 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
         const ProgramWindow which = window == this ? ProgramWindow::Strip
             : window == mainWindow                 ? ProgramWindow::MainWindow
                                                    : ProgramWindow::Other;
-        return listedOnTaskList(which, settings.compactActive, mainWindow && mainWindow->isVisible());
+        return listedOnTaskList(which, this->host.compactActive(), mainWindow && mainWindow->isVisible());
     });
 }
 
@@ -244,7 +245,7 @@ void CompactStrip::followWorkArea()
 {
     // Placed again only while the strip is in use (shown or hidden by
     // 最小化); entering places it anew.
-    if (!settings.compactActive)
+    if (!host.compactActive())
         return;
     const quint32 code = quint32(settings.compactPosition);
     const QRect before = frameGeometry();
@@ -352,7 +353,7 @@ void CompactStrip::onShown()
 
 void CompactStrip::markModified()
 {
-    settings.setModified(true);
+    host.document().setMarkedModified(true);
     host.showModifiedTitle();
 }
 
@@ -360,7 +361,7 @@ void CompactStrip::stripEditorKeyDown(quint16 &key, Qt::KeyboardModifiers)
 {
     lastKey = key;
     if (keyDownMeasuresIndent(key)) {
-        settings.setIndentWidth(leadingBlankCount(stripEditor->lines().line(settings.caretLine)));
+        settings.setIndentWidth(leadingBlankCount(stripEditor->lines().line(host.caretLine())));
         indentArmed = true;
     }
 }
@@ -375,7 +376,7 @@ void CompactStrip::stripEditorKeyUp(quint16 &key, Qt::KeyboardModifiers shift)
     in.findDialogVisible = host.findDialogShowing();
     const KeyUpDecision d = compactKeyUpDecision(in);
     if (d.refreshLineCount)
-        settings.setLineCount(stripEditor->lines().count());
+        host.setLineCount(stripEditor->lines().count());
     if (d.markModified)
         markModified();
     if (d.clearLastKey)
@@ -386,29 +387,29 @@ void CompactStrip::stripEditorSelectionChanged()
 {
     // Only while the strip holds the document is its caret the document's:
     // emptying it after leaving must not move the main window's caret model.
-    if (!settings.compactActive)
+    if (!host.compactActive())
         return;
     host.updateCaretStatus(stripEditor);
     TextEditIndent target(*stripEditor);
     runAutoIndentStep(target, indentArmed, indentInProgress, lastKey, settings.autoIndent,
-                      settings.indentWidth, settings.caretLine);
-    setToolTip(caretHintText(settings.caretLine, visibleCaretColumn(*stripEditor, settings)));
+                      settings.indentWidth, host.caretLine());
+    setToolTip(caretHintText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
 }
 
 void CompactStrip::stripEditorChanged()
 {
-    settings.setLineCount(stripEditor->lines().count());
+    host.setLineCount(stripEditor->lines().count());
     if (loading)
         return;
     // While the strip holds the document every change of its text that the
     // program did not make itself (those run under Loading) marks it: key
     // releases alone miss input-method text, Tab, Ctrl+Backspace, Ctrl+Enter
     // and a paste whose Shift was let go first, which would be lost at exit.
-    if (settings.compactActive && !settings.modified) {
+    if (host.compactActive() && !host.document().markedModified()) {
         markModified();
         return;
     }
-    if (changeMarksModified(loading, settings.modified, settings.compactActive))
+    if (changeMarksModified(loading, host.document().markedModified(), host.compactActive()))
         markModified();
 }
 
@@ -416,9 +417,9 @@ void CompactStrip::stripEditorChanged()
 
 void CompactStrip::updateStripMenu()
 {
-    caretLineItem->setCaption(caretLineViewText(settings.caretLine, visibleCaretColumn(*stripEditor, settings)));
+    caretLineItem->setCaption(caretLineViewText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
     host.buildStripHistoryMenu(settings.history);
-    stripReopenAsMenu->setEnabled(!settings.fileName.isEmpty());
+    stripReopenAsMenu->setEnabled(!host.document().fileName().isEmpty());
     const EditMenuState s = editMenuState(stripEditor->canUndo(), stripEditor->selLength(),
                                           stripEditor->textLength(), clipboardHasText());
     stripUndoItem->setEnabled(s.undo);
@@ -508,14 +509,14 @@ void CompactStrip::showAbout()
 
 void CompactStrip::showSettingsDialog()
 {
-    const bool wasModified = settings.modified;
+    const bool wasModified = host.document().markedModified();
     // The document's state is the same afterwards, also when a step fails.
     struct Restore
     {
-        Settings &cfg;
+        Document &doc;
         bool modified;
-        ~Restore() { cfg.setModified(modified); }
-    } restore{settings, wasModified};
+        ~Restore() { doc.setMarkedModified(modified); }
+    } restore{host.document(), wasModified};
     {
         SettingsDialog dialog(settings, host.settingsDialogServices(), this);
         dialog.exec();

@@ -78,7 +78,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     editor->setScrollBars(ScrollBars::Both);
     commands = std::make_unique<EditCommands>(*editor, lastKey, EditCommands::LastKeyRule::ClearedByCopyAndSelectAll,
                                               [this](bool showTitle) {
-                                                  settings.setModified(true);
+                                                  document().setMarkedModified(true);
                                                   if (showTitle)
                                                       showModifiedTitle();
                                               });
@@ -114,7 +114,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     strip->stripEditor->setAccessibleName(windowTitle());
     connect(this, &QWidget::windowTitleChanged, strip->stripEditor, &QWidget::setAccessibleName);
     goToLineDialog = new GoToLineDialog(*this, this);
-    marksDialog = new MarksDialog(*this, settings, this);
+    marksDialog = new MarksDialog(*this, this);
     strip->stripEditor->setMaxLength(0);
     journal = new RecoveryJournal(setup.journalDirectory, this);
     followInJournal(editor);
@@ -125,7 +125,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     applyCaretStatus();
     setStatusPanel(2, QStringLiteral("挿入"));
     showEncodingStatus();
-    settings.setModified(false);
+    document().setMarkedModified(false);
     updateTitle();
 
     // Fonts and colours come before the document, and the window's layout
@@ -147,7 +147,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
         jumpLine = cl.jumpLine;
         Application::runGuarded([&] { openDocument(cl.path); });
     }
-    const bool wasModified = settings.modified;
+    const bool wasModified = document().markedModified();
 
     // The check runs when the user comes back from another program, not
     // when a box or dialog of the program closes and the focus returns.
@@ -172,7 +172,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
         if (auto *app = Application::instance())
             app->setTitle(AppTitle);
         setWindowTitle(AppTitle);
-        settings.setModified(false);
+        document().setMarkedModified(false);
     }
 }
 
@@ -338,7 +338,7 @@ TextEdit *MainWindow::compactEditor()
 
 void MainWindow::markModified()
 {
-    settings.setModified(true);
+    document().setMarkedModified(true);
     showModifiedTitle();
 }
 
@@ -391,9 +391,10 @@ void MainWindow::markCaretLine()
 
 namespace {
 
-TitleOptions titleOptions(const Settings &c)
+TitleOptions titleOptions(const Settings &c, const Document &doc)
 {
-    return TitleOptions{c.showFullPath, c.hideAppTitle, c.hideFileTitle, c.directory, c.fileName};
+    const SplitPath path = splitFilePath(doc.path());
+    return TitleOptions{c.showFullPath, c.hideAppTitle, c.hideFileTitle, path.directory, doc.fileName()};
 }
 
 } // namespace
@@ -408,14 +409,14 @@ void MainWindow::setTitles(const QString &caption)
 
 void MainWindow::updateTitle()
 {
-    setTitles(updateTitleText(titleOptions(settings)));
+    setTitles(updateTitleText(titleOptions(settings, document())));
 }
 
 void MainWindow::showModifiedTitle()
 {
-    if (!settings.modified || titleLocked)
+    if (!document().markedModified() || titleLocked)
         return;
-    setWindowTitle(shownCaption(modifiedTitleText(titleOptions(settings))));
+    setWindowTitle(shownCaption(modifiedTitleText(titleOptions(settings, document()))));
 }
 
 // ---- Settings file ---------------------------------------------------------

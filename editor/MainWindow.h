@@ -4,6 +4,7 @@
 #include "editor/ActivationRules.h"
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
+#include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/EncodingNames.h"
 #include "document/JournalFormat.h"
@@ -111,8 +112,20 @@ public:
     // modification time; throws PlatformError when it cannot be read.
     bool changedOnDisk(const QString &path) const;
 
+    // ---- The open document ---------------------------------------------------
+    // The document both editors show: its text, path and modified marks.
+    Document &document() override;
+    const Document &document() const;
+
     // ---- Caret model -----------------------------------------------------
-    // Also what the dialogs and the strip ask of the main window.
+    // Also what the dialogs and the strip ask of the main window. The model
+    // keeps the caret's line and column in the control's lines of the editor
+    // that holds the document, and that document's number of lines.
+    qint64 caretLine() const override { return caretModelLine; }
+    qint64 caretColumn() const override { return caretModelColumn; }
+    void setCaretModel(qint64 line, qint64 column) override;
+    qint64 lineCount() const { return documentLineCount; }
+    void setLineCount(qint64 count) override { documentLineCount = count; }
     void updateCaretStatus(TextEdit *target) override;
     void moveCaretToLine(qint64 line) override;
     void keepCaretVisible(TextEdit *target) override;
@@ -165,6 +178,8 @@ public:
     void enterCompactMode();
     // Moves the document back and shows the main window (the strip's ﾓｰﾄﾞ終了).
     void leaveCompactMode() override;
+    // The strip holds the document (between enterCompactMode and leaveCompactMode).
+    bool compactActive() const override { return compactModeOn; }
     // CompactHost: what the strip asks besides the operations above.
     Settings &sharedSettings() override { return settings; }
     SettingsDialogServices settingsDialogServices() override;
@@ -283,6 +298,9 @@ private:
 
     Settings &settings;
     MainWindowSetup setup;
+    bool compactModeOn = false;
+    qint64 caretModelLine = 0, caretModelColumn = 0;
+    qint64 documentLineCount = 0;
     RecoveryJournal *journal = nullptr;
     QList<QMetaObject::Connection> journalLinks;
     QLabel *statusPanels[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -30,7 +30,7 @@ void MainWindow::startCompactMode()
 void MainWindow::enterCompactMode()
 {
     // Entering again would put the main editor's older text over the strip's.
-    if (settings.compactActive || !strip)
+    if (compactModeOn || !strip)
         return;
     if (findDialog && findDialog->isVisible())
         findDialog->close();
@@ -49,7 +49,7 @@ void MainWindow::enterCompactMode()
             }
         }
     }
-    settings.setCompactActive(true);
+    compactModeOn = true;
     if (settings.wordWrap)
         editor->setWordWrap(false);
     strip->stripEditor->setWordWrap(settings.compactWordWrap);
@@ -95,7 +95,7 @@ void MainWindow::enterCompactMode()
 
 void MainWindow::leaveCompactMode()
 {
-    if (!settings.compactActive || !strip)
+    if (!compactModeOn || !strip)
         return;
     strip->lastKey = 0;
     const qsizetype s = strip->stripEditor->selStart();
@@ -105,14 +105,14 @@ void MainWindow::leaveCompactMode()
     strip->hide();
     if (auto *app = Application::instance(); app && app->isMinimized())
         app->restore();
-    settings.setLineCount(editor->lines().count());
+    setLineCount(editor->lines().count());
     followInJournal(editor);
     journal->recordStripShown(false);
-    const bool modified = settings.modified;
+    const bool modified = document().markedModified();
     if (settings.wordWrap)
         editor->setWordWrap(true);
     applyImeColors();
-    settings.setModified(modified);
+    document().setMarkedModified(modified);
     showModifiedTitle();
     for (const QPointer<QWidget> &dialog : std::as_const(dialogsHiddenWithMainWindow)) {
         if (!dialog)
@@ -134,7 +134,7 @@ void MainWindow::leaveCompactMode()
     strip->trayIcon->setVisible(false);
     applyWrapRect();
     strip->storeGeometry();
-    settings.setCompactActive(false);
+    compactModeOn = false;
     // The caret model follows the main window's caret again, moved or not.
     const bool caretMoves = editor->selStart() != s || editor->selLength() != 0;
     editor->setSelStart(s);

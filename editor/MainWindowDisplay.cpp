@@ -132,7 +132,7 @@ void MainWindow::applyWrapRect()
 void MainWindow::showSettingsDialog()
 {
     titleLocked = true;
-    const bool wasModified = settings.modified;
+    const bool wasModified = document().markedModified();
     const qsizetype selStart = editor->selStart();
     // Re-applying the settings must never leave the title locked or change
     // the document's modified state, also when a step fails.
@@ -145,7 +145,7 @@ void MainWindow::showSettingsDialog()
         {
             if (updating)
                 form.editor->lines().endUpdate();
-            form.settings.setModified(modified);
+            form.document().setMarkedModified(modified);
             form.titleLocked = false;
             // The dialog set the plain title; a modified document shows so.
             form.showModifiedTitle();

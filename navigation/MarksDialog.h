@@ -5,7 +5,6 @@
 class NavigationHost;
 class QListWidget;
 class QPushButton;
-class Settings;
 
 // The mark dialog "マークジャンプ": remembered lines of the main editor
 // ("N - text"), kept while the program runs, and a jump to one of them.
@@ -13,7 +12,7 @@ class MarksDialog : public QDialog
 {
     Q_OBJECT
 public:
-    MarksDialog(NavigationHost &host, Settings &config, QWidget *owner);
+    MarksDialog(NavigationHost &host, QWidget *owner);
 
     QListWidget *markList = nullptr;
     QPushButton *jumpButton = nullptr;
@@ -42,5 +41,4 @@ protected:
 private:
     bool warnWithoutSelection();
     NavigationHost &host;
-    Settings &config;
 };

@@ -8,7 +8,7 @@ class FindDialog : public SearchDialog
 {
     Q_OBJECT
 public:
-    FindDialog(SearchHost &host, Settings &config, QWidget *owner);
+    FindDialog(SearchHost &host, QWidget *owner);
 
     QPushButton *findButton = nullptr;
     QPushButton *findNextButton = nullptr;

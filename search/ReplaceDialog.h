@@ -9,7 +9,7 @@ class ReplaceDialog : public SearchDialog
 {
     Q_OBJECT
 public:
-    ReplaceDialog(SearchHost &host, Settings &config, QWidget *owner);
+    ReplaceDialog(SearchHost &host, QWidget *owner);
 
     QLabel *replaceLabel = nullptr;
     QComboBox *replaceTextBox = nullptr;

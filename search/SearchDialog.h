@@ -13,7 +13,6 @@ class QPushButton;
 class SearchHost;
 class RadioButtonGroup;
 class TextEdit;
-class Settings;
 
 // What the find and the replace dialog share: the search text with its
 // history, the option controls, the saved options, the change handler with
@@ -58,7 +57,7 @@ public:
     void showDialog();
 
 protected:
-    SearchDialog(SearchHost &host, Settings &config, QWidget *owner);
+    SearchDialog(SearchHost &host, QWidget *owner);
     // Builds a combo box with an edit field and the dialog's text-field
     // handling; savedText is the member saveOptions copies its text to.
     QComboBox *createTextBox(const QString &name, const QRect &geometry,
@@ -82,7 +81,6 @@ protected:
     virtual bool textFieldKeyUp(QComboBox *box, int key, Qt::KeyboardModifiers modifiers);
 
     SearchHost &host;
-    Settings &config;
     QPushButton *primaryButton = nullptr;
     QPushButton *nextButton = nullptr;
 

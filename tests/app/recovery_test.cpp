@@ -217,8 +217,8 @@ TEST_F(RestoreTest, TheRestoredDocumentIsModifiedNamedAndUnsavedUntilTheUserSave
     MainWindow &w = *program.mainWindow;
     const QString expected = QString::fromUtf16(u"追加元の行\r\n");
     EXPECT_EQ(w.editor->text(), expected);
-    EXPECT_EQ(config.directory + config.fileName, doc);
-    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(w.document().path(), doc);
+    EXPECT_TRUE(w.document().markedModified());
     EXPECT_TRUE(w.windowTitle().contains(ModifiedMarker)) << qPrintable(w.windowTitle());
     EXPECT_EQ(contentsOf(doc), original) << "nothing is written before the user saves";
     QCoreApplication::processEvents();
@@ -336,7 +336,7 @@ TEST_F(RestoreTest, TheEncodingAndTheStripComeBackToo)
     StartedProgram program = startProgram(config, setup());
     MainWindow &w = *program.mainWindow;
     EXPECT_EQ(w.documentEncoding(), DocumentEncoding::Utf8);
-    EXPECT_TRUE(config.compactActive);
+    EXPECT_TRUE(w.compactActive());
     EXPECT_FALSE(program.showMainWindow);
     EXPECT_EQ(w.strip->stripEditor->text(), QString::fromUtf16(u"€é\n"));
     QCoreApplication::processEvents();

@@ -73,8 +73,8 @@ protected:
         s.arguments = args;
         s.currentDir = dir.path();
         window = std::make_unique<MainWindow>(config, s);
-        exc = std::make_unique<ReplaceDialog>(*window, config, window.get());
-        find = std::make_unique<FindDialog>(*window, config, window.get());
+        exc = std::make_unique<ReplaceDialog>(*window, window.get());
+        find = std::make_unique<FindDialog>(*window, window.get());
         window->setSearchDialogs(find.get(), exc.get());
     }
 
@@ -104,22 +104,22 @@ TEST_F(CompactModeTest, EnteringMovesTextCaretAndWrapIntoTheStrip)
     window->show();
     window->editor->setWordWrap(true);
     window->editor->setSelStart(15);
-    config.setModified(true);
+    window->document().setMarkedModified(true);
     config.setCompactWordWrap(true);
 
     window->compactModeItem->click();
 
-    EXPECT_TRUE(config.compactActive);
+    EXPECT_TRUE(window->compactActive());
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(strip()->isVisible());
     EXPECT_FALSE(window->editor->wordWrap());
     EXPECT_TRUE(edit()->wordWrap());
     EXPECT_EQ(edit()->text(), QStringLiteral("first line\r\nsecond line\r\nthird"));
     EXPECT_EQ(edit()->selStart(), 15);
-    EXPECT_EQ(config.caretLine, 1);
-    EXPECT_EQ(config.caretColumn, 4);
+    EXPECT_EQ(window->caretLine(), 1);
+    EXPECT_EQ(window->caretColumn(), 4);
     EXPECT_EQ(strip()->caretHint(), QStringLiteral("2行目:5文字目"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_TRUE(strip()->trayIcon->isRegistered());
     EXPECT_EQ(tray.icons.first().tip, QStringLiteral("ひそりエディタ"));
     // Full width against the bottom of the work area.
@@ -127,13 +127,13 @@ TEST_F(CompactModeTest, EnteringMovesTextCaretAndWrapIntoTheStrip)
 
     // Ctrl+M in the strip leaves the mode through its popup menu's shortcut.
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_M)));
-    EXPECT_FALSE(config.compactActive);
+    EXPECT_FALSE(window->compactActive());
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(strip()->isVisible());
     EXPECT_TRUE(window->editor->wordWrap());
     EXPECT_TRUE(tray.icons.isEmpty());
     EXPECT_EQ(edit()->textLength(), 0);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, TextTypedInTheStripComesBackAndMarksTheDocument)
@@ -141,21 +141,21 @@ TEST_F(CompactModeTest, TextTypedInTheStripComesBackAndMarksTheDocument)
     create();
     window->show();
     window->editor->setText(QStringLiteral("abc"));
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     window->editor->setSelStart(1);
     window->enterCompactMode();
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 
     edit()->setSelStart(3);
     QTest::keyClick(edit(), Qt::Key_X);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("（更新）")));
     edit()->setSelStart(2);
 
     strip()->leaveMode();
     EXPECT_EQ(window->editor->text(), QStringLiteral("abcx"));
     EXPECT_EQ(window->editor->selStart(), 2);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
@@ -164,7 +164,7 @@ TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
     create();
     window->show();
     window->editor->setText(QStringLiteral("abc"));
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     window->enterCompactMode();
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(edit());
     ASSERT_NE(reader, nullptr);
@@ -172,12 +172,12 @@ TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
     EXPECT_FALSE(reader->state().multiLine) << "the strip shows one line";
     EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle()) << "named as the main window names the document";
     reader->editableTextInterface()->insertText(3, QStringLiteral("x"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("（更新）")));
     EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle());
     strip()->leaveMode();
     EXPECT_EQ(window->editor->text(), QStringLiteral("abcx"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 // The strip and the main window show one document: nothing is copied on the
@@ -220,11 +220,11 @@ TEST_F(CompactModeTest, EnteringAndLeavingWithoutTypingKeepsModified)
     window->show();
     window->editor->setText(QStringLiteral("text"));
     for (bool modified : {false, true}) {
-        config.setModified(modified);
+        window->document().setMarkedModified(modified);
         window->enterCompactMode();
-        EXPECT_EQ(config.modified, modified);
+        EXPECT_EQ(window->document().markedModified(), modified);
         strip()->leaveMode();
-        EXPECT_EQ(config.modified, modified);
+        EXPECT_EQ(window->document().markedModified(), modified);
         EXPECT_EQ(window->editor->text(), QStringLiteral("text"));
     }
 }
@@ -344,7 +344,7 @@ TEST_F(CompactModeTest, MinimiseHidesTheStripAndTheIconBringsItBack)
     strip()->hideToTray();
     strip()->trayLeaveModeItem->click();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(config.compactActive);
+    EXPECT_FALSE(window->compactActive());
 }
 
 TEST_F(CompactModeTest, KeyReleasesInTheStrip)
@@ -353,7 +353,7 @@ TEST_F(CompactModeTest, KeyReleasesInTheStrip)
     window->show();
     window->editor->setText(QStringLiteral("abc\r\ndef"));
     window->enterCompactMode();
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     // The control's own flag is set by a change (made here as the program's,
     // which does not mark the document), as typing would.
     edit()->setSelStart(1);
@@ -361,7 +361,7 @@ TEST_F(CompactModeTest, KeyReleasesInTheStrip)
     edit()->setSelText(QStringLiteral("z"));
     strip()->loading = false;
     ASSERT_TRUE(edit()->modified());
-    ASSERT_FALSE(config.modified);
+    ASSERT_FALSE(window->document().markedModified());
 
     const struct
     {
@@ -372,20 +372,20 @@ TEST_F(CompactModeTest, KeyReleasesInTheStrip)
         {vk::Shift, false}, {vk::Processkey, false}, {vk::Back, true}, {'A', true},
     };
     for (const auto &row : table) {
-        config.setModified(false);
+        window->document().setMarkedModified(false);
         pressAndRelease(row.key);
-        EXPECT_EQ(config.modified, row.marks) << row.key;
+        EXPECT_EQ(window->document().markedModified(), row.marks) << row.key;
     }
     // Insert toggles nothing in the strip: there is no indicator.
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("挿入"));
     // A release with Ctrl held is a shortcut's.
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     pressAndRelease('A', Qt::ControlModifier);
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     // Delete refreshes the line count as well.
-    config.setLineCount(0);
+    window->setLineCount(0);
     pressAndRelease(vk::Delete);
-    EXPECT_EQ(config.lineCount, 2);
+    EXPECT_EQ(window->lineCount(), 2);
 }
 
 TEST_F(CompactModeTest, EnterReleaseWhileTheFindDialogShowsIsTheSearchs)
@@ -395,14 +395,14 @@ TEST_F(CompactModeTest, EnterReleaseWhileTheFindDialogShowsIsTheSearchs)
     window->editor->setText(QStringLiteral("abc"));
     window->enterCompactMode();
     edit()->setSelText(QStringLiteral("x"));
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     find->show();
     pressAndRelease(vk::Return);
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_EQ(strip()->lastKey, vk::Return);
     find->hide();
     pressAndRelease(vk::Return);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, InputMethodTextMarksTheDocumentButProgramCopiesDoNot)
@@ -410,30 +410,30 @@ TEST_F(CompactModeTest, InputMethodTextMarksTheDocumentButProgramCopiesDoNot)
     create();
     window->show();
     window->editor->setText(QStringLiteral("abc"));
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     window->enterCompactMode();
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 
     // A composition alone changes nothing.
     QInputMethodEvent preedit(QStringLiteral("にほん"), {});
     QCoreApplication::sendEvent(edit(), &preedit);
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("日本"));
     QCoreApplication::sendEvent(edit(), &commit);
     EXPECT_EQ(edit()->text(), QStringLiteral("日本abc"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 
     // The program's own copy (an open in the mode) does not mark it, also
     // right after a composition.
     const QString path = write(QStringLiteral("b.txt"), QByteArray("other"));
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     QInputMethodEvent preedit2(QStringLiteral("か"), {});
     QCoreApplication::sendEvent(edit(), &preedit2);
     QCoreApplication::processEvents();
     window->openDocument(path);
     EXPECT_EQ(edit()->text(), QStringLiteral("other"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, PlacementsFromTheMenuAndTheirStoredGeometry)
@@ -539,11 +539,11 @@ TEST_F(CompactModeTest, UndoOnceDeleteAndSelectAll)
     window->show();
     window->editor->setText(QStringLiteral("abcd"));
     window->enterCompactMode();
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     edit()->setSelStart(1);
     strip()->editCommands().deleteSelection();
     EXPECT_EQ(edit()->text(), QStringLiteral("acd"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     strip()->editCommands().undo();
     EXPECT_EQ(edit()->text(), QStringLiteral("abcd"));
     strip()->editCommands().undo();
@@ -558,15 +558,15 @@ TEST_F(CompactModeTest, UndoOnceDeleteAndSelectAll)
     // Its shortcut Ctrl+Delete, as in the main window, acts only on a
     // selection: the opening handler disables 削除 without one, and a
     // disabled item's shortcut does nothing.
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     edit()->setSelStart(1);
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
     EXPECT_EQ(edit()->text(), QStringLiteral("abcd"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     edit()->select(1, 3);
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
     EXPECT_EQ(edit()->text(), QStringLiteral("ad"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, AutoIndentInTheStrip)
@@ -591,7 +591,7 @@ TEST_F(CompactModeTest, QuitFromTheStripStoresTheGeometryAndClosesTheMainWindow)
     strip()->quitProgram();
     EXPECT_EQ(config.compactTop, 20);
     EXPECT_EQ(config.compactLeft, 10);
-    EXPECT_TRUE(config.compactActive);
+    EXPECT_TRUE(window->compactActive());
 }
 
 TEST_F(CompactModeTest, SettingsFromTheStripCancelledStillRewriteAndKeepModified)
@@ -601,11 +601,11 @@ TEST_F(CompactModeTest, SettingsFromTheStripCancelledStillRewriteAndKeepModified
     window->enterCompactMode();
     const QString ini = QDir::cleanPath(dir.filePath(QStringLiteral("HEdit.Ini")));
     QFile::remove(ini);
-    config.setModified(true);
+    window->document().setMarkedModified(true);
     onNextModal([](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click(); });
     strip()->showSettingsDialog();
     EXPECT_TRUE(QFile::exists(ini));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, SystemColoursChosenFromTheStripApplyAtOnce)
@@ -659,11 +659,11 @@ TEST_F(CompactModeTest, PasteInsertsPlainTextAndLeavesOnlyThatOnTheClipboard)
     mime->setHtml(QStringLiteral("<b>bold</b>"));
     mime->setText(QStringLiteral("bold"));
     QGuiApplication::clipboard()->setMimeData(mime);
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     edit()->setSelStart(1);
     strip()->editCommands().paste();
     EXPECT_EQ(edit()->text(), QStringLiteral("aboldb"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bold"));
     // Cut puts the selection on the clipboard and takes it out of the text.
@@ -694,8 +694,8 @@ TEST_P(CaretAfterLeaving, TheCaretModelIsWhereTheCaretIs)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(window->editor->selStart(), 13);
-    EXPECT_EQ(config.caretLine, 2);
-    EXPECT_EQ(config.caretColumn, 5);
+    EXPECT_EQ(window->caretLine(), 2);
+    EXPECT_EQ(window->caretColumn(), 5);
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("3行目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("6文字目"));
 
@@ -862,7 +862,7 @@ TEST_F(CompactModeTest, EveryChangeTypedInTheStripMarksTheDocument)
     create({path});
     window->show();
     window->enterCompactMode();
-    EXPECT_FALSE(config.modified) << "entering copies the text without marking it";
+    EXPECT_FALSE(window->document().markedModified()) << "entering copies the text without marking it";
     strip()->activateWindow();
     edit()->setFocus();
 
@@ -877,20 +877,20 @@ TEST_F(CompactModeTest, EveryChangeTypedInTheStripMarksTheDocument)
         {Qt::Key_Return, Qt::ControlModifier},
     };
     for (const auto &k : keys) {
-        config.setModified(false);
+        window->document().setMarkedModified(false);
         edit()->setSelStart(5);
         const QString before = edit()->text();
         QTest::keyClick(edit(), k.key, k.modifiers);
         ASSERT_NE(edit()->text(), before) << k.key;
-        EXPECT_TRUE(config.modified) << k.key;
+        EXPECT_TRUE(window->document().markedModified()) << k.key;
     }
 
     // The program's own copies do not: a reload into the strip, and leaving.
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     EXPECT_TRUE(window->openDocument(path));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     window->leaveCompactMode();
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, ThePopupReopensTheFileAsTheChosenEncodingIntoTheStrip)
@@ -909,5 +909,5 @@ TEST_F(CompactModeTest, ThePopupReopensTheFileAsTheChosenEncodingIntoTheStrip)
     EXPECT_EQ(edit()->text(), QStringLiteral("渦慨"));
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
     EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP CRLF"));
-    EXPECT_FALSE(config.modified) << "the program's own copy into the strip is no edit";
+    EXPECT_FALSE(window->document().markedModified()) << "the program's own copy into the strip is no edit";
 }

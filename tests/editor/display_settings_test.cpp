@@ -131,7 +131,7 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionKeepsItsMarker)
 {
     create();
     main()->setSelText(QStringLiteral("abc"));
-    ASSERT_TRUE(config.modified);
+    ASSERT_TRUE(window->document().markedModified());
     window->showModifiedTitle();
     ASSERT_TRUE(window->windowTitle().contains(QStringLiteral(" （更新）")));
     main()->setSelStart(1);
@@ -141,7 +141,7 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionKeepsItsMarker)
         in<QCheckBox>(d, "showFullPathBox")->click();
         ok(d);
     });
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_FALSE(window->titleLocked);
     EXPECT_EQ(main()->wordWrap(), wrap);
     EXPECT_EQ(main()->selStart(), 1);
@@ -152,12 +152,12 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionKeepsItsMarker)
 
     // A clean document stays clean through the word-wrap switch.
     main()->setModified(false);
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     runSettings([wrap](QWidget *d) {
         in<QCheckBox>(d, "wordWrapBox")->setChecked(!wrap);
         ok(d);
     });
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_EQ(main()->wordWrap(), !wrap);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ひそりエディタ")) << "a clean one shows no marker";
 }

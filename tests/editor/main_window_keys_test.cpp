@@ -59,10 +59,10 @@ TEST_F(MainWindowKeysTest, MovingKeysLeaveALoadedDocumentCleanAndTypingMarksIt)
     open("first line\r\nsecond line\r\nthird");
     for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_F5, Qt::Key_Home, Qt::Key_End})
         key(k);
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_FALSE(window->windowTitle().endsWith(QStringLiteral("（更新）")));
     key(Qt::Key_X);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" （更新）")));
 }
 
@@ -94,7 +94,7 @@ TEST_F(MainWindowKeysTest, ColumnsCountTheCharactersTheUserSees)
     open(QStringLiteral("𠮷野家の牛丼\r\n𠮷𠮷x").toUtf8());
     key(Qt::Key_End);
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("7文字目"));
-    EXPECT_EQ(config.caretColumn, 7) << "the caret model keeps the control's positions";
+    EXPECT_EQ(window->caretColumn(), 7) << "the caret model keeps the control's positions";
     key(Qt::Key_Home);
     key(Qt::Key_Right);
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("2文字目"));
@@ -132,7 +132,7 @@ TEST_F(MainWindowKeysTest, TheStatusLabelsShowTheCaretAtTheNextTurnAndBeforeThey
 TEST_F(MainWindowKeysTest, ASearchAndTheStatusAgreeOnColumnsOutsideTheBmp)
 {
     open(QStringLiteral("𠮷野家の牛丼\r\n𠮷𠮷牛").toUtf8());
-    FindDialog find(*window, config, window.get());
+    FindDialog find(*window, window.get());
     window->setSearchDialogs(&find, nullptr);
     find.showFromMainMenu();
     find.findTextBox->lineEdit()->clear();
@@ -155,13 +155,13 @@ TEST_F(MainWindowKeysTest, APasteThatDoesNotFitIsRefusedWholeAndLeavesTheDocumen
     boxes.expect(QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと 7 文字まで入力できます）"));
     window->editCommands().paste();
     EXPECT_EQ(window->editor->text(), QStringLiteral("abc"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("（更新）")));
     EXPECT_TRUE(boxes.allAnswered());
     setClipboardText(QStringLiteral("1234567"));
     window->editCommands().paste();
     EXPECT_EQ(window->editor->text(), QStringLiteral("1234567abc"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(MainWindowKeysTest, StatusFollowsTheMovingEndOfAKeyboardSelection)
@@ -191,14 +191,14 @@ TEST_F(MainWindowKeysTest, AutoIndentRepeatsTheLeadingBlanksAsSpaces)
     EXPECT_EQ(window->editor->text(), QStringLiteral("    abc \r\n    def"));
     EXPECT_EQ(window->editor->selStart(), 13);
 
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     open("\t x");
     window->editor->setSelStart(3);
     key(Qt::Key_Return);
     EXPECT_EQ(window->editor->text(), QStringLiteral("\t x\r\n  "));
 
     config.setAutoIndent(false);
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     open("    abc");
     window->editor->setSelStart(7);
     key(Qt::Key_Return);
@@ -245,7 +245,7 @@ TEST_F(MainWindowKeysTest, EditCommandsFollowTheirEnablingAndKeepOnlyPlainText)
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(window->editor->text(), QStringLiteral("hello worldbold"));
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 
     // Undo takes back one step and cannot be repeated.
     window->editCommands().undo();
@@ -254,12 +254,12 @@ TEST_F(MainWindowKeysTest, EditCommandsFollowTheirEnablingAndKeepOnlyPlainText)
     EXPECT_FALSE(window->undoItem->isEnabled());
 
     // 削除 deletes the selection through the key-down path.
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     window->editor->select(5, 11);
     window->editCommands().deleteSelection();
     EXPECT_EQ(window->editor->text(), QStringLiteral("hello"));
     EXPECT_EQ(window->lastKey, 46);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(MainWindowKeysTest, TheJumpLineIsScrolledIntoView)

@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, StartsUntitledWithTheDesignedStatusAndMenus)
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("1行目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("1文字目"));
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("挿入"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_EQ(window->historyMenu->count(), 1);
     EXPECT_EQ(window->historyMenu->item(0)->caption(), QStringLiteral("（なし）"));
     EXPECT_FALSE(window->undoItem->isEnabled());
@@ -121,13 +121,13 @@ TEST_F(MainWindowTest, CommandLineFileIsLoadedButTheCaptionStaysPlain)
     const QString file = write(QStringLiteral("a.txt"), SjisText);
     create({QStringLiteral("a.txt"), QStringLiteral("-J:2")});
     EXPECT_EQ(window->editor->text(), QStringLiteral("表示\r\nｱｲｳ abc\r\nlast"));
-    EXPECT_EQ(config.fileName, QStringLiteral("a.txt"));
+    EXPECT_EQ(window->document().fileName(), QStringLiteral("a.txt"));
     EXPECT_EQ(config.directory, dir.path() + QLatin1Char('/'));
     EXPECT_EQ(window->editor->document().fileSize(), SjisText.size());
     EXPECT_EQ(window->jumpLine, 2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ひそりエディタ"));
     EXPECT_EQ(config.history, QStringList{file});
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 }
 
 TEST_F(MainWindowTest, MissingCommandLineFileIsReportedAndTheDocumentStaysEmpty)
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, MissingCommandLineFileIsReportedAndTheDocumentStaysEmpty)
     boxes.expect(NotFound);
     create({QStringLiteral("-J:3"), QStringLiteral("a.txt")});
     EXPECT_EQ(window->editor->textLength(), 0);
-    EXPECT_TRUE(config.fileName.isEmpty());
+    EXPECT_TRUE(window->document().fileName().isEmpty());
 }
 
 TEST_F(MainWindowTest, EditingMarksModifiedAndShowsTheMarker)
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, EditingMarksModifiedAndShowsTheMarker)
     ASSERT_TRUE(window->openDocument(file));
     EXPECT_EQ(window->windowTitle(), file + QStringLiteral(" - ひそりエディタ"));
     type(QStringLiteral("x"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_EQ(window->windowTitle(), file + QStringLiteral(" - ひそりエディタ （更新）"));
 }
 
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, AnInsertionByAScreenReaderMarksTheDocumentAndIsSaved)
     ASSERT_NE(reader->editableTextInterface(), nullptr);
     EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle()) << "the caption names the document";
     reader->editableTextInterface()->insertText(0, QStringLiteral("新"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_EQ(window->windowTitle(), file + QStringLiteral(" - ひそりエディタ （更新）"));
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(file), QByteArray("\x90\x56") + SjisText);
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, SaveWritesTheUntouchedBytesBackAndTheEditExactly)
     type(QStringLiteral("新"));
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(file), QByteArray("\x90\x56") + odd);
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_EQ(window->editor->document().fileSize(), odd.size() + 2);
 }
 
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, SaveAsksWhenTheFileChangedOnDisk)
         .expect(QStringLiteral("セーブを中断しました。"));
     EXPECT_FALSE(window->save());
     EXPECT_EQ(read(file), QByteArray("changed by another program"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 
     boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nセーブを実行しますか？"), MessageAnswer::Yes);
     EXPECT_TRUE(window->save());
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, TextTheEncodingCannotHoldIsReportedBeforeWriting)
     boxes.expect(question, MessageAnswer::Cancel);
     EXPECT_FALSE(window->save());
     EXPECT_EQ(read(file), QByteArray("abc"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 
     boxes.expect(question, MessageAnswer::Yes);
     EXPECT_TRUE(window->save());
@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, OpenWhileModifiedFollowsTheSavePrompt)
     dialogs.cancelSave();
     EXPECT_FALSE(window->openDocument(a));
     EXPECT_EQ(window->editor->text(), QStringLiteral("typed"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 
     boxes.expect(SavePrompt, MessageAnswer::No);
     EXPECT_TRUE(window->openDocument(a));
@@ -428,7 +428,7 @@ TEST_F(MainWindowTest, ClosingAModifiedEmptyDocumentOnlyTells)
     type(QStringLiteral("x"));
     window->editor->selectAll();
     type(QString());
-    ASSERT_TRUE(config.modified);
+    ASSERT_TRUE(window->document().markedModified());
     boxes.expect(QStringLiteral("テキストが空なのでセーブできません。"));
     EXPECT_TRUE(window->close());
 
@@ -457,7 +457,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstWithItsWholePath)
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &drop);
     EXPECT_EQ(window->editor->text(), QStringLiteral("first"));
-    EXPECT_EQ(config.directory + config.fileName, first);
+    EXPECT_EQ(window->document().path(), first);
     EXPECT_FALSE(window->openingDropped);
 }
 
@@ -525,7 +525,7 @@ TEST_F(MainWindowTest, FileOf2GiBOrMoreIsRefusedBeforeLoading)
     boxes.expect(QStringLiteral("%1 は大きすぎるため開けません（2 GB 以上のファイルは扱えません）。").arg(huge.fileName()));
     EXPECT_FALSE(window->openDocument(huge.fileName()));
     EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
-    EXPECT_EQ(config.fileName, QStringLiteral("a.txt"));
+    EXPECT_EQ(window->document().fileName(), QStringLiteral("a.txt"));
     EXPECT_FALSE(window->loading);
 }
 
@@ -538,7 +538,7 @@ TEST_F(MainWindowTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFol
     QFile::remove(a);
     EXPECT_TRUE(window->save()) << "no size on disk to compare, nothing to ask";
     EXPECT_EQ(read(a), QByteArray("xaaa"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_EQ(window->editor->document().fileSize(), 4);
 
     // The folder gone as well: the save dialog asks for a place.
@@ -551,7 +551,7 @@ TEST_F(MainWindowTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFol
     dialogs.chooseSave(path(QStringLiteral("c.txt")));
     EXPECT_TRUE(window->save());
     EXPECT_EQ(read(path(QStringLiteral("c.txt"))), QByteArray("ybbb"));
-    EXPECT_EQ(config.fileName, QStringLiteral("c.txt"));
+    EXPECT_EQ(window->document().fileName(), QStringLiteral("c.txt"));
 }
 
 TEST_F(MainWindowTest, APathThatIsNotARegularFileGetsAMessageAndNothingWaits)
@@ -562,7 +562,7 @@ TEST_F(MainWindowTest, APathThatIsNotARegularFileGetsAMessageAndNothingWaits)
     // what it is (it used to read as a missing file).
     boxes.expect(QStringLiteral("%1 は通常のファイルではないため開けません。").arg(fifo));
     create({fifo});
-    EXPECT_TRUE(config.fileName.isEmpty());
+    EXPECT_TRUE(window->document().fileName().isEmpty());
     const QString a = write(QStringLiteral("a.txt"), "aaa");
     ASSERT_TRUE(window->openDocument(a));
     // Dropped or chosen in the dialog: the same open, which never opens
@@ -584,7 +584,7 @@ TEST_F(MainWindowTest, APathThatIsNotARegularFileGetsAMessageAndNothingWaits)
             EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
         }
         EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
-        EXPECT_EQ(config.fileName, QStringLiteral("a.txt"));
+        EXPECT_EQ(window->document().fileName(), QStringLiteral("a.txt"));
         EXPECT_FALSE(window->loading);
     }
 }
@@ -604,7 +604,7 @@ TEST_F(MainWindowTest, AFileReplacedByAFifoWhileOpenCannotBeWrittenRatherThanOpe
         message = e.message();
     }
     EXPECT_EQ(message, QStringLiteral("%1 は通常のファイルではないため書き込めません。").arg(a));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(MainWindowTest, DotDotAfterALinkOpensAndSavesTheFileTheSystemMeans)
@@ -618,7 +618,7 @@ TEST_F(MainWindowTest, DotDotAfterALinkOpensAndSavesTheFileTheSystemMeans)
     create();
     ASSERT_TRUE(window->openDocument(base + QStringLiteral("/link/../x.txt")));
     EXPECT_EQ(window->editor->text(), QStringLiteral("in real"));
-    EXPECT_EQ(config.directory + config.fileName, base + QStringLiteral("/real/x.txt"));
+    EXPECT_EQ(window->document().path(), base + QStringLiteral("/real/x.txt"));
     window->editor->setSelStart(0);
     type(QStringLiteral("saved "));
     ASSERT_TRUE(window->save());
@@ -639,7 +639,7 @@ TEST_F(MainWindowTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
     const QString name = decodeFileName(raw);
     create({name});
     EXPECT_EQ(window->editor->text(), QStringLiteral("old"));
-    EXPECT_EQ(config.directory + config.fileName, name);
+    EXPECT_EQ(window->document().path(), name);
     type(QStringLiteral("new "));
     ASSERT_TRUE(window->save());
     QFile saved;
@@ -669,7 +669,7 @@ TEST_F(MainWindowTest, ARelativeNameInAFolderTheSystemCannotNameIsRefused)
     window = std::make_unique<MainWindow>(config, setup);
     EXPECT_EQ(::fchdir(previous), 0);
     ::close(previous);
-    EXPECT_TRUE(config.fileName.isEmpty());
+    EXPECT_TRUE(window->document().fileName().isEmpty());
     EXPECT_EQ(window->editor->textLength(), 0);
 }
 
@@ -682,7 +682,7 @@ TEST_F(MainWindowTest, ARelativeNameInAFolderLongerThanPathMaxGetsItsReason)
     setup.currentDir = deep;
     boxes.expect(QStringLiteral("%1/g.txt を読み込めません。\r\n%2").arg(deep, systemErrorText(ENAMETOOLONG)));
     window = std::make_unique<MainWindow>(config, setup);
-    EXPECT_TRUE(config.fileName.isEmpty());
+    EXPECT_TRUE(window->document().fileName().isEmpty());
     EXPECT_EQ(window->editor->textLength(), 0);
 }
 
@@ -704,7 +704,7 @@ TEST_F(MainWindowTest, ASaveGivenUpAfterTheDialogKeepsTheDocumentsName)
     boxes.expect(QStringLiteral("この文書には Shift-JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）"),
                  MessageAnswer::Cancel);
     EXPECT_FALSE(window->saveAs());
-    EXPECT_EQ(config.directory + config.fileName, a);
+    EXPECT_EQ(window->document().path(), a);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.txt"))));
 }
 
@@ -715,7 +715,7 @@ TEST_F(MainWindowTest, YesAtThePromptWithAnEmptyTextGoesOn)
     type(QStringLiteral("x"));
     window->editor->selectAll();
     type(QString());
-    ASSERT_TRUE(config.modified);
+    ASSERT_TRUE(window->document().markedModified());
     boxes.expect(SavePrompt, MessageAnswer::Yes);
     EXPECT_TRUE(window->openDocument(a));
     EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
@@ -759,7 +759,7 @@ TEST_F(MainWindowTest, EachJapaneseEncodingOpensShowsItsPanelAndSavesBackAsItWas
         ASSERT_TRUE(window->openDocument(file));
         EXPECT_EQ(window->editor->text(), c.text);
         EXPECT_EQ(window->statusPanel(3), c.panel);
-        config.setModified(true);
+        window->document().setMarkedModified(true);
         ASSERT_TRUE(window->saveWithoutDiskCheck());
         EXPECT_EQ(read(file), c.bytes) << "untouched";
         window->editor->setSelStart(0);
@@ -832,7 +832,7 @@ TEST_F(MainWindowTest, ReopenReadsTheFileAgainAsTheChosenEncoding)
     EXPECT_EQ(window->editor->text(), QStringLiteral("渦慨"));
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
     EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP CRLF"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 
     // Modified: the save prompt first; a cancel leaves everything.
     type(QStringLiteral("x"));

@@ -6,7 +6,6 @@
 #include "navigation/NavigationRules.h"
 #include "platform/PlatformError.h"
 #include "textview/TextEdit.h"
-#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,9 +26,11 @@ struct Host : NavigationHost
     QWidget main;
     TextEdit editor{&main};
     QList<qint64> moves;
+    qint64 caretModelLine = 0;
 
     QWidget *mainWindow() override { return &main; }
     TextEdit *mainEditor() override { return &editor; }
+    qint64 caretLine() const override { return caretModelLine; }
     void moveCaretToLine(qint64 line) override { moves.append(line); }
 };
 
@@ -38,13 +39,12 @@ const QString NoSelection = QStringLiteral("項目が選択されていません
 struct MarksDialogTest : ::testing::Test
 {
     Host host;
-    Settings config;
-    MarksDialog dialog{host, config, &host.main};
+    MarksDialog dialog{host, &host.main};
     ScriptedMessageBox boxes;
 
     void markLine(qint64 line)
     {
-        config.setCaretLine(line);
+        host.caretModelLine = line;
         dialog.addMark();
     }
     void click(int row)

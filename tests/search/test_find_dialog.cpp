@@ -26,7 +26,7 @@ const QString NotFound = QStringLiteral("検索が終了しました。\r\n検�
 struct FindDialogTest : ::testing::Test
 {
     SearchTestHost host;
-    FindDialog dialog{host, host.config, &host.main};
+    FindDialog dialog{host, &host.main};
     ScriptedMessageBox boxes;
 
     void type(const QString &text)
@@ -134,7 +134,7 @@ TEST_F(FindDialogTest, EnterInTheTextFieldSearches)
 TEST_F(FindDialogTest, CompactModeSearchesTheStripWithoutScrollingTheMainEditor)
 {
     host.load("main abc", 0);
-    host.config.setCompactActive(true);
+    host.compactModeOn = true;
     host.load("strip abc", 0, &host.stripEditor);
     dialog.showDialog();
     type("abc");

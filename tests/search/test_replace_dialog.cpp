@@ -28,7 +28,7 @@ QString count(int n)
 struct ReplaceDialogTest : ::testing::Test
 {
     SearchTestHost host;
-    ReplaceDialog dialog{host, host.config, &host.main};
+    ReplaceDialog dialog{host, &host.main};
     ScriptedMessageBox boxes;
 
     void fill(const QString &find, const QString &replace)
@@ -248,18 +248,18 @@ TEST_F(ReplaceDialogTest, TwoHistories)
 
 TEST_F(ReplaceDialogTest, AReplacementInTheStripMarksTheDocumentModified)
 {
-    host.config.setCompactActive(true);
+    host.compactModeOn = true;
     host.load("ab ab", 0, &host.stripEditor);
     fill("ab", "c");
     dialog.confirmBox->click();
     dialog.continueSearch(); // the main menu's Shift+F3 while the strip holds the document
     EXPECT_EQ(host.stripEditor.text(), QStringLiteral("c ab"));
-    EXPECT_TRUE(host.config.modified);
-    host.config.setModified(false);
+    EXPECT_TRUE(host.markedModified);
+    host.markedModified = false;
     boxes.expect(AskAll, MessageAnswer::Yes).expect(count(1));
     dialog.replaceAll();
     EXPECT_EQ(host.stripEditor.text(), QStringLiteral("c c"));
-    EXPECT_TRUE(host.config.modified);
+    EXPECT_TRUE(host.markedModified);
     EXPECT_EQ(host.editor.text(), QString());
 }
 
