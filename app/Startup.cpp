@@ -64,7 +64,7 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
     if (app)
         app->setMainWindow(program.mainWindow.get());
     if (config.secondInstance)
-        program.mainWindow->compactModeItem->setEnabled(false);
+        program.mainWindow->setCompactModeOffered(false);
     bool stripShown = config.startCompact;
     if (recovered) {
         stripShown = recovered->contents.view.stripShown;

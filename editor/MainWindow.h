@@ -50,6 +50,25 @@ struct MainWindowSetup
     static MainWindowSetup fromProcess(int argc, char **argv);
 };
 
+// The main window's menus and their items, and the popup's items.
+struct MainWindowMenus
+{
+    MenuItem *fileMenu = nullptr, *newItem = nullptr, *openItem = nullptr, *saveItem = nullptr,
+              *saveAsItem = nullptr, *reloadItem = nullptr, *historyMenu = nullptr, *exitItem = nullptr;
+    // 文字コード(K) and its two submenus, one item per encoding (in documentEncodings' order).
+    MenuItem *encodingMenu = nullptr, *reopenAsMenu = nullptr, *saveEncodingMenu = nullptr;
+    MenuItem *editMenu = nullptr, *undoItem = nullptr, *copyItem = nullptr, *cutItem = nullptr,
+              *pasteItem = nullptr, *deleteItem = nullptr, *selectAllItem = nullptr;
+    MenuItem *searchMenu = nullptr, *findItem = nullptr, *findNextItem = nullptr,
+              *replaceItem = nullptr, *replaceNextItem = nullptr, *goToLineItem = nullptr,
+              *fileStartItem = nullptr, *fileEndItem = nullptr, *marksItem = nullptr,
+              *addMarkItem = nullptr;
+    MenuItem *viewMenu = nullptr, *settingsItem = nullptr, *compactModeItem = nullptr;
+    MenuItem *helpMenu = nullptr, *helpItem = nullptr, *aboutItem = nullptr;
+    MenuItem *popupUndoItem = nullptr, *popupCopyItem = nullptr, *popupCutItem = nullptr, *popupPasteItem = nullptr,
+              *popupDeleteItem = nullptr, *popupSelectAllItem = nullptr;
+};
+
 // The main editor window: owns the document and the operations the other
 // windows call (titles, open and save, the caret model, display settings).
 class MainWindow : public QMainWindow, public CompactHost, public SearchHost, public NavigationHost
@@ -172,6 +191,9 @@ public:
     void markModified() override;
 
     // ---- Compact mode ----------------------------------------------------------
+    // ひそりモード in the View menu can be chosen (a second instance leaves
+    // the mode to the first).
+    void setCompactModeOffered(bool offered);
     // The main menu's ひそりモード: lastKey := 0, then enterCompactMode.
     void startCompactMode();
     // Moves the document into the strip and shows it with its icon.
@@ -195,44 +217,23 @@ public:
     QString applicationTitle() const { return appTitleText; }
     DocumentEncoding documentEncoding() const;
 
-    // ---- Widgets --------------------------------------------------------------
-    TextEdit *editor = nullptr;
-    MainMenu *mainMenu = nullptr;
-    PopupMenu *popupMenu = nullptr;
-    CommonDialogs *commonDialogs = nullptr;
-    CompactStrip *strip = nullptr;
-    DebugWindow *debugWindow = nullptr;
-    GoToLineDialog *goToLineDialog = nullptr;
-    MarksDialog *marksDialog = nullptr;
-
-    MenuItem *fileMenu = nullptr, *newItem = nullptr, *openItem = nullptr, *saveItem = nullptr,
-              *saveAsItem = nullptr, *reloadItem = nullptr, *historyMenu = nullptr, *exitItem = nullptr;
-    // 文字コード(K) and its two submenus, one item per encoding (in documentEncodings' order).
-    MenuItem *encodingMenu = nullptr, *reopenAsMenu = nullptr, *saveEncodingMenu = nullptr;
-    MenuItem *editMenu = nullptr, *undoItem = nullptr, *copyItem = nullptr, *cutItem = nullptr,
-              *pasteItem = nullptr, *deleteItem = nullptr, *selectAllItem = nullptr;
-    MenuItem *searchMenu = nullptr, *findItem = nullptr, *findNextItem = nullptr,
-              *replaceItem = nullptr, *replaceNextItem = nullptr, *goToLineItem = nullptr,
-              *fileStartItem = nullptr, *fileEndItem = nullptr, *marksItem = nullptr,
-              *addMarkItem = nullptr;
-    MenuItem *viewMenu = nullptr, *settingsItem = nullptr, *compactModeItem = nullptr;
-    MenuItem *helpMenu = nullptr, *helpItem = nullptr, *aboutItem = nullptr;
-    MenuItem *popupUndoItem = nullptr, *popupCopyItem = nullptr, *popupCutItem = nullptr, *popupPasteItem = nullptr,
-              *popupDeleteItem = nullptr, *popupSelectAllItem = nullptr;
-
-    // ---- State ---------------------------------------------------------------
-    bool closing = false;
-    bool indentInProgress = false;
-    bool indentArmed = true;
-    bool insertMode = true;
-    bool openingDropped = false;
-    bool titleLocked = false;
-    bool firstActivation = true;
-    bool loading = false;
-    quint16 lastKey = 0;
-    SelectionDirection selectionDirection = SelectionDirection::None;
-    qint64 jumpLine = 0;
-    int debugLevel = 0;
+    // ---- For tests and the program's start ---------------------------------
+    const MainWindowMenus &menuItems() const { return menus; }
+    CompactStrip *compactStrip() const { return strip; }
+    // The debug window the settings file's DEBUG level asks for; none at 0.
+    DebugWindow *shownDebugWindow() const { return debugWindow; }
+    // The -J: line of the command line, shown at the first activation.
+    qint64 commandLineJumpLine() const { return jumpLine; }
+    // The key the editor that holds the document last reported as pressed
+    // (0 after a command that ends a run of keys).
+    quint16 lastKeyCode() const { return lastKey; }
+    // A file is being put into the editor: its changes are no edits.
+    bool isLoading() const { return loading; }
+    bool isClosing() const { return closing; }
+    bool isOpeningDropped() const { return openingDropped; }
+    // The title is not updated while the settings are applied again.
+    bool isTitleLocked() const { return titleLocked; }
+    bool awaitsFirstActivation() const { return firstActivation; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -295,6 +296,32 @@ private:
     void followInJournal(TextEdit *target);
     // The text now equals the file named by the window (or, untitled, is new).
     void resetJournal();
+
+    // ---- Widgets --------------------------------------------------------------
+    TextEdit *editor = nullptr;
+    MainMenu *mainMenu = nullptr;
+    PopupMenu *popupMenu = nullptr;
+    CommonDialogs *commonDialogs = nullptr;
+    CompactStrip *strip = nullptr;
+    DebugWindow *debugWindow = nullptr;
+    GoToLineDialog *goToLineDialog = nullptr;
+    MarksDialog *marksDialog = nullptr;
+
+    MainWindowMenus menus;
+
+    // ---- State ---------------------------------------------------------------
+    bool closing = false;
+    bool indentInProgress = false;
+    bool indentArmed = true;
+    bool insertMode = true;
+    bool openingDropped = false;
+    bool titleLocked = false;
+    bool firstActivation = true;
+    bool loading = false;
+    quint16 lastKey = 0;
+    SelectionDirection selectionDirection = SelectionDirection::None;
+    qint64 jumpLine = 0;
+    int debugLevel = 0;
 
     Settings &settings;
     MainWindowSetup setup;

@@ -215,11 +215,11 @@ void enableEditItems(const TextEdit &e, MenuItem *undo, MenuItem *copy, MenuItem
 
 void MainWindow::updateEditMenu()
 {
-    enableEditItems(*editor, undoItem, copyItem, cutItem, deleteItem, selectAllItem, pasteItem);
+    enableEditItems(*editor, menus.undoItem, menus.copyItem, menus.cutItem, menus.deleteItem, menus.selectAllItem, menus.pasteItem);
 }
 
 void MainWindow::updatePopupMenu()
 {
-    enableEditItems(*editor, popupUndoItem, popupCopyItem, popupCutItem, popupDeleteItem, popupSelectAllItem, popupPasteItem);
+    enableEditItems(*editor, menus.popupUndoItem, menus.popupCopyItem, menus.popupCutItem, menus.popupDeleteItem, menus.popupSelectAllItem, menus.popupPasteItem);
 }
 

@@ -10,6 +10,7 @@
 #include "navigation/MarksDialog.h"
 #include "editor/DocumentRules.h"
 #include "platform/Application.h"
+#include "platform/MenuItem.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformError.h"
 #include "document/Document.h"
@@ -20,6 +21,11 @@
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
+
+void MainWindow::setCompactModeOffered(bool offered)
+{
+    menus.compactModeItem->setEnabled(offered);
+}
 
 void MainWindow::startCompactMode()
 {

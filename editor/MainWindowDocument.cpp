@@ -393,12 +393,12 @@ void MainWindow::exitProgram()
 void MainWindow::updateFileMenu()
 {
     const FileMenuState s = fileMenuState(editor->textLength(), document().markedModified(), document().fileName());
-    saveItem->setEnabled(s.save);
-    saveAsItem->setEnabled(s.saveAs);
-    reloadItem->setEnabled(s.reload);
-    reopenAsMenu->setEnabled(!document().fileName().isEmpty());
+    menus.saveItem->setEnabled(s.save);
+    menus.saveAsItem->setEnabled(s.saveAs);
+    menus.reloadItem->setEnabled(s.reload);
+    menus.reopenAsMenu->setEnabled(!document().fileName().isEmpty());
     for (int i = 0; i < int(documentEncodings.size()); ++i)
-        saveEncodingMenu->item(i)->setChecked(documentEncodings[size_t(i)] == editor->document().encoding());
+        menus.saveEncodingMenu->item(i)->setChecked(documentEncodings[size_t(i)] == editor->document().encoding());
 }
 
 bool MainWindow::confirmClose()

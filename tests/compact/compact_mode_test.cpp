@@ -52,8 +52,8 @@ protected:
     std::unique_ptr<ReplaceDialog> exc;
     std::unique_ptr<FindDialog> find;
 
-    CompactStrip *strip() const { return window->strip; }
-    TextEdit *edit() const { return window->strip->stripEditor; }
+    CompactStrip *strip() const { return window->compactStrip(); }
+    TextEdit *edit() const { return window->compactStrip()->stripEditor; }
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -102,17 +102,17 @@ TEST_F(CompactModeTest, EnteringMovesTextCaretAndWrapIntoTheStrip)
     const QString path = write(QStringLiteral("a.txt"), QByteArray("first line\r\nsecond line\r\nthird"));
     create({path});
     window->show();
-    window->editor->setWordWrap(true);
-    window->editor->setSelStart(15);
+    window->mainEditor()->setWordWrap(true);
+    window->mainEditor()->setSelStart(15);
     window->document().setMarkedModified(true);
     config.setCompactWordWrap(true);
 
-    window->compactModeItem->click();
+    window->menuItems().compactModeItem->click();
 
     EXPECT_TRUE(window->compactActive());
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(strip()->isVisible());
-    EXPECT_FALSE(window->editor->wordWrap());
+    EXPECT_FALSE(window->mainEditor()->wordWrap());
     EXPECT_TRUE(edit()->wordWrap());
     EXPECT_EQ(edit()->text(), QStringLiteral("first line\r\nsecond line\r\nthird"));
     EXPECT_EQ(edit()->selStart(), 15);
@@ -130,7 +130,7 @@ TEST_F(CompactModeTest, EnteringMovesTextCaretAndWrapIntoTheStrip)
     EXPECT_FALSE(window->compactActive());
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(strip()->isVisible());
-    EXPECT_TRUE(window->editor->wordWrap());
+    EXPECT_TRUE(window->mainEditor()->wordWrap());
     EXPECT_TRUE(tray.icons.isEmpty());
     EXPECT_EQ(edit()->textLength(), 0);
     EXPECT_TRUE(window->document().markedModified());
@@ -140,9 +140,9 @@ TEST_F(CompactModeTest, TextTypedInTheStripComesBackAndMarksTheDocument)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc"));
+    window->mainEditor()->setText(QStringLiteral("abc"));
     window->document().setMarkedModified(false);
-    window->editor->setSelStart(1);
+    window->mainEditor()->setSelStart(1);
     window->enterCompactMode();
     EXPECT_FALSE(window->document().markedModified());
 
@@ -153,8 +153,8 @@ TEST_F(CompactModeTest, TextTypedInTheStripComesBackAndMarksTheDocument)
     edit()->setSelStart(2);
 
     strip()->leaveMode();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("abcx"));
-    EXPECT_EQ(window->editor->selStart(), 2);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("abcx"));
+    EXPECT_EQ(window->mainEditor()->selStart(), 2);
     EXPECT_TRUE(window->document().markedModified());
 }
 
@@ -163,7 +163,7 @@ TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
     installTextEditAccessibility();
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc"));
+    window->mainEditor()->setText(QStringLiteral("abc"));
     window->document().setMarkedModified(false);
     window->enterCompactMode();
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(edit());
@@ -176,7 +176,7 @@ TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("（更新）")));
     EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle());
     strip()->leaveMode();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("abcx"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("abcx"));
     EXPECT_TRUE(window->document().markedModified());
 }
 
@@ -187,45 +187,45 @@ TEST_F(CompactModeTest, BothEditorsShowOneDocumentWhoseUndoAndModifiedFlagSurviv
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("one two"));
-    window->editor->select(3, 3);
-    window->editor->setSelText(QStringLiteral("!"));
-    ASSERT_TRUE(window->editor->canUndo());
-    window->editor->setSelStart(7);
+    window->mainEditor()->setText(QStringLiteral("one two"));
+    window->mainEditor()->select(3, 3);
+    window->mainEditor()->setSelText(QStringLiteral("!"));
+    ASSERT_TRUE(window->mainEditor()->canUndo());
+    window->mainEditor()->setSelStart(7);
 
     window->enterCompactMode();
-    EXPECT_EQ(&edit()->document(), &window->editor->document());
+    EXPECT_EQ(&edit()->document(), &window->mainEditor()->document());
     EXPECT_TRUE(edit()->canUndo());
     EXPECT_TRUE(edit()->modified());
     edit()->setSelStart(0);
     QTest::keyClick(edit(), Qt::Key_X);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("xone! two"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("xone! two"));
     // The main window's caret moved with the text before it.
-    EXPECT_EQ(window->editor->selStart(), 8);
+    EXPECT_EQ(window->mainEditor()->selStart(), 8);
 
     strip()->leaveMode();
-    EXPECT_NE(&edit()->document(), &window->editor->document());
+    EXPECT_NE(&edit()->document(), &window->mainEditor()->document());
     EXPECT_EQ(edit()->textLength(), 0);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("xone! two"));
-    EXPECT_TRUE(window->editor->modified());
-    window->editor->undo();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("one! two"));
-    window->editor->undo();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("one two"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("xone! two"));
+    EXPECT_TRUE(window->mainEditor()->modified());
+    window->mainEditor()->undo();
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("one! two"));
+    window->mainEditor()->undo();
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("one two"));
 }
 
 TEST_F(CompactModeTest, EnteringAndLeavingWithoutTypingKeepsModified)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("text"));
+    window->mainEditor()->setText(QStringLiteral("text"));
     for (bool modified : {false, true}) {
         window->document().setMarkedModified(modified);
         window->enterCompactMode();
         EXPECT_EQ(window->document().markedModified(), modified);
         strip()->leaveMode();
         EXPECT_EQ(window->document().markedModified(), modified);
-        EXPECT_EQ(window->editor->text(), QStringLiteral("text"));
+        EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("text"));
     }
 }
 
@@ -273,7 +273,7 @@ TEST_F(CompactModeTest, EnteringTwiceKeepsTheStripsText)
     config.setStartCompact(false);
     create();
     window->show();
-    window->editor->setText(QStringLiteral("old"));
+    window->mainEditor()->setText(QStringLiteral("old"));
     window->enterCompactMode();
     edit()->setText(QStringLiteral("new"));
     window->startCompactMode();
@@ -296,7 +296,7 @@ TEST_F(CompactModeTest, WithoutATrayTheStripStillShowsAndCannotBeHidden)
     boxes.expect(QStringLiteral("タスクトレイにアイコンを登録できません。"));
     create();
     window->show();
-    window->editor->setText(QStringLiteral("keep me"));
+    window->mainEditor()->setText(QStringLiteral("keep me"));
     window->enterCompactMode();
     EXPECT_TRUE(boxes.allAnswered());
     EXPECT_TRUE(strip()->isVisible());
@@ -307,7 +307,7 @@ TEST_F(CompactModeTest, WithoutATrayTheStripStillShowsAndCannotBeHidden)
     EXPECT_TRUE(strip()->isVisible());
     strip()->leaveMode();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->editor->text(), QStringLiteral("keep me"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("keep me"));
 
     // The next entries say nothing more: the strip's own menu has all the
     // tray's menu offers.
@@ -351,7 +351,7 @@ TEST_F(CompactModeTest, KeyReleasesInTheStrip)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc\r\ndef"));
+    window->mainEditor()->setText(QStringLiteral("abc\r\ndef"));
     window->enterCompactMode();
     window->document().setMarkedModified(false);
     // The control's own flag is set by a change (made here as the program's,
@@ -392,7 +392,7 @@ TEST_F(CompactModeTest, EnterReleaseWhileTheFindDialogShowsIsTheSearchs)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc"));
+    window->mainEditor()->setText(QStringLiteral("abc"));
     window->enterCompactMode();
     edit()->setSelText(QStringLiteral("x"));
     window->document().setMarkedModified(false);
@@ -409,7 +409,7 @@ TEST_F(CompactModeTest, InputMethodTextMarksTheDocumentButProgramCopiesDoNot)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc"));
+    window->mainEditor()->setText(QStringLiteral("abc"));
     window->document().setMarkedModified(false);
     window->enterCompactMode();
     EXPECT_FALSE(window->document().markedModified());
@@ -505,8 +505,8 @@ TEST_F(CompactModeTest, TheCaretsColumnCountsACharacterOutsideTheBmpOnce)
 {
     create();
     window->show();
-    window->editor->setText(QString::fromUtf8("𠮷野家の牛丼"));
-    window->editor->setSelStart(-1);
+    window->mainEditor()->setText(QString::fromUtf8("𠮷野家の牛丼"));
+    window->mainEditor()->setSelStart(-1);
     window->enterCompactMode();
     strip()->updateStripMenu();
     EXPECT_EQ(strip()->caretLineItem->caption(), QStringLiteral("1行目 7文字目"));
@@ -518,8 +518,8 @@ TEST_F(CompactModeTest, PopupShowsTheCaretAndEnablesWhatApplies)
     create();
     EXPECT_EQ(strip()->caretHint(), QStringLiteral("1行目:1文字目"));
     window->show();
-    window->editor->setText(QStringLiteral("abc\r\ndefgh"));
-    window->editor->setSelStart(8);
+    window->mainEditor()->setText(QStringLiteral("abc\r\ndefgh"));
+    window->mainEditor()->setSelStart(8);
     window->enterCompactMode();
     strip()->updateStripMenu();
     EXPECT_EQ(strip()->caretLineItem->caption(), QStringLiteral("2行目 5文字目"));
@@ -537,7 +537,7 @@ TEST_F(CompactModeTest, UndoOnceDeleteAndSelectAll)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abcd"));
+    window->mainEditor()->setText(QStringLiteral("abcd"));
     window->enterCompactMode();
     window->document().setMarkedModified(false);
     edit()->setSelStart(1);
@@ -574,7 +574,7 @@ TEST_F(CompactModeTest, AutoIndentInTheStrip)
     create();
     config.setAutoIndent(true);
     window->show();
-    window->editor->setText(QStringLiteral("    abcd  "));
+    window->mainEditor()->setText(QStringLiteral("    abcd  "));
     window->enterCompactMode();
     edit()->setSelStart(6);
     QTest::keyClick(edit(), Qt::Key_Return);
@@ -629,28 +629,28 @@ TEST_F(CompactModeTest, SystemColoursChosenFromTheStripApplyAtOnce)
 
 TEST_F(CompactModeTest, WithDebugLevelTheMainWindowStaysAndCannotEnterAgain)
 {
+    write(QStringLiteral("HEdit.Ini"), "[MODE]\r\nDEBUG=1\r\n");
     create();
-    window->debugLevel = 1;
     window->show();
-    window->editor->setText(QStringLiteral("as entered"));
+    window->mainEditor()->setText(QStringLiteral("as entered"));
     window->enterCompactMode();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(strip()->isVisible());
     edit()->setText(QStringLiteral("changed in the strip"));
     // Both editors show the one document.
-    EXPECT_EQ(window->editor->text(), QStringLiteral("changed in the strip"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("changed in the strip"));
     // Ctrl+M in the visible main window must not enter again (nor change the text).
-    window->compactModeItem->click();
+    window->menuItems().compactModeItem->click();
     EXPECT_EQ(edit()->text(), QStringLiteral("changed in the strip"));
     strip()->leaveMode();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("changed in the strip"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("changed in the strip"));
 }
 
 TEST_F(CompactModeTest, PasteInsertsPlainTextAndLeavesOnlyThatOnTheClipboard)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("ab"));
+    window->mainEditor()->setText(QStringLiteral("ab"));
     window->enterCompactMode();
     strip()->activateWindow();
     edit()->setFocus();
@@ -685,7 +685,7 @@ TEST_P(CaretAfterLeaving, TheCaretModelIsWhereTheCaretIs)
     create();
     if (!startedCompact)
         window->show();
-    window->editor->setText(QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
+    window->mainEditor()->setText(QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
     window->enterCompactMode();
     edit()->setSelStart(13); // after "three"
     strip()->leaveMode();
@@ -693,7 +693,7 @@ TEST_P(CaretAfterLeaving, TheCaretModelIsWhereTheCaretIs)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(window->editor->selStart(), 13);
+    EXPECT_EQ(window->mainEditor()->selStart(), 13);
     EXPECT_EQ(window->caretLine(), 2);
     EXPECT_EQ(window->caretColumn(), 5);
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("3行目"));
@@ -705,8 +705,8 @@ TEST_P(CaretAfterLeaving, TheCaretModelIsWhereTheCaretIs)
     find->startPositionGroup->setItemIndex(1);
     find->directionGroup->setItemIndex(1);
     find->startSearch();
-    EXPECT_EQ(window->editor->selStart(), 15);
-    EXPECT_EQ(window->editor->selLength(), 1);
+    EXPECT_EQ(window->mainEditor()->selStart(), 15);
+    EXPECT_EQ(window->mainEditor()->selLength(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, CaretAfterLeaving, testing::Values(false, true),
@@ -722,14 +722,14 @@ TEST_F(CompactModeTest, LeavingShowsTheCaretInTheMainEditor)
     create();
     window->resize(600, 400);
     window->show();
-    window->editor->setText(lines.join(QStringLiteral("\r\n")));
+    window->mainEditor()->setText(lines.join(QStringLiteral("\r\n")));
     window->enterCompactMode();
     edit()->setSelStart(edit()->lineIndex(2998) + 3);
     strip()->leaveMode();
-    const QPoint caret = window->editor->caretPos();
+    const QPoint caret = window->mainEditor()->caretPos();
     EXPECT_GE(caret.y(), 0);
-    EXPECT_LT(caret.y(), window->editor->clientHeight());
-    EXPECT_GT(window->editor->firstVisibleLine(), 2900);
+    EXPECT_LT(caret.y(), window->mainEditor()->clientHeight());
+    EXPECT_GT(window->mainEditor()->firstVisibleLine(), 2900);
 }
 
 TEST_F(CompactModeTest, TheStripFollowsItsPlacementWhenTheWorkAreaChanges)
@@ -836,7 +836,7 @@ TEST_F(CompactModeTest, WindowsOpenedFromTheStripStayOffTheTaskList)
     // Back in the main window, the same dialog is listed again.
     strip()->leaveMode();
     EXPECT_TRUE(listedOnTaskList(window.get()));
-    window->findItem->click();
+    window->menuItems().findItem->click();
     ASSERT_TRUE(find->isVisible());
     EXPECT_TRUE(listedOnTaskList(find.get()));
 }
@@ -847,7 +847,7 @@ TEST_F(CompactModeTest, TheStripsLineFollowsItsWidth)
 {
     create();
     window->show();
-    window->compactModeItem->click();
+    window->menuItems().compactModeItem->click();
     auto rightEdge = [this] { return edit()->formatRect().left() + edit()->formatRect().width(); };
     EXPECT_EQ(rightEdge(), edit()->clientWidth());
     strip()->resize(500, strip()->height());
