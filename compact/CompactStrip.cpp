@@ -106,11 +106,11 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
 
     buildMenus();
 
-    trayIcon = new TrayIcon(this);
-    trayIcon->setIcon(windowIcon());
-    trayIcon->setTipHelp(QStringLiteral("ひそりエディタ"));
-    trayIcon->setRightButtonMenu(trayMenu);
-    trayIcon->onMouseDown = [this](TrayIcon *, Qt::MouseButton, QPoint) {
+    tray = new TrayIcon(this);
+    tray->setIcon(windowIcon());
+    tray->setTipHelp(QStringLiteral("ひそりエディタ"));
+    tray->setRightButtonMenu(trayMenu);
+    tray->onMouseDown = [this](TrayIcon *, Qt::MouseButton, QPoint) {
         Application::runGuarded([this] { showFromTray(); });
     };
 
@@ -155,61 +155,61 @@ void CompactStrip::buildMenus()
 
     stripMenu = new PopupMenu(QStringLiteral("stripMenu"), this);
     stripMenu->setOnOpen(h(&CompactStrip::updateStripMenu));
-    caretLineItem = stripMenu->add(QStringLiteral("caretLineItem"), QString());
+    menus.caretLineItem = stripMenu->add(QStringLiteral("caretLineItem"), QString());
     stripMenu->addSeparator(QStringLiteral("stripSeparator1"));
-    stripOpenItem = stripMenu->add(QStringLiteral("stripOpenItem"), QStringLiteral("開く(&O)..."), key(Qt::CTRL | Qt::Key_O),
+    menus.stripOpenItem = stripMenu->add(QStringLiteral("stripOpenItem"), QStringLiteral("開く(&O)..."), key(Qt::CTRL | Qt::Key_O),
                          h(&CompactStrip::openFile));
-    stripSaveItem = stripMenu->add(QStringLiteral("stripSaveItem"), QStringLiteral("上書き保存(&S)"), key(Qt::CTRL | Qt::Key_S), h(&CompactStrip::save));
+    menus.stripSaveItem = stripMenu->add(QStringLiteral("stripSaveItem"), QStringLiteral("上書き保存(&S)"), key(Qt::CTRL | Qt::Key_S), h(&CompactStrip::save));
     stripMenu->addSeparator(QStringLiteral("stripSeparator2"));
-    stripHistoryMenu = stripMenu->add(QStringLiteral("stripHistoryMenu"), QStringLiteral("開き直す(&R)"));
-    stripReopenAsMenu = stripMenu->add(QStringLiteral("stripReopenAsMenu"), QStringLiteral("指定して開き直す"));
+    menus.stripHistoryMenu = stripMenu->add(QStringLiteral("stripHistoryMenu"), QStringLiteral("開き直す(&R)"));
+    menus.stripReopenAsMenu = stripMenu->add(QStringLiteral("stripReopenAsMenu"), QStringLiteral("指定して開き直す"));
     for (const DocumentEncoding e : documentEncodings) {
-        stripReopenAsMenu->add(QStringLiteral("stripReopenAsEncoding%1").arg(int(e)), encodingName(e), {}, [this, e](QObject *) {
+        menus.stripReopenAsMenu->add(QStringLiteral("stripReopenAsEncoding%1").arg(int(e)), encodingName(e), {}, [this, e](QObject *) {
             openInStrip([this, e] { host.reopenAs(e); });
         });
     }
     stripMenu->addSeparator(QStringLiteral("stripSeparator3"));
-    stripUndoItem = stripMenu->add(QStringLiteral("stripUndoItem"), QStringLiteral("元に戻す(&Z)"), key(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
+    menus.stripUndoItem = stripMenu->add(QStringLiteral("stripUndoItem"), QStringLiteral("元に戻す(&Z)"), key(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
     stripMenu->addSeparator(QStringLiteral("stripSeparator4"));
-    stripCopyItem = stripMenu->add(QStringLiteral("stripCopyItem"), QStringLiteral("コピー(&C)"), key(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
-    stripCutItem = stripMenu->add(QStringLiteral("stripCutItem"), QStringLiteral("切り取り(&T)"), key(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
-    stripPasteItem = stripMenu->add(QStringLiteral("stripPasteItem"), QStringLiteral("貼り付け(&P)"), key(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
-    stripDeleteItem = stripMenu->add(QStringLiteral("stripDeleteItem"), QStringLiteral("削除(&D)"), key(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
-    stripSelectAllItem = stripMenu->add(QStringLiteral("stripSelectAllItem"), QStringLiteral("全て選択(&A)"), key(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
+    menus.stripCopyItem = stripMenu->add(QStringLiteral("stripCopyItem"), QStringLiteral("コピー(&C)"), key(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
+    menus.stripCutItem = stripMenu->add(QStringLiteral("stripCutItem"), QStringLiteral("切り取り(&T)"), key(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
+    menus.stripPasteItem = stripMenu->add(QStringLiteral("stripPasteItem"), QStringLiteral("貼り付け(&P)"), key(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
+    menus.stripDeleteItem = stripMenu->add(QStringLiteral("stripDeleteItem"), QStringLiteral("削除(&D)"), key(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
+    menus.stripSelectAllItem = stripMenu->add(QStringLiteral("stripSelectAllItem"), QStringLiteral("全て選択(&A)"), key(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
     stripMenu->addSeparator(QStringLiteral("stripSeparator5"));
-    stripFileStartItem = stripMenu->add(QStringLiteral("stripFileStartItem"), QStringLiteral("ファイルの先頭(&T)"), key(Qt::CTRL | Qt::Key_T), c(&EditCommands::goToStart));
-    stripFileEndItem = stripMenu->add(QStringLiteral("stripFileEndItem"), QStringLiteral("ファイルの最後（&B）"), key(Qt::CTRL | Qt::Key_B), c(&EditCommands::goToEnd));
-    stripFindItem = stripMenu->add(QStringLiteral("stripFindItem"), QStringLiteral("検索(&K)..."), key(Qt::CTRL | Qt::Key_K), h(&CompactStrip::openFindDialog));
-    stripFindNextItem = stripMenu->add(QStringLiteral("stripFindNextItem"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), h(&CompactStrip::findNext));
+    menus.stripFileStartItem = stripMenu->add(QStringLiteral("stripFileStartItem"), QStringLiteral("ファイルの先頭(&T)"), key(Qt::CTRL | Qt::Key_T), c(&EditCommands::goToStart));
+    menus.stripFileEndItem = stripMenu->add(QStringLiteral("stripFileEndItem"), QStringLiteral("ファイルの最後（&B）"), key(Qt::CTRL | Qt::Key_B), c(&EditCommands::goToEnd));
+    menus.stripFindItem = stripMenu->add(QStringLiteral("stripFindItem"), QStringLiteral("検索(&K)..."), key(Qt::CTRL | Qt::Key_K), h(&CompactStrip::openFindDialog));
+    menus.stripFindNextItem = stripMenu->add(QStringLiteral("stripFindNextItem"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), h(&CompactStrip::findNext));
     stripMenu->addSeparator(QStringLiteral("stripSeparator6"));
-    stripHelpItem = stripMenu->add(QStringLiteral("stripHelpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&CompactStrip::showHelp));
-    stripSettingsItem = stripMenu->add(QStringLiteral("stripSettingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&CompactStrip::showSettingsDialog));
+    menus.stripHelpItem = stripMenu->add(QStringLiteral("stripHelpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&CompactStrip::showHelp));
+    menus.stripSettingsItem = stripMenu->add(QStringLiteral("stripSettingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&CompactStrip::showSettingsDialog));
     stripMenu->addSeparator(QStringLiteral("stripSeparator7"));
-    placeMenu = stripMenu->add(QStringLiteral("placeMenu"), QStringLiteral("再配置（&R）"));
+    menus.placeMenu = stripMenu->add(QStringLiteral("placeMenu"), QStringLiteral("再配置（&R）"));
     auto place = [this](quint32 code) {
         return [this, code](QObject *) { placeStripAt(code); };
     };
-    placeTopItem = placeMenu->add(QStringLiteral("placeTopItem"), QStringLiteral("上"), key(Qt::SHIFT | Qt::Key_F1), place(placement::Top));
-    placeBottomItem = placeMenu->add(QStringLiteral("placeBottomItem"), QStringLiteral("下"), key(Qt::SHIFT | Qt::Key_F2), place(placement::Bottom));
-    placeTopLeftItem = placeMenu->add(QStringLiteral("placeTopLeftItem"), QStringLiteral("左上"), key(Qt::SHIFT | Qt::Key_F3), place(placement::LeftTop));
-    placeBottomLeftItem = placeMenu->add(QStringLiteral("placeBottomLeftItem"), QStringLiteral("左下"), key(Qt::SHIFT | Qt::Key_F4), place(placement::LeftBottom));
-    placeTopRightItem = placeMenu->add(QStringLiteral("placeTopRightItem"), QStringLiteral("右上"), key(Qt::SHIFT | Qt::Key_F5), place(placement::RightTop));
-    placeBottomRightItem = placeMenu->add(QStringLiteral("placeBottomRightItem"), QStringLiteral("右下"), key(Qt::SHIFT | Qt::Key_F6), place(placement::RightBottom));
-    minimizeItem = stripMenu->add(QStringLiteral("minimizeItem"), QStringLiteral("最小化(&N)"), key(Qt::CTRL | Qt::Key_W), h(&CompactStrip::hideToTray));
+    menus.placeTopItem = menus.placeMenu->add(QStringLiteral("placeTopItem"), QStringLiteral("上"), key(Qt::SHIFT | Qt::Key_F1), place(placement::Top));
+    menus.placeBottomItem = menus.placeMenu->add(QStringLiteral("placeBottomItem"), QStringLiteral("下"), key(Qt::SHIFT | Qt::Key_F2), place(placement::Bottom));
+    menus.placeTopLeftItem = menus.placeMenu->add(QStringLiteral("placeTopLeftItem"), QStringLiteral("左上"), key(Qt::SHIFT | Qt::Key_F3), place(placement::LeftTop));
+    menus.placeBottomLeftItem = menus.placeMenu->add(QStringLiteral("placeBottomLeftItem"), QStringLiteral("左下"), key(Qt::SHIFT | Qt::Key_F4), place(placement::LeftBottom));
+    menus.placeTopRightItem = menus.placeMenu->add(QStringLiteral("placeTopRightItem"), QStringLiteral("右上"), key(Qt::SHIFT | Qt::Key_F5), place(placement::RightTop));
+    menus.placeBottomRightItem = menus.placeMenu->add(QStringLiteral("placeBottomRightItem"), QStringLiteral("右下"), key(Qt::SHIFT | Qt::Key_F6), place(placement::RightBottom));
+    menus.minimizeItem = stripMenu->add(QStringLiteral("minimizeItem"), QStringLiteral("最小化(&N)"), key(Qt::CTRL | Qt::Key_W), h(&CompactStrip::hideToTray));
     stripMenu->addSeparator(QStringLiteral("stripSeparator8"));
-    leaveModeItem = stripMenu->add(QStringLiteral("leaveModeItem"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), key(Qt::CTRL | Qt::Key_M), h(&CompactStrip::leaveMode));
-    stripExitItem = stripMenu->add(QStringLiteral("stripExitItem"), QStringLiteral("終了(&Q)"), key(Qt::CTRL | Qt::Key_Q), h(&CompactStrip::quitProgram));
+    menus.leaveModeItem = stripMenu->add(QStringLiteral("leaveModeItem"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), key(Qt::CTRL | Qt::Key_M), h(&CompactStrip::leaveMode));
+    menus.stripExitItem = stripMenu->add(QStringLiteral("stripExitItem"), QStringLiteral("終了(&Q)"), key(Qt::CTRL | Qt::Key_Q), h(&CompactStrip::quitProgram));
     stripMenu->attachTo(stripEditor);
 
     trayMenu = new PopupMenu(QStringLiteral("trayMenu"), this);
     trayMenu->setOnOpen(h(&CompactStrip::updateTrayMenu));
-    trayHelpItem = trayMenu->add(QStringLiteral("trayHelpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&CompactStrip::showHelp));
-    trayAboutItem = trayMenu->add(QStringLiteral("trayAboutItem"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), {}, h(&CompactStrip::showAbout));
-    traySettingsItem = trayMenu->add(QStringLiteral("traySettingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&CompactStrip::showSettingsDialog));
+    menus.trayHelpItem = trayMenu->add(QStringLiteral("trayHelpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&CompactStrip::showHelp));
+    menus.trayAboutItem = trayMenu->add(QStringLiteral("trayAboutItem"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), {}, h(&CompactStrip::showAbout));
+    menus.traySettingsItem = trayMenu->add(QStringLiteral("traySettingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&CompactStrip::showSettingsDialog));
     trayMenu->addSeparator(QStringLiteral("traySeparator"));
-    trayRestoreItem = trayMenu->add(QStringLiteral("trayRestoreItem"), QStringLiteral("元のｻｲｽﾞに戻す(&R)"), {}, h(&CompactStrip::showStrip));
-    trayLeaveModeItem = trayMenu->add(QStringLiteral("trayLeaveModeItem"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), {}, h(&CompactStrip::leaveMode));
-    trayExitItem = trayMenu->add(QStringLiteral("trayExitItem"), QStringLiteral("終了(&Q)"), {}, h(&CompactStrip::quitProgram));
+    menus.trayRestoreItem = trayMenu->add(QStringLiteral("trayRestoreItem"), QStringLiteral("元のｻｲｽﾞに戻す(&R)"), {}, h(&CompactStrip::showStrip));
+    menus.trayLeaveModeItem = trayMenu->add(QStringLiteral("trayLeaveModeItem"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), {}, h(&CompactStrip::leaveMode));
+    menus.trayExitItem = trayMenu->add(QStringLiteral("trayExitItem"), QStringLiteral("終了(&Q)"), {}, h(&CompactStrip::quitProgram));
 }
 
 // ---- Geometry ------------------------------------------------------------------
@@ -417,32 +417,32 @@ void CompactStrip::stripEditorChanged()
 
 void CompactStrip::updateStripMenu()
 {
-    caretLineItem->setCaption(caretLineViewText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
+    menus.caretLineItem->setCaption(caretLineViewText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
     host.buildStripHistoryMenu(settings.history);
-    stripReopenAsMenu->setEnabled(!host.document().fileName().isEmpty());
+    menus.stripReopenAsMenu->setEnabled(!host.document().fileName().isEmpty());
     const EditMenuState s = editMenuState(stripEditor->canUndo(), stripEditor->selLength(),
                                           stripEditor->textLength(), clipboardHasText());
-    stripUndoItem->setEnabled(s.undo);
-    stripCopyItem->setEnabled(s.copy);
-    stripCutItem->setEnabled(s.cut);
-    stripDeleteItem->setEnabled(s.deleteSelection);
-    stripSelectAllItem->setEnabled(s.selectAll);
-    stripPasteItem->setEnabled(s.paste);
+    menus.stripUndoItem->setEnabled(s.undo);
+    menus.stripCopyItem->setEnabled(s.copy);
+    menus.stripCutItem->setEnabled(s.cut);
+    menus.stripDeleteItem->setEnabled(s.deleteSelection);
+    menus.stripSelectAllItem->setEnabled(s.selectAll);
+    menus.stripPasteItem->setEnabled(s.paste);
     // Without an icon nothing could bring a hidden strip back.
-    minimizeItem->setEnabled(trayIcon->isRegistered());
+    menus.minimizeItem->setEnabled(tray->isRegistered());
 }
 
 void CompactStrip::updateTrayMenu()
 {
-    trayRestoreItem->setEnabled(!isVisible());
+    menus.trayRestoreItem->setEnabled(!isVisible());
 }
 
 void CompactStrip::buildStripHistoryMenu(const QStringList &list, int maxHistory)
 {
-    stripHistoryMenu->clear();
+    menus.stripHistoryMenu->clear();
     int i = 0;
     for (const HistoryMenuItem &h : historyMenuItems(list, maxHistory)) {
-        MenuItem *item = stripHistoryMenu->add(QStringLiteral("stripHistoryItem%1").arg(i++), h.caption);
+        MenuItem *item = menus.stripHistoryMenu->add(QStringLiteral("stripHistoryItem%1").arg(i++), h.caption);
         item->setEnabled(h.enabled);
         if (!h.placeholder) {
             item->setProperty("path", h.path);
@@ -538,6 +538,22 @@ void CompactStrip::showSettingsDialog()
 
 // ---- Placement, hiding, the mode ---------------------------------------------------
 
+void CompactStrip::showDocument(std::shared_ptr<Document> document)
+{
+    FlagScope loadingScope(loading);
+    stripEditor->setDocument(std::move(document));
+}
+
+void CompactStrip::releaseDocument()
+{
+    showDocument(std::make_shared<Document>());
+}
+
+void CompactStrip::setTrayIconVisible(bool visible)
+{
+    tray->setVisible(visible);
+}
+
 void CompactStrip::placeStripAt(quint32 code)
 {
     moveToPlacement(code);
@@ -547,7 +563,7 @@ void CompactStrip::placeStripAt(quint32 code)
 
 void CompactStrip::hideToTray()
 {
-    if (!trayIcon->isRegistered())
+    if (!tray->isRegistered())
         return;
     hide();
 }

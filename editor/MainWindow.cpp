@@ -111,11 +111,11 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     strip->hide();
     // The strip holds the same document: a screen reader names its text by
     // the main window's caption, as it names the main editor's.
-    strip->stripEditor->setAccessibleName(windowTitle());
-    connect(this, &QWidget::windowTitleChanged, strip->stripEditor, &QWidget::setAccessibleName);
+    strip->editor()->setAccessibleName(windowTitle());
+    connect(this, &QWidget::windowTitleChanged, strip->editor(), &QWidget::setAccessibleName);
     goToLineDialog = new GoToLineDialog(*this, this);
     marksDialog = new MarksDialog(*this, this);
-    strip->stripEditor->setMaxLength(0);
+    strip->editor()->setMaxLength(0);
     journal = new RecoveryJournal(setup.journalDirectory, this);
     followInJournal(editor);
 
@@ -333,7 +333,7 @@ bool MainWindow::findDialogVisible() const
 
 TextEdit *MainWindow::compactEditor()
 {
-    return strip ? strip->stripEditor : nullptr;
+    return strip ? strip->editor() : nullptr;
 }
 
 void MainWindow::markModified()

@@ -58,7 +58,7 @@ void MainWindow::enterCompactMode()
     compactModeOn = true;
     if (settings.wordWrap)
         editor->setWordWrap(false);
-    strip->stripEditor->setWordWrap(settings.compactWordWrap);
+    strip->editor()->setWordWrap(settings.compactWordWrap);
     editor->setSelStart(s);
     updateCaretStatus(editor);
     strip->moveToPlacement(quint32(settings.compactPosition));
@@ -67,7 +67,7 @@ void MainWindow::enterCompactMode()
     // missing, and it stays wanted: it comes once a tray appears.
     QString iconError;
     try {
-        strip->trayIcon->setVisible(true);
+        strip->setTrayIconVisible(true);
     } catch (const PlatformError &e) {
         iconError = e.message();
     }
@@ -77,16 +77,14 @@ void MainWindow::enterCompactMode()
     strip->show();
     strip->setAttribute(Qt::WA_ShowWithoutActivating, false);
     // The document may be longer than the control's default limit for typing.
-    strip->stripEditor->setMaxLength(editor->maxLength());
+    strip->editor()->setMaxLength(editor->maxLength());
     // The strip shows the main window's document itself: no text is
     // copied, and the undo history and the modified flag stay with it.
-    strip->loading = true;
-    strip->stripEditor->setDocument(editor->sharedDocument());
-    strip->loading = false;
-    followInJournal(strip->stripEditor);
+    strip->showDocument(editor->sharedDocument());
+    followInJournal(strip->editor());
     journal->recordStripShown(true);
-    strip->stripEditor->setSelStart(s);
-    strip->stripEditor->scrollCaret();
+    strip->editor()->setSelStart(s);
+    strip->editor()->scrollCaret();
     // Some window managers take a frameless window's first place wrongly.
     strip->moveToPlacement(quint32(settings.compactPosition));
 
@@ -103,8 +101,8 @@ void MainWindow::leaveCompactMode()
 {
     if (!compactModeOn || !strip)
         return;
-    strip->lastKey = 0;
-    const qsizetype s = strip->stripEditor->selStart();
+    strip->resetLastKey();
+    const qsizetype s = strip->editor()->selStart();
     strip->storeGeometry();
     if (findDialog && findDialog->isVisible())
         findDialog->close();
@@ -137,7 +135,7 @@ void MainWindow::leaveCompactMode()
     // the caret set below is the one that stays.
     if (firstActivation)
         onActivated();
-    strip->trayIcon->setVisible(false);
+    strip->setTrayIconVisible(false);
     applyWrapRect();
     strip->storeGeometry();
     compactModeOn = false;
@@ -147,9 +145,7 @@ void MainWindow::leaveCompactMode()
     if (!caretMoves)
         editorSelectionChanged();
     // The strip lets the document go: an empty one of its own.
-    strip->loading = true;
-    strip->stripEditor->setDocument(std::make_shared<Document>());
-    strip->loading = false;
+    strip->releaseDocument();
     // The caret may lie anywhere in a long document: the view goes to it.
     editor->scrollCaret();
     activateWindow();

@@ -226,10 +226,10 @@ bool MainWindow::loadDocument(const QString &requestedPath, std::optional<Docume
     applyWrapRect();
     loading = false;
     if (compactModeOn && strip) {
-        strip->stripEditor->setMaxLength(editor->maxLength());
+        strip->editor()->setMaxLength(editor->maxLength());
         // The strip shows the same document, laid out anew with its caret
         // at the start: the line count and the caret model are the strip's.
-        setLineCount(strip->stripEditor->lines().count());
+        setLineCount(strip->editor()->lines().count());
         strip->stripEditorSelectionChanged();
     }
     resetJournal();
@@ -357,7 +357,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     buildHistoryMenu(settings.history);
     editor->document().setFileState(measureFileSize(path), fileStatus(path).modifiedNs);
     if (strip)
-        strip->stripEditor->setMaxLength(editor->maxLength());
+        strip->editor()->setMaxLength(editor->maxLength());
     resetJournal();
     return true;
 }

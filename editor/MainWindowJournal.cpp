@@ -74,7 +74,7 @@ void MainWindow::restoreDocument(JournalFile file, const journal::Contents &cont
     // Showing the window puts the caret where the settings say: the
     // restored one comes back after that.
     QTimer::singleShot(0, this, [this, anchor, caret] {
-        TextEdit *target = compactModeOn && strip ? strip->stripEditor : editor;
+        TextEdit *target = compactModeOn && strip ? strip->editor() : editor;
         target->select(anchor, caret);
         target->scrollCaret();
     });

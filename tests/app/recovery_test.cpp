@@ -255,7 +255,7 @@ TEST_F(RestoreTest, TheJournalFollowsBothEditorsAndEndsWithTheUsersNo)
     EXPECT_EQ(readBack().text, QStringLiteral("main "));
 
     w.enterCompactMode();
-    TextEdit *strip = w.compactStrip()->stripEditor;
+    TextEdit *strip = w.compactStrip()->editor();
     strip->setSelStart(strip->textLength());
     QTest::keyClicks(strip, QStringLiteral("strip"));
     journal::Contents c = readBack();
@@ -338,9 +338,9 @@ TEST_F(RestoreTest, TheEncodingAndTheStripComeBackToo)
     EXPECT_EQ(w.documentEncoding(), DocumentEncoding::Utf8);
     EXPECT_TRUE(w.compactActive());
     EXPECT_FALSE(program.showMainWindow);
-    EXPECT_EQ(w.compactStrip()->stripEditor->text(), QString::fromUtf16(u"€é\n"));
+    EXPECT_EQ(w.compactStrip()->editor()->text(), QString::fromUtf16(u"€é\n"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.compactStrip()->stripEditor->caretPosition(), 1);
+    EXPECT_EQ(w.compactStrip()->editor()->caretPosition(), 1);
     EXPECT_TRUE(w.saveWithoutDiskCheck());
     EXPECT_EQ(contentsOf(doc), QString::fromUtf16(u"€é\n").toUtf8()) << "saved as UTF-8, without a question";
     finishProgram(program, config);

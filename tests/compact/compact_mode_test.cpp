@@ -53,7 +53,7 @@ protected:
     std::unique_ptr<FindDialog> find;
 
     CompactStrip *strip() const { return window->compactStrip(); }
-    TextEdit *edit() const { return window->compactStrip()->stripEditor; }
+    TextEdit *edit() const { return window->compactStrip()->editor(); }
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -120,7 +120,7 @@ TEST_F(CompactModeTest, EnteringMovesTextCaretAndWrapIntoTheStrip)
     EXPECT_EQ(window->caretColumn(), 4);
     EXPECT_EQ(strip()->caretHint(), QStringLiteral("2行目:5文字目"));
     EXPECT_TRUE(window->document().markedModified());
-    EXPECT_TRUE(strip()->trayIcon->isRegistered());
+    EXPECT_TRUE(strip()->trayIcon()->isRegistered());
     EXPECT_EQ(tray.icons.first().tip, QStringLiteral("ひそりエディタ"));
     // Full width against the bottom of the work area.
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 770 - strip()->height(), 1280, strip()->height()));
@@ -302,7 +302,7 @@ TEST_F(CompactModeTest, WithoutATrayTheStripStillShowsAndCannotBeHidden)
     EXPECT_TRUE(strip()->isVisible());
     EXPECT_EQ(edit()->text(), QStringLiteral("keep me"));
     strip()->updateStripMenu();
-    EXPECT_FALSE(strip()->minimizeItem->isEnabled());
+    EXPECT_FALSE(strip()->menuItems().minimizeItem->isEnabled());
     strip()->hideToTray();
     EXPECT_TRUE(strip()->isVisible());
     strip()->leaveMode();
@@ -329,20 +329,20 @@ TEST_F(CompactModeTest, MinimiseHidesTheStripAndTheIconBringsItBack)
     window->show();
     window->enterCompactMode();
     strip()->updateStripMenu();
-    EXPECT_TRUE(strip()->minimizeItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().minimizeItem->isEnabled());
     strip()->updateTrayMenu();
-    EXPECT_FALSE(strip()->trayRestoreItem->isEnabled());
+    EXPECT_FALSE(strip()->menuItems().trayRestoreItem->isEnabled());
     strip()->hideToTray();
     EXPECT_FALSE(strip()->isVisible());
-    EXPECT_TRUE(strip()->trayIcon->isRegistered());
+    EXPECT_TRUE(strip()->trayIcon()->isRegistered());
     strip()->updateTrayMenu();
-    EXPECT_TRUE(strip()->trayRestoreItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().trayRestoreItem->isEnabled());
     // A left press on the icon shows the strip again.
-    tray.activate(strip()->trayIcon->iconId(), QSystemTrayIcon::Trigger);
+    tray.activate(strip()->trayIcon()->iconId(), QSystemTrayIcon::Trigger);
     EXPECT_TRUE(strip()->isVisible());
     // Leaving from the icon's menu while hidden works as from the strip.
     strip()->hideToTray();
-    strip()->trayLeaveModeItem->click();
+    strip()->menuItems().trayLeaveModeItem->click();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->compactActive());
 }
@@ -354,12 +354,11 @@ TEST_F(CompactModeTest, KeyReleasesInTheStrip)
     window->mainEditor()->setText(QStringLiteral("abc\r\ndef"));
     window->enterCompactMode();
     window->document().setMarkedModified(false);
-    // The control's own flag is set by a change (made here as the program's,
-    // which does not mark the document), as typing would.
+    // The control's own flag is set by a change, as typing would; the mark
+    // the change sets too is taken back.
     edit()->setSelStart(1);
-    strip()->loading = true;
     edit()->setSelText(QStringLiteral("z"));
-    strip()->loading = false;
+    window->document().setMarkedModified(false);
     ASSERT_TRUE(edit()->modified());
     ASSERT_FALSE(window->document().markedModified());
 
@@ -399,7 +398,7 @@ TEST_F(CompactModeTest, EnterReleaseWhileTheFindDialogShowsIsTheSearchs)
     find->show();
     pressAndRelease(vk::Return);
     EXPECT_FALSE(window->document().markedModified());
-    EXPECT_EQ(strip()->lastKey, vk::Return);
+    EXPECT_EQ(strip()->lastKeyCode(), vk::Return);
     find->hide();
     pressAndRelease(vk::Return);
     EXPECT_TRUE(window->document().markedModified());
@@ -442,7 +441,7 @@ TEST_F(CompactModeTest, PlacementsFromTheMenuAndTheirStoredGeometry)
     window->show();
     window->enterCompactMode();
     const int h = strip()->height();
-    strip()->placeTopRightItem->click();
+    strip()->menuItems().placeTopRightItem->click();
     // After 下 the stored width is the work area's: the corner is as wide.
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 0, 1280, h));
     EXPECT_EQ(config.compactPosition, 5);
@@ -454,12 +453,12 @@ TEST_F(CompactModeTest, PlacementsFromTheMenuAndTheirStoredGeometry)
         int code;
         QRect place;
     } table[] = {
-        {strip()->placeBottomLeftItem, 2, QRect(0, 770 - h, 400, h)},
-        {strip()->placeBottomRightItem, 4, QRect(880, 770 - h, 400, h)},
-        {strip()->placeTopLeftItem, 3, QRect(0, 0, 400, h)},
-        {strip()->placeTopRightItem, 5, QRect(880, 0, 400, h)},
-        {strip()->placeTopItem, 1, QRect(0, 0, 1280, h)},
-        {strip()->placeBottomItem, 0, QRect(0, 770 - h, 1280, h)},
+        {strip()->menuItems().placeBottomLeftItem, 2, QRect(0, 770 - h, 400, h)},
+        {strip()->menuItems().placeBottomRightItem, 4, QRect(880, 770 - h, 400, h)},
+        {strip()->menuItems().placeTopLeftItem, 3, QRect(0, 0, 400, h)},
+        {strip()->menuItems().placeTopRightItem, 5, QRect(880, 0, 400, h)},
+        {strip()->menuItems().placeTopItem, 1, QRect(0, 0, 1280, h)},
+        {strip()->menuItems().placeBottomItem, 0, QRect(0, 770 - h, 1280, h)},
     };
     for (const auto &row : table) {
         row.item->click();
@@ -509,7 +508,7 @@ TEST_F(CompactModeTest, TheCaretsColumnCountsACharacterOutsideTheBmpOnce)
     window->mainEditor()->setSelStart(-1);
     window->enterCompactMode();
     strip()->updateStripMenu();
-    EXPECT_EQ(strip()->caretLineItem->caption(), QStringLiteral("1行目 7文字目"));
+    EXPECT_EQ(strip()->menuItems().caretLineItem->caption(), QStringLiteral("1行目 7文字目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("7文字目"));
 }
 
@@ -522,15 +521,15 @@ TEST_F(CompactModeTest, PopupShowsTheCaretAndEnablesWhatApplies)
     window->mainEditor()->setSelStart(8);
     window->enterCompactMode();
     strip()->updateStripMenu();
-    EXPECT_EQ(strip()->caretLineItem->caption(), QStringLiteral("2行目 5文字目"));
-    EXPECT_FALSE(strip()->stripUndoItem->isEnabled());
-    EXPECT_FALSE(strip()->stripCopyItem->isEnabled());
-    EXPECT_TRUE(strip()->stripSelectAllItem->isEnabled());
+    EXPECT_EQ(strip()->menuItems().caretLineItem->caption(), QStringLiteral("2行目 5文字目"));
+    EXPECT_FALSE(strip()->menuItems().stripUndoItem->isEnabled());
+    EXPECT_FALSE(strip()->menuItems().stripCopyItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().stripSelectAllItem->isEnabled());
     edit()->select(0, 2);
     strip()->updateStripMenu();
-    EXPECT_TRUE(strip()->stripCopyItem->isEnabled());
-    EXPECT_TRUE(strip()->stripCutItem->isEnabled());
-    EXPECT_TRUE(strip()->stripDeleteItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().stripCopyItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().stripCutItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().stripDeleteItem->isEnabled());
 }
 
 TEST_F(CompactModeTest, UndoOnceDeleteAndSelectAll)
@@ -744,10 +743,10 @@ TEST_F(CompactModeTest, TheStripFollowsItsPlacementWhenTheWorkAreaChanges)
     screen.change(QRect(0, 30, 1280, 770), QSize(1280, 800));
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 800 - h, 1280, h));
     // The top placements sit below it.
-    strip()->placeTopItem->click();
+    strip()->menuItems().placeTopItem->click();
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 30, 1280, h));
     strip()->resize(400, h);
-    strip()->placeTopRightItem->click();
+    strip()->menuItems().placeTopRightItem->click();
     EXPECT_EQ(strip()->frameGeometry(), QRect(880, 30, 400, h));
     // Back to the bottom, 40 high now: the strip goes up to the screen's top,
     // and the stored geometry follows.
@@ -755,7 +754,7 @@ TEST_F(CompactModeTest, TheStripFollowsItsPlacementWhenTheWorkAreaChanges)
     EXPECT_EQ(strip()->frameGeometry(), QRect(880, 0, 400, h));
     EXPECT_EQ(config.compactTop, 0);
     // Hidden by 最小化 it follows as well, and comes back there.
-    strip()->placeBottomItem->click();
+    strip()->menuItems().placeBottomItem->click();
     strip()->hideToTray();
     screen.change(QRect(0, 0, 1024, 738), QSize(1024, 768));
     strip()->showStrip();
@@ -784,21 +783,21 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     create();
     window->show();
     window->enterCompactMode();
-    ASSERT_FALSE(strip()->trayIcon->isRegistered());
+    ASSERT_FALSE(strip()->trayIcon()->isRegistered());
     strip()->updateStripMenu();
-    EXPECT_FALSE(strip()->minimizeItem->isEnabled());
+    EXPECT_FALSE(strip()->menuItems().minimizeItem->isEnabled());
     EXPECT_EQ(tray.waitingForTray(), 1);
 
     tray.startTray();
-    EXPECT_TRUE(strip()->trayIcon->isRegistered());
+    EXPECT_TRUE(strip()->trayIcon()->isRegistered());
     ASSERT_EQ(tray.icons.size(), 1);
     EXPECT_EQ(tray.icons.first().tip, QStringLiteral("ひそりエディタ"));
     // 最小化 works now, also by its shortcut, and the icon brings the strip back.
     strip()->updateStripMenu();
-    EXPECT_TRUE(strip()->minimizeItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().minimizeItem->isEnabled());
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_W)));
     EXPECT_FALSE(strip()->isVisible());
-    tray.activate(strip()->trayIcon->iconId(), QSystemTrayIcon::Trigger);
+    tray.activate(strip()->trayIcon()->iconId(), QSystemTrayIcon::Trigger);
     EXPECT_TRUE(strip()->isVisible());
     strip()->leaveMode();
     EXPECT_TRUE(tray.icons.isEmpty());
@@ -810,7 +809,7 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     EXPECT_TRUE(boxes.allAnswered());
     strip()->leaveMode();
     tray.startTray();
-    EXPECT_FALSE(strip()->trayIcon->isRegistered());
+    EXPECT_FALSE(strip()->trayIcon()->isRegistered());
     EXPECT_TRUE(tray.icons.isEmpty());
 }
 
@@ -901,11 +900,11 @@ TEST_F(CompactModeTest, ThePopupReopensTheFileAsTheChosenEncodingIntoTheStrip)
     window->show();
     window->enterCompactMode();
     strip()->updateStripMenu();
-    ASSERT_TRUE(strip()->stripReopenAsMenu->isEnabled());
-    EXPECT_EQ(strip()->stripReopenAsMenu->caption(), QStringLiteral("指定して開き直す"));
-    ASSERT_EQ(strip()->stripReopenAsMenu->count(), 7);
-    EXPECT_EQ(strip()->stripReopenAsMenu->item(1)->caption(), QStringLiteral("EUC-JP"));
-    strip()->stripReopenAsMenu->item(1)->click();
+    ASSERT_TRUE(strip()->menuItems().stripReopenAsMenu->isEnabled());
+    EXPECT_EQ(strip()->menuItems().stripReopenAsMenu->caption(), QStringLiteral("指定して開き直す"));
+    ASSERT_EQ(strip()->menuItems().stripReopenAsMenu->count(), 7);
+    EXPECT_EQ(strip()->menuItems().stripReopenAsMenu->item(1)->caption(), QStringLiteral("EUC-JP"));
+    strip()->menuItems().stripReopenAsMenu->item(1)->click();
     EXPECT_EQ(edit()->text(), QStringLiteral("渦慨"));
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
     EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP CRLF"));

@@ -53,7 +53,7 @@ protected:
     }
 
     TextEdit *main() const { return window->mainEditor(); }
-    TextEdit *strip() const { return window->compactStrip()->stripEditor; }
+    TextEdit *strip() const { return window->compactStrip()->editor(); }
 
     // Runs the settings command from its menu item; act works the dialog.
     void runSettings(std::function<void(QWidget *dialog)> act)
