@@ -116,9 +116,9 @@ void MainWindow::editorMouseUp()
 {
     updateCaretStatus(editor);
     // A click in the text makes the next search or replacement start afresh.
-    if (findDialog && findDialog->shownFromMenu)
+    if (findDialog && findDialog->isShownFromMenu())
         findDialog->setNewSearchState();
-    if (replaceDialog && replaceDialog->shownFromMenu)
+    if (replaceDialog && replaceDialog->isShownFromMenu())
         replaceDialog->setNewSearchState();
 }
 

@@ -14,12 +14,6 @@ class MarksDialog : public QDialog
 public:
     MarksDialog(NavigationHost &host, QWidget *owner);
 
-    QListWidget *markList = nullptr;
-    QPushButton *jumpButton = nullptr;
-    QPushButton *addButton = nullptr;
-    QPushButton *deleteButton = nullptr;
-    QPushButton *closeButton = nullptr;
-
     // "追加", and the main window's "ﾏｰｸ" (F12): a mark for the caret's line.
     void addMark();
     void deleteMark();
@@ -41,4 +35,9 @@ protected:
 private:
     bool warnWithoutSelection();
     NavigationHost &host;
+    QListWidget *markList = nullptr;
+    QPushButton *jumpButton = nullptr;
+    QPushButton *addButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QPushButton *closeButton = nullptr;
 };

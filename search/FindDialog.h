@@ -10,13 +10,14 @@ class FindDialog : public SearchDialog
 public:
     FindDialog(SearchHost &host, QWidget *owner);
 
-    QPushButton *findButton = nullptr;
-    QPushButton *findNextButton = nullptr;
-
     // The search step: selects and returns the found position, or reports
     // the end of the search and returns -1.
     qint64 findStep();
     void startSearch();
     // "次を検索", and the main window's and the strip's "次を検索" (F3).
     void continueSearch();
+
+private:
+    QPushButton *findButton = nullptr;
+    QPushButton *findNextButton = nullptr;
 };

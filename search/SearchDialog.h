@@ -24,15 +24,7 @@ class SearchDialog : public QDialog, public SearchOptions
     Q_OBJECT
 public:
     // The dialog was opened by the main window's command and not hidden since.
-    bool shownFromMenu = false;
-
-    QLabel *findLabel = nullptr;
-    QComboBox *findTextBox = nullptr;
-    QCheckBox *matchCaseBox = nullptr;
-    QCheckBox *wholeWordBox = nullptr;
-    RadioButtonGroup *startPositionGroup = nullptr;
-    RadioButtonGroup *directionGroup = nullptr;
-    QPushButton *closeButton = nullptr;
+    bool isShownFromMenu() const { return shownFromMenu; }
 
     virtual void loadOptions();
     virtual void saveOptions();
@@ -81,6 +73,14 @@ protected:
     virtual bool textFieldKeyUp(QComboBox *box, int key, Qt::KeyboardModifiers modifiers);
 
     SearchHost &host;
+    bool shownFromMenu = false;
+    QLabel *findLabel = nullptr;
+    QComboBox *findTextBox = nullptr;
+    QCheckBox *matchCaseBox = nullptr;
+    QCheckBox *wholeWordBox = nullptr;
+    RadioButtonGroup *startPositionGroup = nullptr;
+    RadioButtonGroup *directionGroup = nullptr;
+    QPushButton *closeButton = nullptr;
     QPushButton *primaryButton = nullptr;
     QPushButton *nextButton = nullptr;
 

@@ -1,3 +1,4 @@
+#include "support/DialogParts.h"
 #include "compact/CompactStrip.h"
 #include "compact/TrayIcon.h"
 #include "editor/MainWindow.h"
@@ -700,9 +701,9 @@ TEST_P(CaretAfterLeaving, TheCaretModelIsWhereTheCaretIs)
 
     // A search from the caret downward starts there: the o of four.
     find->showDialog();
-    find->findTextBox->setEditText(QStringLiteral("o"));
-    find->startPositionGroup->setItemIndex(1);
-    find->directionGroup->setItemIndex(1);
+    part<QComboBox>(*find, "findTextBox")->setEditText(QStringLiteral("o"));
+    part<RadioButtonGroup>(*find, "startPositionGroup")->setItemIndex(1);
+    part<RadioButtonGroup>(*find, "directionGroup")->setItemIndex(1);
     find->startSearch();
     EXPECT_EQ(window->mainEditor()->selStart(), 15);
     EXPECT_EQ(window->mainEditor()->selLength(), 1);

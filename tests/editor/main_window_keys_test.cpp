@@ -1,5 +1,6 @@
 // The main editor driven with real key events: the caret status, the
 // insert/overwrite indicator and which keys mark the document modified.
+#include "support/DialogParts.h"
 #include "editor/MainWindow.h"
 
 #include "platform/Clipboard.h"
@@ -135,8 +136,8 @@ TEST_F(MainWindowKeysTest, ASearchAndTheStatusAgreeOnColumnsOutsideTheBmp)
     FindDialog find(*window, window.get());
     window->setSearchDialogs(&find, nullptr);
     find.showFromMainMenu();
-    find.findTextBox->lineEdit()->clear();
-    find.findTextBox->lineEdit()->insert(QStringLiteral("牛")); // as the input method commits it
+    part<QComboBox>(find, "findTextBox")->lineEdit()->clear();
+    part<QComboBox>(find, "findTextBox")->lineEdit()->insert(QStringLiteral("牛")); // as the input method commits it
     find.startSearch();
     EXPECT_EQ(window->mainEditor()->selText(), QStringLiteral("牛"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("5文字目")) << "牛 is the fifth character";
