@@ -110,9 +110,9 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
     tray->setIcon(windowIcon());
     tray->setTipHelp(QStringLiteral("ひそりエディタ"));
     tray->setRightButtonMenu(trayMenu);
-    tray->onMouseDown = [this](TrayIcon *, Qt::MouseButton, QPoint) {
+    tray->setOnMouseDown([this](TrayIcon *, Qt::MouseButton, QPoint) {
         Application::runGuarded([this] { showFromTray(); });
-    };
+    });
 
     connect(stripEditor, &TextEdit::changed, this, [this] { stripEditorChanged(); });
     connect(stripEditor, &TextEdit::selectionChanged, this, [this] { stripEditorSelectionChanged(); });
