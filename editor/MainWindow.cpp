@@ -344,8 +344,8 @@ void MainWindow::markModified()
 
 void MainWindow::updateSearchMenu()
 {
-    menus.findNextItem->setEnabled(findDialog && findDialog->nextEnabled);
-    menus.replaceNextItem->setEnabled(replaceDialog && replaceDialog->nextEnabled);
+    menus.findNextItem->setEnabled(findDialog && findDialog->savedOptions().nextEnabled);
+    menus.replaceNextItem->setEnabled(replaceDialog && replaceDialog->savedOptions().nextEnabled);
 }
 
 void MainWindow::openFindDialog()

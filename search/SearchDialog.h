@@ -19,12 +19,14 @@ class TextEdit;
 // its echo filter, the two button states and the clipboard keys of the text
 // fields. A non-modal tool window of the main window, always on top, created
 // once and only hidden and shown afterwards.
-class SearchDialog : public QDialog, public SearchOptions
+class SearchDialog : public QDialog, protected SearchOptions
 {
     Q_OBJECT
 public:
     // The dialog was opened by the main window's command and not hidden since.
     bool isShownFromMenu() const { return shownFromMenu; }
+    // The options as saveOptions last copied them from the controls.
+    const SearchOptions &savedOptions() const { return *this; }
 
     virtual void loadOptions();
     virtual void saveOptions();

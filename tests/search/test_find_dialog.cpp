@@ -94,7 +94,7 @@ TEST_F(FindDialogTest, FindThenContinueUntilTheEnd)
     EXPECT_EQ(sel(), 0);
     EXPECT_EQ(host.editor.selLength(), 2);
     EXPECT_TRUE(continueState());
-    EXPECT_TRUE(dialog.nextEnabled);
+    EXPECT_TRUE(dialog.savedOptions().nextEnabled);
     EXPECT_EQ(host.keptVisible, QList<TextEdit *>{&host.editor});
 
     dialog.continueSearch();
@@ -117,7 +117,7 @@ TEST_F(FindDialogTest, NotFoundKeepsTheNewSearchState)
     boxes.expect(NotFound);
     dialog.startSearch();
     EXPECT_TRUE(newSearchState());
-    EXPECT_FALSE(dialog.nextEnabled);
+    EXPECT_FALSE(dialog.savedOptions().nextEnabled);
     EXPECT_EQ(sel(), 1);
 }
 
@@ -153,8 +153,8 @@ TEST_F(FindDialogTest, UpwardForcesTheCaretStartAndGreysTheGroup)
     part<RadioButtonGroup>(dialog, "directionGroup")->button(0)->click();
     EXPECT_EQ(part<RadioButtonGroup>(dialog, "startPositionGroup")->itemIndex(), 1);
     EXPECT_FALSE(part<RadioButtonGroup>(dialog, "startPositionGroup")->isEnabled());
-    EXPECT_EQ(dialog.startPosition, 1);
-    EXPECT_EQ(dialog.direction, 0);
+    EXPECT_EQ(dialog.savedOptions().startPosition, 1);
+    EXPECT_EQ(dialog.savedOptions().direction, 0);
     part<RadioButtonGroup>(dialog, "directionGroup")->button(1)->click();
     EXPECT_TRUE(part<RadioButtonGroup>(dialog, "startPositionGroup")->isEnabled());
     EXPECT_EQ(part<RadioButtonGroup>(dialog, "startPositionGroup")->itemIndex(), 1);
@@ -202,7 +202,7 @@ TEST_F(FindDialogTest, AnyChangeAfterASuccessReturnsToANewSearch)
     ASSERT_TRUE(continueState());
     QTest::keyClick(part<QComboBox>(dialog, "findTextBox")->lineEdit(), Qt::Key_X);
     EXPECT_TRUE(newSearchState());
-    EXPECT_EQ(dialog.findText, QStringLiteral("abcx"));
+    EXPECT_EQ(dialog.savedOptions().findText, QStringLiteral("abcx"));
 }
 
 TEST_F(FindDialogTest, LoadingTheOptionsIsNoChange)
@@ -298,8 +298,8 @@ TEST_F(FindDialogTest, EscapeHidesAndKeepsEverything)
     dialog.startSearch();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.findText, QStringLiteral("abc"));
-    EXPECT_TRUE(dialog.nextEnabled);
+    EXPECT_EQ(dialog.savedOptions().findText, QStringLiteral("abc"));
+    EXPECT_TRUE(dialog.savedOptions().nextEnabled);
 }
 
 TEST_F(FindDialogTest, EnterAndTheFocusLeavingTheFieldKeepTheSearchGoing)
@@ -323,7 +323,7 @@ TEST_F(FindDialogTest, EnterAndTheFocusLeavingTheFieldKeepTheSearchGoing)
     EXPECT_EQ(sel(), 8);
     dialog.continueSearch();
     EXPECT_EQ(sel(), 12);
-    EXPECT_TRUE(dialog.nextEnabled);
+    EXPECT_TRUE(dialog.savedOptions().nextEnabled);
 }
 
 TEST_F(FindDialogTest, PickingAnotherEntryFromTheListIsAChange)
@@ -344,7 +344,7 @@ TEST_F(FindDialogTest, PickingAnotherEntryFromTheListIsAChange)
     QTest::keyClick(field, Qt::Key_Down); // the next entry
     EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->currentText(), QStringLiteral("xyz"));
     EXPECT_TRUE(newSearchState());
-    EXPECT_EQ(dialog.findText, QStringLiteral("xyz"));
+    EXPECT_EQ(dialog.savedOptions().findText, QStringLiteral("xyz"));
 }
 
 TEST_F(FindDialogTest, TheTypedLetterCaseStaysWhenTheFocusLeaves)

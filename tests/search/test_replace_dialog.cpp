@@ -94,7 +94,7 @@ TEST_F(ReplaceDialogTest, ConfirmYesReplacesAndSelectsTheReplacement)
     EXPECT_EQ(dialog.replacementCount(), 1);
     EXPECT_FALSE(part<QPushButton>(dialog, "replaceButton")->isEnabled());
     EXPECT_TRUE(part<QPushButton>(dialog, "replaceNextButton")->isEnabled());
-    EXPECT_TRUE(dialog.nextEnabled);
+    EXPECT_TRUE(dialog.savedOptions().nextEnabled);
     EXPECT_EQ(host.keptVisible.size(), 1);
 
     boxes.expect(Ask, MessageAnswer::Yes);
@@ -149,8 +149,8 @@ TEST_F(ReplaceDialogTest, ReplaceAllFromTheTopWithoutAskingAndKeepsTheControls)
     EXPECT_EQ(host.editor.selStart(), 10);
     EXPECT_EQ(host.editor.selLength(), 3);
     EXPECT_FALSE(dialog.isReplacingAll());
-    EXPECT_EQ(dialog.direction, 0);
-    EXPECT_EQ(dialog.startPosition, 1);
+    EXPECT_EQ(dialog.savedOptions().direction, 0);
+    EXPECT_EQ(dialog.savedOptions().startPosition, 1);
     EXPECT_TRUE(dialog.confirmsEach());
     EXPECT_EQ(part<RadioButtonGroup>(dialog, "directionGroup")->itemIndex(), 0);
 }
@@ -314,7 +314,7 @@ TEST_F(ReplaceDialogTest, ReplaceAllWithinTheSelectionStaysInside)
     boxes.expect(AskAll, MessageAnswer::Yes).expect(count(2));
     dialog.replaceAll();
     EXPECT_EQ(text(), QStringLiteral("abc XXXXX XXXXX abc"));
-    EXPECT_EQ(dialog.startPosition, 2);
+    EXPECT_EQ(dialog.savedOptions().startPosition, 2);
 
     // Continuing a search within a selection: its range, end moved.
     host.load("xy xy xy xy");
