@@ -38,7 +38,7 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
     config.setSecondInstance(false);
     if (SingleInstance::openExisting(name))
         config.setSecondInstance(true);
-    if (!config.secondInstance) {
+    if (!config.secondInstance()) {
         program.mutex = std::make_unique<SingleInstance>(name);
         if (!program.mutex->createOwned()) {
             config.setSecondInstance(true);
@@ -63,9 +63,9 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
     program.mainWindow = std::make_unique<MainWindow>(config, windowSetup);
     if (app)
         app->setMainWindow(program.mainWindow.get());
-    if (config.secondInstance)
+    if (config.secondInstance())
         program.mainWindow->setCompactModeOffered(false);
-    bool stripShown = config.startCompact;
+    bool stripShown = config.startCompact();
     if (recovered) {
         stripShown = recovered->contents.view.stripShown;
         program.mainWindow->restoreDocument(std::move(recovered->file), recovered->contents);
@@ -77,7 +77,7 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
 
     // The first instance may start in the compact mode: the strip shows and
     // the main window does not. The find and replace dialogs come later.
-    if (stripShown && !config.secondInstance) {
+    if (stripShown && !config.secondInstance()) {
         program.mainWindow->enterCompactMode();
         program.showMainWindow = false;
     } else {
@@ -104,7 +104,7 @@ bool answerLogout(MainWindow &window, bool mayAsk)
 
 void finishProgram(StartedProgram &program, const Settings &config)
 {
-    if (!config.secondInstance && program.mutex)
+    if (!config.secondInstance() && program.mutex)
         program.mutex->release();
     program.findDialog.reset();
     program.replaceDialog.reset();

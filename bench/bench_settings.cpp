@@ -23,7 +23,7 @@ struct LargeSettingsFile
     LargeSettingsFile()
     {
         Settings config;
-        config.history = QStringList{QStringLiteral("/home/u/a.txt"), QStringLiteral("/home/u/b.txt")};
+        config.setHistory(QStringList{QStringLiteral("/home/u/a.txt"), QStringLiteral("/home/u/b.txt")});
         ProfileFile file(path);
         saveSettings(file, config, QRect(10, 20, 640, 480));
         QFile f(path);

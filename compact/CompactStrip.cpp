@@ -230,9 +230,9 @@ void CompactStrip::moveToPlacement(quint32 code)
     const WorkAreaService &area = workArea();
     const WorkAreaEdges edges{area.left(), area.top(), area.right(), area.bottom()};
     // A width never stored (0 in a new settings file) gives the design width.
-    const int storedWidth = settings.compactWidth >= minimumWidth() ? settings.compactWidth : designWidth;
+    const int storedWidth = settings.compactWidth() >= minimumWidth() ? settings.compactWidth() : designWidth;
     const StripPlace p = stripPlacement(code, edges, height(),
-                                        StoredStrip{settings.compactTop, settings.compactLeft, storedWidth});
+                                        StoredStrip{settings.compactTop(), settings.compactLeft(), storedWidth});
     const QSize before = size();
     setGeometry(p.left, p.top, qMax(p.width, minimumWidth()), height());
     // A hidden window hears of its size only when shown; the size change
@@ -247,14 +247,14 @@ void CompactStrip::followWorkArea()
     // 最小化); entering places it anew.
     if (!host.compactActive())
         return;
-    const quint32 code = quint32(settings.compactPosition);
+    const quint32 code = quint32(settings.compactPosition());
     const QRect before = frameGeometry();
     if (code == placement::Free) {
         const WorkAreaService &area = workArea();
         const WorkAreaEdges edges{area.left(), area.top(), area.right(), area.bottom()};
         const StripPlace p = stripPlacementAfterChange(
             code, edges, area.screenSize(), height(),
-            StoredStrip{settings.compactTop, settings.compactLeft, settings.compactWidth},
+            StoredStrip{settings.compactTop(), settings.compactLeft(), settings.compactWidth()},
             StripPlace{before.x(), before.y(), before.width()});
         setGeometry(p.left, p.top, qMax(p.width, minimumWidth()), height());
     } else {
@@ -345,7 +345,7 @@ void CompactStrip::showEvent(QShowEvent *event)
 
 void CompactStrip::onShown()
 {
-    if (!settings.compactUseSystemColor)
+    if (!settings.compactUseSystemColor())
         host.applyTextColors();
 }
 
@@ -391,8 +391,8 @@ void CompactStrip::stripEditorSelectionChanged()
         return;
     host.updateCaretStatus(stripEditor);
     TextEditIndent target(*stripEditor);
-    runAutoIndentStep(target, indentArmed, indentInProgress, lastKey, settings.autoIndent,
-                      settings.indentWidth, host.caretLine());
+    runAutoIndentStep(target, indentArmed, indentInProgress, lastKey, settings.autoIndent(),
+                      settings.indentWidth(), host.caretLine());
     setToolTip(caretHintText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
 }
 
@@ -418,7 +418,7 @@ void CompactStrip::stripEditorChanged()
 void CompactStrip::updateStripMenu()
 {
     menus.caretLineItem->setCaption(caretLineViewText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
-    host.buildStripHistoryMenu(settings.history);
+    host.buildStripHistoryMenu(settings.history());
     menus.stripReopenAsMenu->setEnabled(!host.document().fileName().isEmpty());
     const EditMenuState s = editMenuState(stripEditor->canUndo(), stripEditor->selLength(),
                                           stripEditor->textLength(), clipboardHasText());
@@ -479,7 +479,7 @@ void CompactStrip::save()
     lastKey = 0;
     // Unlike the main menu's 上書き保存, no check for changes by other programs.
     host.saveWithoutDiskCheck();
-    host.buildStripHistoryMenu(settings.history);
+    host.buildStripHistoryMenu(settings.history());
 }
 
 // ---- Edit commands ---------------------------------------------------------------
@@ -521,8 +521,8 @@ void CompactStrip::showSettingsDialog()
         SettingsDialog dialog(settings, host.settingsDialogServices(), this);
         dialog.exec();
     }
-    host.buildStripHistoryMenu(settings.history);
-    host.buildHistoryMenu(settings.history);
+    host.buildStripHistoryMenu(settings.history());
+    host.buildHistoryMenu(settings.history());
     host.writeSettingsFile();
     host.applyFonts();
     host.applyDefaultAttributes();
@@ -531,9 +531,9 @@ void CompactStrip::showSettingsDialog()
     // So that switching the system colours on here takes effect at once.
     host.applySystemColors();
     host.applyImeColors();
-    stripEditor->setWordWrap(settings.compactWordWrap);
+    stripEditor->setWordWrap(settings.compactWordWrap());
     if (isVisible())
-        moveToPlacement(quint32(settings.compactPosition));
+        moveToPlacement(quint32(settings.compactPosition()));
 }
 
 // ---- Placement, hiding, the mode ---------------------------------------------------

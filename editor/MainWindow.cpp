@@ -121,7 +121,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
 
     readSettingsFile();
     debugWindow = DebugWindow::openIfWanted(this, debugLevel);
-    editor->setWordWrap(settings.wordWrap);
+    editor->setWordWrap(settings.wordWrap());
     applyCaretStatus();
     setStatusPanel(2, QStringLiteral("挿入"));
     showEncodingStatus();
@@ -394,7 +394,7 @@ namespace {
 TitleOptions titleOptions(const Settings &c, const Document &doc)
 {
     const SplitPath path = splitFilePath(doc.path());
-    return TitleOptions{c.showFullPath, c.hideAppTitle, c.hideFileTitle, path.directory, doc.fileName()};
+    return TitleOptions{c.showFullPath(), c.hideAppTitle(), c.hideFileTitle(), path.directory, doc.fileName()};
 }
 
 } // namespace
@@ -427,11 +427,11 @@ void MainWindow::readSettingsFile()
     const LoadedSettings loaded = loadSettings(file, settings, setup.environment);
     debugLevel = loaded.debugLevel;
     if (loaded.directoryFound) {
-        commonDialogs->openDialog()->setInitialDir(settings.directory);
-        commonDialogs->saveDialog()->setInitialDir(settings.directory);
+        commonDialogs->openDialog()->setInitialDir(settings.directory());
+        commonDialogs->saveDialog()->setInitialDir(settings.directory());
     }
-    buildHistoryMenu(settings.history);
-    buildStripHistoryMenu(settings.history);
+    buildHistoryMenu(settings.history());
+    buildStripHistoryMenu(settings.history());
     windowPlacement = loaded.placement;
     if (windowPlacement.sizeRestored)
         resize(windowPlacement.size);
@@ -499,7 +499,7 @@ void MainWindow::buildHistoryMenu(const QStringList &list)
 {
     menus.historyMenu->clear();
     int i = 0;
-    for (const HistoryMenuItem &h : historyMenuItems(list, settings.maxHistory)) {
+    for (const HistoryMenuItem &h : historyMenuItems(list, settings.maxHistory())) {
         MenuItem *item = menus.historyMenu->add(QStringLiteral("historyItem%1").arg(i++), h.caption);
         item->setEnabled(h.enabled);
         if (!h.placeholder) {
@@ -512,7 +512,7 @@ void MainWindow::buildHistoryMenu(const QStringList &list)
 void MainWindow::buildStripHistoryMenu(const QStringList &list)
 {
     if (strip)
-        strip->buildStripHistoryMenu(list, settings.maxHistory);
+        strip->buildStripHistoryMenu(list, settings.maxHistory());
 }
 
 void MainWindow::openHistoryItem(QObject *item)

@@ -106,8 +106,8 @@ void MainWindow::editorSelectionChanged()
     if (!compactModeOn) {
         updateCaretStatus(editor);
         TextEditIndent target(*editor);
-        runAutoIndentStep(target, indentArmed, indentInProgress, lastKey, settings.autoIndent,
-                          settings.indentWidth, caretModelLine);
+        runAutoIndentStep(target, indentArmed, indentInProgress, lastKey, settings.autoIndent(),
+                          settings.indentWidth(), caretModelLine);
     }
     keepCaretVisible(editor);
 }

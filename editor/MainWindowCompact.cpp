@@ -56,12 +56,12 @@ void MainWindow::enterCompactMode()
         }
     }
     compactModeOn = true;
-    if (settings.wordWrap)
+    if (settings.wordWrap())
         editor->setWordWrap(false);
-    strip->editor()->setWordWrap(settings.compactWordWrap);
+    strip->editor()->setWordWrap(settings.compactWordWrap());
     editor->setSelStart(s);
     updateCaretStatus(editor);
-    strip->moveToPlacement(quint32(settings.compactPosition));
+    strip->moveToPlacement(quint32(settings.compactPosition()));
 
     // Without a tray the strip still shows the document; only the icon is
     // missing, and it stays wanted: it comes once a tray appears.
@@ -86,7 +86,7 @@ void MainWindow::enterCompactMode()
     strip->editor()->setSelStart(s);
     strip->editor()->scrollCaret();
     // Some window managers take a frameless window's first place wrongly.
-    strip->moveToPlacement(quint32(settings.compactPosition));
+    strip->moveToPlacement(quint32(settings.compactPosition()));
 
     // The box belongs to the (hidden) main window and so stands in the middle
     // of the screen: a box owned by the strip brings weston 10 down through
@@ -113,7 +113,7 @@ void MainWindow::leaveCompactMode()
     followInJournal(editor);
     journal->recordStripShown(false);
     const bool modified = document().markedModified();
-    if (settings.wordWrap)
+    if (settings.wordWrap())
         editor->setWordWrap(true);
     applyImeColors();
     document().setMarkedModified(modified);

@@ -30,42 +30,42 @@ QColor backPaint(Color c, const TextEdit &e)
 
 // The compact editor's font and colours: the main editor's when the strip
 // takes the main font, its own otherwise.
-QString compactFontName(const Settings &c) { return c.useSystemFont ? c.fontName : c.compactFontName; }
-int compactFontSize(const Settings &c) { return c.useSystemFont ? c.fontSize : c.compactFontSize; }
-Color compactTextColor(const Settings &c) { return c.useSystemFont ? c.textColor : c.compactTextColor; }
-Color compactBackColor(const Settings &c) { return c.useSystemFont ? c.backColor : c.compactBackColor; }
+QString compactFontName(const Settings &c) { return c.useSystemFont() ? c.fontName() : c.compactFontName(); }
+int compactFontSize(const Settings &c) { return c.useSystemFont() ? c.fontSize() : c.compactFontSize(); }
+Color compactTextColor(const Settings &c) { return c.useSystemFont() ? c.textColor() : c.compactTextColor(); }
+Color compactBackColor(const Settings &c) { return c.useSystemFont() ? c.backColor() : c.compactBackColor(); }
 
 // The measuring font of the main window: the main editor's face and size at fixed pitch.
 QFont measuringFont(const Settings &c)
 {
-    return makeFont(c.fontName, c.fontSize, true);
+    return makeFont(c.fontName(), c.fontSize(), true);
 }
 
 } // namespace
 
 void MainWindow::applyTextColors()
 {
-    if (!settings.useSystemColor)
-        editor->setTextColor(textPaint(settings.textColor, *editor));
-    if (strip && !settings.compactUseSystemColor)
+    if (!settings.useSystemColor())
+        editor->setTextColor(textPaint(settings.textColor(), *editor));
+    if (strip && !settings.compactUseSystemColor())
         strip->editor()->setTextColor(textPaint(compactTextColor(settings), *strip->editor()));
 }
 
 void MainWindow::applyBackColors()
 {
-    if (!settings.useSystemColor)
-        editor->setBackgroundColor(backPaint(settings.backColor, *editor));
-    if (strip && !settings.compactUseSystemColor)
+    if (!settings.useSystemColor())
+        editor->setBackgroundColor(backPaint(settings.backColor(), *editor));
+    if (strip && !settings.compactUseSystemColor())
         strip->editor()->setBackgroundColor(backPaint(compactBackColor(settings), *strip->editor()));
 }
 
 void MainWindow::applySystemColors()
 {
-    if (settings.useSystemColor) {
+    if (settings.useSystemColor()) {
         editor->setBackgroundColor(systemColor(syscolor::Window));
         editor->setTextColor(systemColor(syscolor::WindowText));
     }
-    if (strip && settings.compactUseSystemColor) {
+    if (strip && settings.compactUseSystemColor()) {
         strip->editor()->setBackgroundColor(systemColor(syscolor::Window));
         strip->editor()->setTextColor(systemColor(syscolor::WindowText));
     }
@@ -83,14 +83,14 @@ void MainWindow::applyImeColors()
         c[3] = ImeColor{text, back, ImeColor::Bold};
         return c;
     };
-    editor->setImeColors(records(settings.textColor, settings.backColor, *editor));
+    editor->setImeColors(records(settings.textColor(), settings.backColor(), *editor));
     if (strip)
-        strip->editor()->setImeColors(records(settings.compactTextColor, settings.compactBackColor, *strip->editor()));
+        strip->editor()->setImeColors(records(settings.compactTextColor(), settings.compactBackColor(), *strip->editor()));
 }
 
 void MainWindow::applyFonts()
 {
-    editor->setFont(makeFont(settings.fontName, settings.fontSize, true));
+    editor->setFont(makeFont(settings.fontName(), settings.fontSize(), true));
     if (!strip)
         return;
     TextEdit *e = strip->editor();
@@ -102,7 +102,7 @@ void MainWindow::applyFonts()
 
 void MainWindow::applyDefaultAttributes()
 {
-    editor->setDefaultAttributes(makeFont(settings.fontName, settings.fontSize, true), textPaint(settings.textColor, *editor));
+    editor->setDefaultAttributes(makeFont(settings.fontName(), settings.fontSize(), true), textPaint(settings.textColor(), *editor));
     if (!strip)
         return;
     TextEdit *e = strip->editor();
@@ -122,7 +122,7 @@ void MainWindow::applyStripRect(int)
 void MainWindow::applyWrapRect()
 {
     const int w = QFontMetrics(measuringFont(settings)).horizontalAdvance(QLatin1Char('H'));
-    editor->setRect(wrapRect(editor->clientWidth(), editor->clientHeight(), w, settings.wrapColumns, settings.wordWrap));
+    editor->setRect(wrapRect(editor->clientWidth(), editor->clientHeight(), w, settings.wrapColumns(), settings.wordWrap()));
     if (strip)
         applyImeColors();
 }
@@ -159,8 +159,8 @@ void MainWindow::showSettingsDialog()
 
     editor->lines().beginUpdate();
     restore.updating = true;
-    buildHistoryMenu(settings.history);
-    buildStripHistoryMenu(settings.history);
+    buildHistoryMenu(settings.history());
+    buildStripHistoryMenu(settings.history());
     writeSettingsFile();
     applyFonts();
     applyDefaultAttributes();
@@ -168,10 +168,10 @@ void MainWindow::showSettingsDialog()
     applyBackColors();
     applySystemColors();
     applyImeColors();
-    editor->setWordWrap(settings.wordWrap);
+    editor->setWordWrap(settings.wordWrap());
     applyWrapRect();
     // The strip takes its new place also while hidden.
     if (strip)
-        strip->moveToPlacement(quint32(settings.compactPosition));
+        strip->moveToPlacement(quint32(settings.compactPosition()));
     editor->setSelStart(selStart);
 }

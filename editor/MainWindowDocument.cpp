@@ -219,8 +219,8 @@ bool MainWindow::loadDocument(const QString &requestedPath, std::optional<Docume
     document().setMarkedModified(false);
     settings.addHistory(document().path());
     shell().addRecentFile(encodeFileName(document().path()));
-    buildHistoryMenu(settings.history);
-    commonDialogs->openDialog()->setInitialDir(settings.directory);
+    buildHistoryMenu(settings.history());
+    commonDialogs->openDialog()->setInitialDir(settings.directory());
     updateTitle();
     marksDialog->clearMarks();
     applyWrapRect();
@@ -300,7 +300,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
                 doc.setPath(path);
             }
         }
-    } nameGuard{settings, document(), settings.directory, document().path()};
+    } nameGuard{settings, document(), settings.directory(), document().path()};
 
     // A file another program removed is written again (or, where its folder
     // has gone too, the save dialog asks for a place): there is no size on
@@ -328,10 +328,10 @@ bool MainWindow::saveDocument(SaveAsk ask)
         return true;
     };
     if (ask == SaveAsk::Name || document().fileName().isEmpty()) {
-        if (!runSaveDialog(settings.directory))
+        if (!runSaveDialog(settings.directory()))
             return false;
     }
-    if (!fileStatus(settings.directory).isDirectory()) {
+    if (!fileStatus(settings.directory()).isDirectory()) {
         showMessage(this, QStringLiteral("ディレクトリが存在しませんので、\r\n指定してください。"), QStringLiteral("ディレクトリ指定"),
                     MessageIcon::Information, MessageButtons::Ok);
         if (!runSaveDialog(QString()))
@@ -354,7 +354,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     editor->setMaxLength(maxLengthAfter(text.size()));
     settings.addHistory(path);
     shell().addRecentFile(encodeFileName(path));
-    buildHistoryMenu(settings.history);
+    buildHistoryMenu(settings.history());
     editor->document().setFileState(measureFileSize(path), fileStatus(path).modifiedNs);
     if (strip)
         strip->editor()->setMaxLength(editor->maxLength());
@@ -410,7 +410,7 @@ bool MainWindow::confirmClose()
                 return false;
             }
             editor->lines().clear();
-        } else if (!settings.suppressExitDialog) {
+        } else if (!settings.suppressExitDialog()) {
             showMessage(this, QStringLiteral("テキストが空なのでセーブできません。"), AppTitle);
         }
     }
@@ -422,7 +422,7 @@ bool MainWindow::confirmClose()
 
 void MainWindow::checkExternalChange()
 {
-    if (checkingExternalChange || settings.suppressReloadCheck || document().fileName().isEmpty())
+    if (checkingExternalChange || settings.suppressReloadCheck() || document().fileName().isEmpty())
         return;
     const QString path = document().path();
     if (!fileStatus(path).isRegular())

@@ -30,21 +30,21 @@ namespace {
 
 void expectUsable(const Settings &c)
 {
-    fuzzExpect(c.maxHistory >= 0 && c.maxHistory <= 11, "MaxHistory", QString::number(c.maxHistory));
-    fuzzExpect(c.history.size() <= c.maxHistory, "History within MaxHistory");
-    fuzzExpect(c.wrapColumns == 0 || c.wrapColumns >= 10, "WrapColumns", QString::number(c.wrapColumns));
-    for (const int size : {c.fontSize, c.compactFontSize}) {
-        const QFont font = makeFont(c.fontName, size, true);
+    fuzzExpect(c.maxHistory() >= 0 && c.maxHistory() <= 11, "MaxHistory", QString::number(c.maxHistory()));
+    fuzzExpect(c.history().size() <= c.maxHistory(), "History within MaxHistory");
+    fuzzExpect(c.wrapColumns() == 0 || c.wrapColumns() >= 10, "WrapColumns", QString::number(c.wrapColumns()));
+    for (const int size : {c.fontSize(), c.compactFontSize()}) {
+        const QFont font = makeFont(c.fontName(), size, true);
         fuzzExpect(font.pixelSize() >= 1 && font.pixelSize() <= maxFontPixelSize, "font size", QString::number(size));
         const int height = compactClientHeight(std::abs(fontPixelHeight(font)));
         fuzzExpect(height > 0, "strip height");
         const QRect strip = compactRect(800, fontPixelHeight(font));
         fuzzExpect(strip.height() > 0, "strip rectangle");
-        const StripPlace place = stripPlacement(quint32(c.compactPosition), WorkAreaEdges{0, 0, 1024, 768}, height,
-                                                StoredStrip{c.compactTop, c.compactLeft, c.compactWidth});
+        const StripPlace place = stripPlacement(quint32(c.compactPosition()), WorkAreaEdges{0, 0, 1024, 768}, height,
+                                                StoredStrip{c.compactTop(), c.compactLeft(), c.compactWidth()});
         (void)place;
     }
-    const QRect wrap = wrapRect(800, 600, 8, c.wrapColumns, c.wordWrap);
+    const QRect wrap = wrapRect(800, 600, 8, c.wrapColumns(), c.wordWrap());
     fuzzExpect(wrap.width() > 0, "wrap rectangle");
 }
 
@@ -56,35 +56,35 @@ QString storedSettingsDifference(const Settings &a, const Settings &b)
         if (!same)
             differ << QString::fromLatin1(name);
     };
-    check("RestorePosition", a.restorePosition == b.restorePosition);
-    check("RestoreWindowSize", a.restoreWindowSize == b.restoreWindowSize);
-    check("MaxHistory", a.maxHistory == b.maxHistory);
-    check("FontName", a.fontName == b.fontName);
-    check("FontSize", a.fontSize == b.fontSize);
-    check("WrapColumns", a.wrapColumns == b.wrapColumns);
-    check("UseSystemFont", a.useSystemFont == b.useSystemFont);
-    check("TextColor", a.textColor == b.textColor);
-    check("BackColor", a.backColor == b.backColor);
-    check("UseSystemColor", a.useSystemColor == b.useSystemColor);
-    check("WordWrap", a.wordWrap == b.wordWrap);
-    check("CompactWordWrap", a.compactWordWrap == b.compactWordWrap);
-    check("AutoIndent", a.autoIndent == b.autoIndent);
-    check("StartCompact", a.startCompact == b.startCompact);
-    check("CompactPosition", a.compactPosition == b.compactPosition);
-    check("CompactTop", a.compactTop == b.compactTop);
-    check("CompactLeft", a.compactLeft == b.compactLeft);
-    check("CompactWidth", a.compactWidth == b.compactWidth);
-    check("CompactFontName", a.compactFontName == b.compactFontName);
-    check("CompactFontSize", a.compactFontSize == b.compactFontSize);
-    check("CompactTextColor", a.compactTextColor == b.compactTextColor);
-    check("CompactBackColor", a.compactBackColor == b.compactBackColor);
-    check("CompactUseSystemColor", a.compactUseSystemColor == b.compactUseSystemColor);
-    check("ShowFullPath", a.showFullPath == b.showFullPath);
-    check("SuppressExitDialog", a.suppressExitDialog == b.suppressExitDialog);
-    check("SuppressReloadCheck", a.suppressReloadCheck == b.suppressReloadCheck);
-    check("HideAppTitle", a.hideAppTitle == b.hideAppTitle);
-    check("HideFileTitle", a.hideFileTitle == b.hideFileTitle);
-    check("History", a.history == b.history);
+    check("RestorePosition", a.restorePosition() == b.restorePosition());
+    check("RestoreWindowSize", a.restoreWindowSize() == b.restoreWindowSize());
+    check("MaxHistory", a.maxHistory() == b.maxHistory());
+    check("FontName", a.fontName() == b.fontName());
+    check("FontSize", a.fontSize() == b.fontSize());
+    check("WrapColumns", a.wrapColumns() == b.wrapColumns());
+    check("UseSystemFont", a.useSystemFont() == b.useSystemFont());
+    check("TextColor", a.textColor() == b.textColor());
+    check("BackColor", a.backColor() == b.backColor());
+    check("UseSystemColor", a.useSystemColor() == b.useSystemColor());
+    check("WordWrap", a.wordWrap() == b.wordWrap());
+    check("CompactWordWrap", a.compactWordWrap() == b.compactWordWrap());
+    check("AutoIndent", a.autoIndent() == b.autoIndent());
+    check("StartCompact", a.startCompact() == b.startCompact());
+    check("CompactPosition", a.compactPosition() == b.compactPosition());
+    check("CompactTop", a.compactTop() == b.compactTop());
+    check("CompactLeft", a.compactLeft() == b.compactLeft());
+    check("CompactWidth", a.compactWidth() == b.compactWidth());
+    check("CompactFontName", a.compactFontName() == b.compactFontName());
+    check("CompactFontSize", a.compactFontSize() == b.compactFontSize());
+    check("CompactTextColor", a.compactTextColor() == b.compactTextColor());
+    check("CompactBackColor", a.compactBackColor() == b.compactBackColor());
+    check("CompactUseSystemColor", a.compactUseSystemColor() == b.compactUseSystemColor());
+    check("ShowFullPath", a.showFullPath() == b.showFullPath());
+    check("SuppressExitDialog", a.suppressExitDialog() == b.suppressExitDialog());
+    check("SuppressReloadCheck", a.suppressReloadCheck() == b.suppressReloadCheck());
+    check("HideAppTitle", a.hideAppTitle() == b.hideAppTitle());
+    check("HideFileTitle", a.hideFileTitle() == b.hideFileTitle());
+    check("History", a.history() == b.history());
     return differ.join(u' ');
 }
 

@@ -66,23 +66,23 @@ constexpr std::array<ColorRow, Settings::ColorRows> colorTable{{
 
 void Settings::addHistory(const QString &path)
 {
-    const qsizetype m = maxHistory;
+    const qsizetype m = values.maxHistory;
     // With no positions to show there is nothing to record, and the removal
     // below would address the position before the first entry.
     if (m <= 0)
         return;
     auto indexOf = [this, &path]() -> qsizetype {
-        for (qsizetype i = 0; i < history.size(); ++i)
-            if (sameHistoryPath(history[i], path))
+        for (qsizetype i = 0; i < values.history.size(); ++i)
+            if (sameHistoryPath(values.history[i], path))
                 return i;
         return -1;
     };
     if (const qsizetype i = indexOf(); i >= 0)
-        history.removeAt(i);
-    if (history.size() > m)
-        history.removeAt(m - 1);
-    if (indexOf() < 0 && history.size() < m + 1)
-        history.insert(0, path);
+        values.history.removeAt(i);
+    if (values.history.size() > m)
+        values.history.removeAt(m - 1);
+    if (indexOf() < 0 && values.history.size() < m + 1)
+        values.history.insert(0, path);
 }
 
 Color Settings::colorFromIndex(int index)

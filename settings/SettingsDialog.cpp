@@ -518,44 +518,44 @@ void SettingsDialog::buildCompactFontPage()
 
 void SettingsDialog::fill()
 {
-    selectColor(textColorList, settings.textColor);
-    selectColor(backColorList, settings.backColor);
+    selectColor(textColorList, settings.textColor());
+    selectColor(backColorList, settings.backColor());
     chooseTextColor(Settings::colorFromIndex(textColorList->currentIndex()));
     chooseBackColor(Settings::colorFromIndex(backColorList->currentIndex()));
 
-    chosenFontName = settings.fontName;
-    chosenFontSize = settings.fontSize;
-    inheritFontBox->setChecked(settings.useSystemFont);
+    chosenFontName = settings.fontName();
+    chosenFontSize = settings.fontSize();
+    inheritFontBox->setChecked(settings.useSystemFont());
     fontNameField->setText(chosenFontName);
     fontSizeField->setText(QString::number(chosenFontSize));
 
     // setValue shows a value outside the range as the nearer end.
-    maxHistoryBox->setValue(settings.maxHistory);
-    wrapColumnsBox->setValue(settings.wrapColumns);
+    maxHistoryBox->setValue(settings.maxHistory());
+    wrapColumnsBox->setValue(settings.wrapColumns());
 
-    wordWrapBox->setChecked(settings.wordWrap);
-    autoIndentBox->setChecked(settings.autoIndent);
-    showFullPathBox->setChecked(settings.showFullPath);
-    startCompactBox->setChecked(settings.startCompact);
-    restoreSizeBox->setChecked(settings.restoreWindowSize);
-    systemColorBox->setChecked(settings.useSystemColor);
-    stripWordWrapBox->setChecked(settings.compactWordWrap);
-    suppressExitDialogBox->setChecked(settings.suppressExitDialog);
-    suppressReloadCheckBox->setChecked(settings.suppressReloadCheck);
-    hideAppTitleBox->setChecked(settings.hideAppTitle);
-    hideFileTitleBox->setChecked(settings.hideFileTitle);
-    restorePositionBox->setChecked(settings.restorePosition);
-    if (!settings.restorePosition)
+    wordWrapBox->setChecked(settings.wordWrap());
+    autoIndentBox->setChecked(settings.autoIndent());
+    showFullPathBox->setChecked(settings.showFullPath());
+    startCompactBox->setChecked(settings.startCompact());
+    restoreSizeBox->setChecked(settings.restoreWindowSize());
+    systemColorBox->setChecked(settings.useSystemColor());
+    stripWordWrapBox->setChecked(settings.compactWordWrap());
+    suppressExitDialogBox->setChecked(settings.suppressExitDialog());
+    suppressReloadCheckBox->setChecked(settings.suppressReloadCheck());
+    hideAppTitleBox->setChecked(settings.hideAppTitle());
+    hideFileTitleBox->setChecked(settings.hideFileTitle());
+    restorePositionBox->setChecked(settings.restorePosition());
+    if (!settings.restorePosition())
         restorePositionBox->setEnabled(false);
 
-    selectColor(stripTextColorList, settings.compactTextColor);
-    selectColor(stripBackColorList, settings.compactBackColor);
+    selectColor(stripTextColorList, settings.compactTextColor());
+    selectColor(stripBackColorList, settings.compactBackColor());
     chooseStripTextColor(Settings::colorFromIndex(stripTextColorList->currentIndex()));
     chooseStripBackColor(Settings::colorFromIndex(stripBackColorList->currentIndex()));
 
-    chosenStripFontName = settings.compactFontName;
-    chosenStripFontSize = settings.compactFontSize;
-    stripSystemColorBox->setChecked(settings.compactUseSystemColor);
+    chosenStripFontName = settings.compactFontName();
+    chosenStripFontSize = settings.compactFontSize();
+    stripSystemColorBox->setChecked(settings.compactUseSystemColor());
     stripFontNameField->setText(chosenStripFontName);
     stripFontSizeField->setText(QString::number(chosenStripFontSize));
 
@@ -641,7 +641,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
 void SettingsDialog::onActivated()
 {
     QRadioButton *b;
-    switch (settings.compactPosition) {
+    switch (settings.compactPosition()) {
     case 1: b = placeTopButton; break;
     case 2: b = placeBottomLeftButton; break;
     case 3: b = placeTopLeftButton; break;

@@ -118,27 +118,30 @@ LoadedSettings loadSettings(const ProfileFile &file, Settings &config, const Set
     c.setHideAppTitle(file.readBool(sOption, QStringLiteral("APPTITLE"), false));
     c.setHideFileTitle(file.readBool(sOption, QStringLiteral("FILETITLE"), false));
 
-    for (int i = 0; i < c.maxHistory; ++i) {
+    // The stored entries go behind what the list already holds.
+    QStringList history = c.history();
+    for (int i = 0; i < c.maxHistory(); ++i) {
         const QString path = file.readString(sHistory, historyKey(i), QString());
         if (!path.isEmpty()
-            && std::none_of(c.history.cbegin(), c.history.cend(),
+            && std::none_of(history.cbegin(), history.cend(),
                             [&path](const QString &entry) { return sameHistoryPath(entry, path); }))
-            c.history.append(path);
+            history.append(path);
     }
+    c.setHistory(history);
 
     MainWindowPlacement &placement = result.placement;
     const int height = file.readInteger(sWindow, QStringLiteral("HEIGHT"), 480);
     const int width = file.readInteger(sWindow, QStringLiteral("WIDTH"), 640);
-    if (c.restoreWindowSize) {
+    if (c.restoreWindowSize()) {
         placement.sizeRestored = true;
         placement.size = QSize(std::max(width, minimumWidth), std::max(height, minimumHeight));
     }
 
     const int top = file.readInteger(sWindow, QStringLiteral("TOP"), 1);
     const int left = file.readInteger(sWindow, QStringLiteral("LEFT"), 1);
-    if (c.secondInstance) {
+    if (c.secondInstance()) {
         placement.position = MainWindowPlacement::Position::SystemDefault;
-    } else if (c.restorePosition) {
+    } else if (c.restorePosition()) {
         // Right and bottom are the first pixels outside the area. Only these
         // two bounds are tested: a negative TOP or LEFT passes.
         const QRect &area = environment.workArea;
@@ -157,47 +160,47 @@ namespace {
 void writeSettings(ProfileFile &file, const Settings &config, const QRect &mainWindowFrame)
 {
     const Settings &c = config;
-    file.writeBool(sWindow, QStringLiteral("POSITION"), c.restorePosition);
-    file.writeBool(sWindow, QStringLiteral("WINSIZE"), c.restoreWindowSize);
+    file.writeBool(sWindow, QStringLiteral("POSITION"), c.restorePosition());
+    file.writeBool(sWindow, QStringLiteral("WINSIZE"), c.restoreWindowSize());
     file.writeInteger(sWindow, QStringLiteral("TOP"), mainWindowFrame.y());
     file.writeInteger(sWindow, QStringLiteral("LEFT"), mainWindowFrame.x());
     file.writeInteger(sWindow, QStringLiteral("HEIGHT"), mainWindowFrame.height());
     file.writeInteger(sWindow, QStringLiteral("WIDTH"), mainWindowFrame.width());
 
-    writeText(file, sFont, QStringLiteral("FONTNAME"), c.fontName);
-    file.writeInteger(sFont, QStringLiteral("FONTSIZE"), c.fontSize);
-    writeText(file, sFont, QStringLiteral("HFONTNAME"), c.compactFontName);
-    file.writeInteger(sFont, QStringLiteral("HFONTSIZE"), c.compactFontSize);
-    file.writeBool(sFont, QStringLiteral("SYSFONTSET"), c.useSystemFont);
+    writeText(file, sFont, QStringLiteral("FONTNAME"), c.fontName());
+    file.writeInteger(sFont, QStringLiteral("FONTSIZE"), c.fontSize());
+    writeText(file, sFont, QStringLiteral("HFONTNAME"), c.compactFontName());
+    file.writeInteger(sFont, QStringLiteral("HFONTSIZE"), c.compactFontSize());
+    file.writeBool(sFont, QStringLiteral("SYSFONTSET"), c.useSystemFont());
 
-    file.writeString(sColor, QStringLiteral("TEXTCOLOR"), Settings::colorToName(c.textColor));
-    file.writeString(sColor, QStringLiteral("BACKCOLOR"), Settings::colorToName(c.backColor));
-    file.writeBool(sColor, QStringLiteral("SYSTEMCOLOR"), c.useSystemColor);
-    file.writeString(sColor, QStringLiteral("HTEXTCOLOR"), Settings::colorToName(c.compactTextColor));
-    file.writeString(sColor, QStringLiteral("HBACKCOLOR"), Settings::colorToName(c.compactBackColor));
-    file.writeBool(sColor, QStringLiteral("HSYSTEMCOLOR"), c.compactUseSystemColor);
+    file.writeString(sColor, QStringLiteral("TEXTCOLOR"), Settings::colorToName(c.textColor()));
+    file.writeString(sColor, QStringLiteral("BACKCOLOR"), Settings::colorToName(c.backColor()));
+    file.writeBool(sColor, QStringLiteral("SYSTEMCOLOR"), c.useSystemColor());
+    file.writeString(sColor, QStringLiteral("HTEXTCOLOR"), Settings::colorToName(c.compactTextColor()));
+    file.writeString(sColor, QStringLiteral("HBACKCOLOR"), Settings::colorToName(c.compactBackColor()));
+    file.writeBool(sColor, QStringLiteral("HSYSTEMCOLOR"), c.compactUseSystemColor());
 
-    writeText(file, sOption, QStringLiteral("DIR"), c.directory);
-    file.writeInteger(sOption, QStringLiteral("MAXHISTORY"), c.maxHistory);
-    file.writeBool(sOption, QStringLiteral("WORDWRAP"), c.wordWrap);
-    file.writeInteger(sOption, QStringLiteral("STRNUM"), c.wrapColumns);
-    file.writeBool(sOption, QStringLiteral("AUTOINDENT"), c.autoIndent);
-    file.writeBool(sOption, QStringLiteral("HMODE"), c.startCompact);
-    file.writeBool(sOption, QStringLiteral("FULLPATH"), c.showFullPath);
-    file.writeBool(sOption, QStringLiteral("ENDDLG"), c.suppressExitDialog);
-    file.writeBool(sOption, QStringLiteral("RELOADDLG"), c.suppressReloadCheck);
-    file.writeBool(sOption, QStringLiteral("APPTITLE"), c.hideAppTitle);
-    file.writeBool(sOption, QStringLiteral("FILETITLE"), c.hideFileTitle);
+    writeText(file, sOption, QStringLiteral("DIR"), c.directory());
+    file.writeInteger(sOption, QStringLiteral("MAXHISTORY"), c.maxHistory());
+    file.writeBool(sOption, QStringLiteral("WORDWRAP"), c.wordWrap());
+    file.writeInteger(sOption, QStringLiteral("STRNUM"), c.wrapColumns());
+    file.writeBool(sOption, QStringLiteral("AUTOINDENT"), c.autoIndent());
+    file.writeBool(sOption, QStringLiteral("HMODE"), c.startCompact());
+    file.writeBool(sOption, QStringLiteral("FULLPATH"), c.showFullPath());
+    file.writeBool(sOption, QStringLiteral("ENDDLG"), c.suppressExitDialog());
+    file.writeBool(sOption, QStringLiteral("RELOADDLG"), c.suppressReloadCheck());
+    file.writeBool(sOption, QStringLiteral("APPTITLE"), c.hideAppTitle());
+    file.writeBool(sOption, QStringLiteral("FILETITLE"), c.hideFileTitle());
 
-    file.writeBool(sHMode, QStringLiteral("HWORDWRAP"), c.compactWordWrap);
-    file.writeInteger(sHMode, QStringLiteral("MODEPOS"), c.compactPosition);
-    file.writeInteger(sHMode, QStringLiteral("HTOP"), c.compactTop);
-    file.writeInteger(sHMode, QStringLiteral("HLEFT"), c.compactLeft);
-    file.writeInteger(sHMode, QStringLiteral("HWIDTH"), c.compactWidth);
+    file.writeBool(sHMode, QStringLiteral("HWORDWRAP"), c.compactWordWrap());
+    file.writeInteger(sHMode, QStringLiteral("MODEPOS"), c.compactPosition());
+    file.writeInteger(sHMode, QStringLiteral("HTOP"), c.compactTop());
+    file.writeInteger(sHMode, QStringLiteral("HLEFT"), c.compactLeft());
+    file.writeInteger(sHMode, QStringLiteral("HWIDTH"), c.compactWidth());
 
-    if (!c.history.isEmpty()) {
-        for (int i = 0; i < c.maxHistory; ++i) {
-            QString path = i < c.history.size() ? c.history[i] : QString();
+    if (!c.history().isEmpty()) {
+        for (int i = 0; i < c.maxHistory(); ++i) {
+            QString path = i < c.history().size() ? c.history()[i] : QString();
             // A path the file cannot hold leaves its position empty rather
             // than bringing back an older entry.
             if (!ProfileFile::canStore(path))

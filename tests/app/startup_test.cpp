@@ -45,7 +45,7 @@ protected:
 TEST_F(StartupTest, FirstInstanceOwnsTheMutexUntilItsLoopEnds)
 {
     StartedProgram program = startProgram(config, setup());
-    EXPECT_FALSE(config.secondInstance);
+    EXPECT_FALSE(config.secondInstance());
     EXPECT_TRUE(program.mainWindow->menuItems().compactModeItem->isEnabled());
     EXPECT_TRUE(program.showMainWindow);
     EXPECT_EQ(probe(), QStringLiteral("exists"));
@@ -71,7 +71,7 @@ TEST_F(StartupTest, SecondInstanceIsAPlainEditorThatStillWritesItsSettings)
     ASSERT_EQ(QString::fromLatin1(holder.readLine()).trimmed(), QStringLiteral("owned"));
 
     StartedProgram program = startProgram(config, setup());
-    EXPECT_TRUE(config.secondInstance);
+    EXPECT_TRUE(config.secondInstance());
     EXPECT_FALSE(program.mainWindow->menuItems().compactModeItem->isEnabled());
     EXPECT_TRUE(program.showMainWindow) << "the compact mode at start is the first instance's";
     program.mainWindow->show();

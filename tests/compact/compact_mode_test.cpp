@@ -445,9 +445,9 @@ TEST_F(CompactModeTest, PlacementsFromTheMenuAndTheirStoredGeometry)
     strip()->menuItems().placeTopRightItem->click();
     // After 下 the stored width is the work area's: the corner is as wide.
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 0, 1280, h));
-    EXPECT_EQ(config.compactPosition, 5);
+    EXPECT_EQ(config.compactPosition(), 5);
     strip()->resize(400, h);
-    EXPECT_EQ(config.compactWidth, 400);
+    EXPECT_EQ(config.compactWidth(), 400);
     const struct
     {
         MenuItem *item;
@@ -464,14 +464,14 @@ TEST_F(CompactModeTest, PlacementsFromTheMenuAndTheirStoredGeometry)
     for (const auto &row : table) {
         row.item->click();
         EXPECT_EQ(strip()->frameGeometry(), row.place) << row.code;
-        EXPECT_EQ(config.compactPosition, row.code);
-        EXPECT_EQ(config.compactTop, row.place.y());
-        EXPECT_EQ(config.compactLeft, row.place.x());
-        EXPECT_EQ(config.compactWidth, row.place.width());
+        EXPECT_EQ(config.compactPosition(), row.code);
+        EXPECT_EQ(config.compactTop(), row.place.y());
+        EXPECT_EQ(config.compactLeft(), row.place.x());
+        EXPECT_EQ(config.compactWidth(), row.place.width());
     }
     // The shortcut keys reach the same items.
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::SHIFT, Qt::Key_F1)));
-    EXPECT_EQ(config.compactPosition, 1);
+    EXPECT_EQ(config.compactPosition(), 1);
 }
 
 TEST_F(CompactModeTest, HiddenStripsHeightChangeKeepsTheStoredGeometry)
@@ -481,9 +481,9 @@ TEST_F(CompactModeTest, HiddenStripsHeightChangeKeepsTheStoredGeometry)
     ini.write("[H-MODE]\r\nMODEPOS=6\r\nHTOP=100\r\nHLEFT=50\r\nHWIDTH=300\r\n[FONT]\r\nHFONTSIZE=20\r\n");
     ini.close();
     create();
-    EXPECT_EQ(config.compactTop, 100);
-    EXPECT_EQ(config.compactLeft, 50);
-    EXPECT_EQ(config.compactWidth, 300);
+    EXPECT_EQ(config.compactTop(), 100);
+    EXPECT_EQ(config.compactLeft(), 50);
+    EXPECT_EQ(config.compactWidth(), 300);
     window->show();
     window->enterCompactMode();
     EXPECT_EQ(strip()->frameGeometry().topLeft(), QPoint(50, 100));
@@ -589,8 +589,8 @@ TEST_F(CompactModeTest, QuitFromTheStripStoresTheGeometryAndClosesTheMainWindow)
     window->enterCompactMode();
     strip()->move(10, 20);
     strip()->quitProgram();
-    EXPECT_EQ(config.compactTop, 20);
-    EXPECT_EQ(config.compactLeft, 10);
+    EXPECT_EQ(config.compactTop(), 20);
+    EXPECT_EQ(config.compactLeft(), 10);
     EXPECT_TRUE(window->compactActive());
 }
 
@@ -621,7 +621,7 @@ TEST_F(CompactModeTest, SystemColoursChosenFromTheStripApplyAtOnce)
         modal->findChild<QPushButton *>(QStringLiteral("acceptButton"))->click();
     });
     strip()->showSettingsDialog();
-    EXPECT_TRUE(config.compactUseSystemColor);
+    EXPECT_TRUE(config.compactUseSystemColor());
     EXPECT_EQ(edit()->backgroundColor(), systemColor(syscolor::Window));
     EXPECT_TRUE(strip()->isVisible());
     EXPECT_EQ(strip()->frameGeometry().bottom() + 1, 770);
@@ -753,7 +753,7 @@ TEST_F(CompactModeTest, TheStripFollowsItsPlacementWhenTheWorkAreaChanges)
     // and the stored geometry follows.
     screen.change(QRect(0, 0, 1280, 760), QSize(1280, 800));
     EXPECT_EQ(strip()->frameGeometry(), QRect(880, 0, 400, h));
-    EXPECT_EQ(config.compactTop, 0);
+    EXPECT_EQ(config.compactTop(), 0);
     // Hidden by 最小化 it follows as well, and comes back there.
     strip()->menuItems().placeBottomItem->click();
     strip()->hideToTray();
@@ -768,7 +768,7 @@ TEST_F(CompactModeTest, TheStripFollowsItsPlacementWhenTheWorkAreaChanges)
     EXPECT_EQ(strip()->frameGeometry(), QRect(500, 300, 300, h));
     screen.change(QRect(0, 0, 640, 450), QSize(640, 480));
     EXPECT_EQ(strip()->frameGeometry(), QRect(340, 300, 300, h));
-    EXPECT_EQ(config.compactLeft, 340);
+    EXPECT_EQ(config.compactLeft(), 340);
 
     // Out of the mode the hidden strip stays where it is.
     strip()->leaveMode();

@@ -90,7 +90,7 @@ protected:
 TEST_F(DisplaySettingsTest, ChosenColourAndFontShowAtOnceAndAreSaved)
 {
     create();
-    const FontChoice before{config.fontName, config.fontSize};
+    const FontChoice before{config.fontName(), config.fontSize()};
     dialogs.answerFont(FontChoice{QStringLiteral("IPAGothic"), 14});
     runSettings([](QWidget *d) {
         choose(d, "textColorList", "clRed");
@@ -100,13 +100,13 @@ TEST_F(DisplaySettingsTest, ChosenColourAndFontShowAtOnceAndAreSaved)
     });
     ASSERT_EQ(dialogs.fontRequests.size(), 1);
     EXPECT_EQ(dialogs.fontRequests[0], before);
-    EXPECT_EQ(config.textColor, clRed);
+    EXPECT_EQ(config.textColor(), clRed);
     EXPECT_EQ(main()->textColor(), QColor(255, 0, 0));
     EXPECT_EQ(main()->backgroundColor(), QColor(255, 255, 0));
     EXPECT_EQ(main()->font().family(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(main()->fontHeight(), fontHeightFromSize(14));
     // The strip keeps its own font unless it takes the main one.
-    EXPECT_EQ(strip()->font().family(), config.compactFontName);
+    EXPECT_EQ(strip()->font().family(), config.compactFontName());
     const QByteArray ini = settingsFile();
     EXPECT_TRUE(ini.contains("clRed")) << ini.constData();
     EXPECT_TRUE(ini.contains("clYellow")) << ini.constData();
@@ -122,7 +122,7 @@ TEST_F(DisplaySettingsTest, CancelStillSavesAndReapplies)
         choose(d, "textColorList", "clRed");
         cancel(d);
     });
-    EXPECT_EQ(config.textColor, clBlue);
+    EXPECT_EQ(config.textColor(), clBlue);
     EXPECT_EQ(main()->textColor(), QColor(0, 0, 255));
     EXPECT_TRUE(settingsFile().contains("clBlue"));
 }
@@ -135,7 +135,7 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionKeepsItsMarker)
     window->showModifiedTitle();
     ASSERT_TRUE(window->windowTitle().contains(QStringLiteral(" （更新）")));
     main()->setSelStart(1);
-    const bool wrap = !config.wordWrap;
+    const bool wrap = !config.wordWrap();
     runSettings([wrap](QWidget *d) {
         in<QCheckBox>(d, "wordWrapBox")->setChecked(wrap);
         in<QCheckBox>(d, "showFullPathBox")->click();
@@ -186,18 +186,19 @@ TEST_F(DisplaySettingsTest, SystemColoursComeAndGo)
 TEST_F(DisplaySettingsTest, TheStripCanTakeTheMainFontButKeepsItsCompositionColours)
 {
     create();
-    config.fontName = QStringLiteral("ＭＳ 明朝");
-    config.fontSize = 12;
-    config.textColor = clNavy;
-    config.backColor = clSilver;
-    config.compactTextColor = clLime;
-    config.compactBackColor = clBlack;
-    config.useSystemColor = config.compactUseSystemColor = false;
+    config.setFontName(QStringLiteral("ＭＳ 明朝"));
+    config.setFontSize(12);
+    config.setTextColor(clNavy);
+    config.setBackColor(clSilver);
+    config.setCompactTextColor(clLime);
+    config.setCompactBackColor(clBlack);
+    config.setUseSystemColor(false);
+    config.setCompactUseSystemColor(false);
     runSettings([](QWidget *d) {
         in<QCheckBox>(d, "inheritFontBox")->setChecked(true);
         ok(d);
     });
-    ASSERT_TRUE(config.useSystemFont);
+    ASSERT_TRUE(config.useSystemFont());
     EXPECT_EQ(strip()->font().family(), QStringLiteral("ＭＳ 明朝"));
     EXPECT_EQ(strip()->fontHeight(), fontHeightFromSize(12));
     EXPECT_EQ(strip()->textColor(), QColor(0, 0, 0x80));
@@ -239,7 +240,7 @@ TEST_F(DisplaySettingsTest, FixedWrapWidthIsIndependentOfTheWindow)
         in<QSpinBox>(d, "wrapColumnsBox")->setValue(40);
         ok(d);
     });
-    const int w = QFontMetrics(makeFont(config.fontName, config.fontSize, true)).horizontalAdvance(QLatin1Char('H'));
+    const int w = QFontMetrics(makeFont(config.fontName(), config.fontSize(), true)).horizontalAdvance(QLatin1Char('H'));
     EXPECT_EQ(main()->formatRect().right() + 1, w * 41 + 3);
     EXPECT_EQ(main()->lines().count(), 3); // 40 + 40 + 20 characters
     window->resize(900, 480);
@@ -263,7 +264,7 @@ TEST_F(DisplaySettingsTest, TheHiddenStripTakesItsNewPlace)
         in<QRadioButton>(d, "placeTopButton")->click();
         ok(d);
     });
-    EXPECT_EQ(config.compactPosition, 1);
+    EXPECT_EQ(config.compactPosition(), 1);
     EXPECT_EQ(window->compactStrip()->geometry().top(), 0);
     EXPECT_EQ(window->compactStrip()->geometry().width(), 1280);
     runSettings([](QWidget *d) {

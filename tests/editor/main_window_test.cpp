@@ -122,11 +122,11 @@ TEST_F(MainWindowTest, CommandLineFileIsLoadedButTheCaptionStaysPlain)
     create({QStringLiteral("a.txt"), QStringLiteral("-J:2")});
     EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("表示\r\nｱｲｳ abc\r\nlast"));
     EXPECT_EQ(window->document().fileName(), QStringLiteral("a.txt"));
-    EXPECT_EQ(config.directory, dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(config.directory(), dir.path() + QLatin1Char('/'));
     EXPECT_EQ(window->mainEditor()->document().fileSize(), SjisText.size());
     EXPECT_EQ(window->commandLineJumpLine(), 2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ひそりエディタ"));
-    EXPECT_EQ(config.history, QStringList{file});
+    EXPECT_EQ(config.history(), QStringList{file});
     EXPECT_FALSE(window->document().markedModified());
 }
 
@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, SaveOfAnUntitledDocumentAsksForANameOnceAndNotAgain)
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(path(QStringLiteral("new.txt"))), QByteArray("abcd"));
     EXPECT_EQ(dialogs.saveRequests.size(), 1);
-    EXPECT_EQ(config.history.value(0), path(QStringLiteral("new.txt")));
+    EXPECT_EQ(config.history().value(0), path(QStringLiteral("new.txt")));
 }
 
 TEST_F(MainWindowTest, ALookAlikeTypedByAnInputMethodSavesWithoutAQuestion)
@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, OpenWhileModifiedFollowsTheSavePrompt)
     boxes.expect(SavePrompt, MessageAnswer::Yes);
     EXPECT_TRUE(window->openDocument(b));
     EXPECT_EQ(read(a), QByteArray("1aaa"));
-    EXPECT_EQ(config.history, (QStringList{b, a}));
+    EXPECT_EQ(config.history(), (QStringList{b, a}));
 }
 
 TEST_F(MainWindowTest, OpeningAMissingFileChangesNothing)
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, OpeningAMissingFileChangesNothing)
     boxes.expect(NotFound);
     EXPECT_FALSE(window->openDocument(path(QStringLiteral("none.txt"))));
     EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaa"));
-    EXPECT_EQ(config.history, QStringList{a});
+    EXPECT_EQ(config.history(), QStringList{a});
     EXPECT_FALSE(window->isLoading());
 }
 
@@ -510,7 +510,7 @@ TEST_F(MainWindowTest, HistoryMenuOpensItsFilesAndKeepsAGoneOneListed)
     boxes.expect(NotFound);
     window->menuItems().historyMenu->item(1)->click();
     EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaa"));
-    EXPECT_EQ(config.history, (QStringList{a, b}));
+    EXPECT_EQ(config.history(), (QStringList{a, b}));
 }
 
 TEST_F(MainWindowTest, FileOf2GiBOrMoreIsRefusedBeforeLoading)
@@ -624,7 +624,7 @@ TEST_F(MainWindowTest, DotDotAfterALinkOpensAndSavesTheFileTheSystemMeans)
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(base + QStringLiteral("/real/x.txt")), QByteArray("saved in real"));
     EXPECT_EQ(read(base + QStringLiteral("/x.txt")), QByteArray("beside the link"));
-    EXPECT_EQ(config.history.value(0), base + QStringLiteral("/real/x.txt"));
+    EXPECT_EQ(config.history().value(0), base + QStringLiteral("/real/x.txt"));
 }
 
 TEST_F(MainWindowTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
@@ -648,10 +648,10 @@ TEST_F(MainWindowTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
     EXPECT_EQ(window->windowTitle(), dir.path() + QStringLiteral("/caf\uFFFD.txt - ひそりエディタ")) << "the byte shows as the replacement character";
 
     window.reset(); // writes the settings file
-    config.history.clear();
+    config.setHistory({});
     create();
-    EXPECT_EQ(config.history, QStringList{name});
-    ASSERT_TRUE(window->openDocument(config.history.first()));
+    EXPECT_EQ(config.history(), QStringList{name});
+    ASSERT_TRUE(window->openDocument(config.history().first()));
     EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("new old"));
     ::unlink(raw.constData()); // Qt could not remove it
 }

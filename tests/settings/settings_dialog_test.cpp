@@ -43,12 +43,12 @@ struct Shown
 
     static Shown of(const Settings &c)
     {
-        return Shown{c.restorePosition, c.restoreWindowSize, c.maxHistory, c.fontName, c.fontSize,
-                     c.wrapColumns, c.useSystemFont, c.textColor, c.backColor, c.useSystemColor,
-                     c.wordWrap, c.compactWordWrap, c.autoIndent, c.startCompact, c.compactPosition,
-                     c.compactFontName, c.compactFontSize, c.compactTextColor, c.compactBackColor,
-                     c.compactUseSystemColor, c.showFullPath, c.suppressExitDialog,
-                     c.suppressReloadCheck, c.hideAppTitle, c.hideFileTitle};
+        return Shown{c.restorePosition(), c.restoreWindowSize(), c.maxHistory(), c.fontName(), c.fontSize(),
+                     c.wrapColumns(), c.useSystemFont(), c.textColor(), c.backColor(), c.useSystemColor(),
+                     c.wordWrap(), c.compactWordWrap(), c.autoIndent(), c.startCompact(), c.compactPosition(),
+                     c.compactFontName(), c.compactFontSize(), c.compactTextColor(), c.compactBackColor(),
+                     c.compactUseSystemColor(), c.showFullPath(), c.suppressExitDialog(),
+                     c.suppressReloadCheck(), c.hideAppTitle(), c.hideFileTitle()};
     }
     friend bool operator==(const Shown &, const Shown &) = default;
 };
@@ -239,39 +239,55 @@ TEST_F(SettingsDialogTest, OkStoresWhatWasFilledIn)
         {"defaults", same, same},
         {"everything switched on",
          [](Settings &c) {
-             c.restoreWindowSize = c.restorePosition = c.useSystemFont = c.useSystemColor = c.wordWrap = true;
-             c.compactWordWrap = c.autoIndent = c.startCompact = c.compactUseSystemColor = c.showFullPath = true;
-             c.suppressExitDialog = c.suppressReloadCheck = c.hideAppTitle = c.hideFileTitle = true;
-             c.maxHistory = 3;
-             c.wrapColumns = 40;
-             c.fontName = QStringLiteral("ＭＳ 明朝");
-             c.fontSize = 14;
-             c.compactFontName = QStringLiteral("IPAGothic");
-             c.compactFontSize = 11;
-             c.textColor = clRed;
-             c.backColor = clNone;
-             c.compactTextColor = clHighlightText;
-             c.compactBackColor = clNavy;
-             c.compactPosition = 6;
+             c.setRestoreWindowSize(true);
+             c.setRestorePosition(true);
+             c.setUseSystemFont(true);
+             c.setUseSystemColor(true);
+             c.setWordWrap(true);
+             c.setCompactWordWrap(true);
+             c.setAutoIndent(true);
+             c.setStartCompact(true);
+             c.setCompactUseSystemColor(true);
+             c.setShowFullPath(true);
+             c.setSuppressExitDialog(true);
+             c.setSuppressReloadCheck(true);
+             c.setHideAppTitle(true);
+             c.setHideFileTitle(true);
+             c.setMaxHistory(3);
+             c.setWrapColumns(40);
+             c.setFontName(QStringLiteral("ＭＳ 明朝"));
+             c.setFontSize(14);
+             c.setCompactFontName(QStringLiteral("IPAGothic"));
+             c.setCompactFontSize(11);
+             c.setTextColor(clRed);
+             c.setBackColor(clNone);
+             c.setCompactTextColor(clHighlightText);
+             c.setCompactBackColor(clNavy);
+             c.setCompactPosition(6);
          },
          same},
-        {"history above the range", [](Settings &c) { c.maxHistory = 11; }, [](Settings &c) { c.maxHistory = 10; }},
-        {"history below the range", [](Settings &c) { c.maxHistory = 0; }, [](Settings &c) { c.maxHistory = 1; }},
-        {"wrap above the range", [](Settings &c) { c.wrapColumns = 500; }, [](Settings &c) { c.wrapColumns = 100; }},
-        {"wrap below the range", [](Settings &c) { c.wrapColumns = -4; }, [](Settings &c) { c.wrapColumns = 0; }},
-        {"unknown place -1", [](Settings &c) { c.compactPosition = -1; }, [](Settings &c) { c.compactPosition = 0; }},
-        {"unknown place 7", [](Settings &c) { c.compactPosition = 7; }, [](Settings &c) { c.compactPosition = 0; }},
-        {"light grey is silver", [](Settings &c) { c.backColor = clLtGray; }, same},
-        {"default colours keep", [](Settings &c) { c.textColor = c.compactBackColor = clDefault; }, same},
-        {"size without position", [](Settings &c) { c.restoreWindowSize = true; }, same},
-        {"position without size", [](Settings &c) { c.restorePosition = true; }, same},
+        {"history above the range", [](Settings &c) { c.setMaxHistory(11); }, [](Settings &c) { c.setMaxHistory(10); }},
+        {"history below the range", [](Settings &c) { c.setMaxHistory(0); }, [](Settings &c) { c.setMaxHistory(1); }},
+        {"wrap above the range", [](Settings &c) { c.setWrapColumns(500); }, [](Settings &c) { c.setWrapColumns(100); }},
+        {"wrap below the range", [](Settings &c) { c.setWrapColumns(-4); }, [](Settings &c) { c.setWrapColumns(0); }},
+        {"unknown place -1", [](Settings &c) { c.setCompactPosition(-1); }, [](Settings &c) { c.setCompactPosition(0); }},
+        {"unknown place 7", [](Settings &c) { c.setCompactPosition(7); }, [](Settings &c) { c.setCompactPosition(0); }},
+        {"light grey is silver", [](Settings &c) { c.setBackColor(clLtGray); }, same},
+        {"default colours keep",
+         [](Settings &c) {
+             c.setTextColor(clDefault);
+             c.setCompactBackColor(clDefault);
+         },
+         same},
+        {"size without position", [](Settings &c) { c.setRestoreWindowSize(true); }, same},
+        {"position without size", [](Settings &c) { c.setRestorePosition(true); }, same},
     };
     for (int code = 0; code <= 6; ++code) {
         config = Settings();
-        config.compactPosition = code;
+        config.setCompactPosition(code);
         open();
         clickOk();
-        EXPECT_EQ(config.compactPosition, code);
+        EXPECT_EQ(config.compactPosition(), code);
     }
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -289,10 +305,10 @@ TEST_F(SettingsDialogTest, OkStoresWhatWasFilledIn)
 
 TEST_F(SettingsDialogTest, ShowsTheColoursByName)
 {
-    config.textColor = clLtGray;
-    config.backColor = clDefault;
-    config.compactTextColor = clYellow;
-    config.compactBackColor = clWindowText;
+    config.setTextColor(clLtGray);
+    config.setBackColor(clDefault);
+    config.setCompactTextColor(clYellow);
+    config.setCompactBackColor(clWindowText);
     open();
     EXPECT_EQ(get<QComboBox>("textColorList")->currentText(), QStringLiteral("clSilver"));
     EXPECT_EQ(get<QComboBox>("backColorList")->currentIndex(), -1);
@@ -322,18 +338,18 @@ TEST_F(SettingsDialogTest, PickedColoursShowAtOnceAndAreStoredOnOk)
     EXPECT_EQ(previewText(get<QLineEdit>("stripColorPreview")), QColor(0, 0, 255));
     EXPECT_EQ(previewBack(get<QLineEdit>("stripColorPreview")), QColor(255, 255, 0));
     EXPECT_EQ(get<QLineEdit>("colorPreview")->font(), previewFont);
-    EXPECT_EQ(config.textColor, clWindowText); // nothing stored yet
+    EXPECT_EQ(config.textColor(), clWindowText); // nothing stored yet
     clickOk();
-    EXPECT_EQ(config.textColor, clRed);
-    EXPECT_EQ(config.backColor, clWhite);
-    EXPECT_EQ(config.compactTextColor, clBlue);
-    EXPECT_EQ(config.compactBackColor, clYellow);
+    EXPECT_EQ(config.textColor(), clRed);
+    EXPECT_EQ(config.backColor(), clWhite);
+    EXPECT_EQ(config.compactTextColor(), clBlue);
+    EXPECT_EQ(config.compactBackColor(), clYellow);
 }
 
 TEST_F(SettingsDialogTest, FontChoiceGoesThroughTheFontDialog)
 {
-    config.fontName = QStringLiteral("ＭＳ 明朝");
-    config.fontSize = 12;
+    config.setFontName(QStringLiteral("ＭＳ 明朝"));
+    config.setFontSize(12);
     open();
     auto *name = get<QLineEdit>("fontNameField");
     auto *size = get<QLineEdit>("fontSizeField");
@@ -354,7 +370,7 @@ TEST_F(SettingsDialogTest, FontChoiceGoesThroughTheFontDialog)
     EXPECT_EQ(name->text(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(size->text(), QStringLiteral("16"));
     EXPECT_EQ(dialog->focusWidget(), get<QPushButton>("acceptButton"));
-    EXPECT_EQ(config.fontName, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(config.fontName(), QStringLiteral("ＭＳ 明朝"));
 
     // The compact editor's font has its own group and fields.
     fontAnswer = FontChoice{QStringLiteral("ＭＳ Ｐゴシック"), 10};
@@ -369,10 +385,10 @@ TEST_F(SettingsDialogTest, FontChoiceGoesThroughTheFontDialog)
     EXPECT_EQ(fontRequests.size(), 4);
 
     clickOk();
-    EXPECT_EQ(config.fontName, QStringLiteral("IPAGothic"));
-    EXPECT_EQ(config.fontSize, 16);
-    EXPECT_EQ(config.compactFontName, QStringLiteral("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(config.compactFontSize, 10);
+    EXPECT_EQ(config.fontName(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(config.fontSize(), 16);
+    EXPECT_EQ(config.compactFontName(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(config.compactFontSize(), 10);
 }
 
 TEST_F(SettingsDialogTest, PositionFollowsTheSizeCheckBox)
@@ -390,8 +406,8 @@ TEST_F(SettingsDialogTest, PositionFollowsTheSizeCheckBox)
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.size << r.position);
         config = Settings();
-        config.restoreWindowSize = r.size;
-        config.restorePosition = r.position;
+        config.setRestoreWindowSize(r.size);
+        config.setRestorePosition(r.position);
         open();
         EXPECT_EQ(box("restorePositionBox")->isChecked(), r.checked);
         EXPECT_EQ(box("restorePositionBox")->isEnabled(), r.enabled);
@@ -399,7 +415,7 @@ TEST_F(SettingsDialogTest, PositionFollowsTheSizeCheckBox)
 
     // Size without position: unchecking and checking the size enables it.
     config = Settings();
-    config.restoreWindowSize = true;
+    config.setRestoreWindowSize(true);
     open();
     box("restoreSizeBox")->click();
     EXPECT_FALSE(box("restorePositionBox")->isEnabled());
@@ -412,12 +428,12 @@ TEST_F(SettingsDialogTest, PositionFollowsTheSizeCheckBox)
     EXPECT_FALSE(box("restorePositionBox")->isEnabled());
     EXPECT_FALSE(box("restorePositionBox")->isChecked());
     clickOk();
-    EXPECT_FALSE(config.restoreWindowSize);
-    EXPECT_FALSE(config.restorePosition);
+    EXPECT_FALSE(config.restoreWindowSize());
+    EXPECT_FALSE(config.restorePosition());
 
     // Position without size: checking the size disables and unchecks it.
     config = Settings();
-    config.restorePosition = true;
+    config.setRestorePosition(true);
     open();
     box("restoreSizeBox")->click();
     EXPECT_FALSE(box("restorePositionBox")->isChecked());
@@ -426,7 +442,7 @@ TEST_F(SettingsDialogTest, PositionFollowsTheSizeCheckBox)
 
 TEST_F(SettingsDialogTest, PlacementButtonsAreExclusive)
 {
-    config.compactPosition = 3;
+    config.setCompactPosition(3);
     open();
     EXPECT_TRUE(get<QRadioButton>("placeTopLeftButton")->isChecked());
     get<MultiRowTabWidget>("tabPages")->setCurrentIndex(3);
@@ -437,7 +453,7 @@ TEST_F(SettingsDialogTest, PlacementButtonsAreExclusive)
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(get<QRadioButton>("placeBottomRightButton")->isChecked());
     clickOk();
-    EXPECT_EQ(config.compactPosition, 4);
+    EXPECT_EQ(config.compactPosition(), 4);
 }
 
 TEST_F(SettingsDialogTest, NumbersTakeDigitsOnly)
@@ -459,14 +475,14 @@ TEST_F(SettingsDialogTest, NumbersTakeDigitsOnly)
     QTest::keyClick(hist, Qt::Key_Backspace);
     EXPECT_TRUE(hist->text().isEmpty());
     clickOk();
-    EXPECT_EQ(config.wrapColumns, 4); // stored as typed; the next start makes it 0
-    EXPECT_EQ(config.maxHistory, 5);
+    EXPECT_EQ(config.wrapColumns(), 4); // stored as typed; the next start makes it 0
+    EXPECT_EQ(config.maxHistory(), 5);
 }
 
 TEST_F(SettingsDialogTest, ANumberTypedOutsideTheRangeLeavesTheValueItHadBefore)
 {
-    config.maxHistory = 5;
-    config.wrapColumns = 30;
+    config.setMaxHistory(5);
+    config.setWrapColumns(30);
     open();
     const auto typeInto = [this](const char *field, const QString &text) {
         auto *edit = get<QLineEdit>(field);
@@ -478,8 +494,8 @@ TEST_F(SettingsDialogTest, ANumberTypedOutsideTheRangeLeavesTheValueItHadBefore)
     EXPECT_EQ(typeInto("maxHistoryField", QStringLiteral("15"))->text(), QStringLiteral("15")) << "every digit is taken";
     EXPECT_EQ(typeInto("wrapColumnsField", QStringLiteral("500"))->text(), QStringLiteral("500"));
     clickOk();
-    EXPECT_EQ(config.maxHistory, 5) << "not 1: 15 is outside 1 to 10";
-    EXPECT_EQ(config.wrapColumns, 30) << "not 50: 500 is outside 0 to 100";
+    EXPECT_EQ(config.maxHistory(), 5) << "not 1: 15 is outside 1 to 10";
+    EXPECT_EQ(config.wrapColumns(), 30) << "not 50: 500 is outside 0 to 100";
 
     // The field shows the value again once it is taken; a number in the
     // range is taken as typed, also after one outside it.
@@ -490,8 +506,8 @@ TEST_F(SettingsDialogTest, ANumberTypedOutsideTheRangeLeavesTheValueItHadBefore)
     typeInto("maxHistoryField", QStringLiteral("8"));
     typeInto("wrapColumnsField", QStringLiteral("100"));
     clickOk();
-    EXPECT_EQ(config.maxHistory, 8);
-    EXPECT_EQ(config.wrapColumns, 100);
+    EXPECT_EQ(config.maxHistory(), 8);
+    EXPECT_EQ(config.wrapColumns(), 100);
 }
 
 TEST(TypedNumbers, AreValuesInsideTheRangeAndNoValueOutsideIt)
@@ -508,7 +524,7 @@ TEST(TypedNumbers, AreValuesInsideTheRangeAndNoValueOutsideIt)
 
 TEST_F(SettingsDialogTest, CancelAfterChangesStoresNothing)
 {
-    config.compactPosition = 2;
+    config.setCompactPosition(2);
     const Shown before = Shown::of(config);
     open();
     for (const char *n : {"wordWrapBox", "autoIndentBox", "startCompactBox", "restoreSizeBox", "suppressReloadCheckBox", "suppressExitDialogBox",
@@ -532,7 +548,7 @@ TEST_F(SettingsDialogTest, CancelAfterChangesStoresNothing)
     box("wordWrapBox")->click();
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(config.wordWrap);
+    EXPECT_FALSE(config.wordWrap());
 }
 
 // Pictures of the pages for looking at the layout: HEDIT_SHOT_DIR=dir.
@@ -541,9 +557,9 @@ TEST_F(SettingsDialogTest, PagesForTheEye)
     const QString dir = qEnvironmentVariable("HEDIT_SHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "set HEDIT_SHOT_DIR to write the pictures";
-    config.restoreWindowSize = true;
-    config.textColor = clNavy;
-    config.backColor = clYellow;
+    config.setRestoreWindowSize(true);
+    config.setTextColor(clNavy);
+    config.setBackColor(clYellow);
     open();
     auto *pages = get<MultiRowTabWidget>("tabPages");
     for (int i = 0; i < pages->count(); ++i) {

@@ -7,20 +7,20 @@ namespace {
 TEST(SettingsTest, StartsWithItsDefaults)
 {
     const Settings c;
-    EXPECT_EQ(c.maxHistory, 5);
-    EXPECT_EQ(c.fontName, QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(c.fontName.at(2), u' ') << "an ordinary space between the full-width letters and the name";
-    EXPECT_EQ(c.compactFontName, c.fontName);
-    EXPECT_EQ(c.fontSize, 9);
-    EXPECT_EQ(c.compactFontSize, 9);
-    EXPECT_EQ(c.textColor, 0x80000008u);
-    EXPECT_EQ(c.backColor, 0x80000005u);
-    EXPECT_EQ(c.compactTextColor, clWindowText);
-    EXPECT_EQ(c.compactBackColor, clWindow);
-    EXPECT_FALSE(c.wordWrap);
-    EXPECT_FALSE(c.showFullPath);
-    EXPECT_TRUE(c.directory.isEmpty());
-    EXPECT_TRUE(c.history.isEmpty());
+    EXPECT_EQ(c.maxHistory(), 5);
+    EXPECT_EQ(c.fontName(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(c.fontName().at(2), u' ') << "an ordinary space between the full-width letters and the name";
+    EXPECT_EQ(c.compactFontName(), c.fontName());
+    EXPECT_EQ(c.fontSize(), 9);
+    EXPECT_EQ(c.compactFontSize(), 9);
+    EXPECT_EQ(c.textColor(), 0x80000008u);
+    EXPECT_EQ(c.backColor(), 0x80000005u);
+    EXPECT_EQ(c.compactTextColor(), clWindowText);
+    EXPECT_EQ(c.compactBackColor(), clWindow);
+    EXPECT_FALSE(c.wordWrap());
+    EXPECT_FALSE(c.showFullPath());
+    EXPECT_TRUE(c.directory().isEmpty());
+    EXPECT_TRUE(c.history().isEmpty());
 }
 
 TEST(SettingsTest, ColorIndexOfMatchesNamesExactly)
@@ -102,10 +102,10 @@ TEST(SettingsTest, addHistory)
     for (const Case &c : cases) {
         Settings config;
         config.setMaxHistory(c.max);
-        config.history = split(c.before);
+        config.setHistory(split(c.before));
         for (const QString &p : split(c.added))
             config.addHistory(p);
-        EXPECT_EQ(config.history, split(c.after)) << c.what;
+        EXPECT_EQ(config.history(), split(c.after)) << c.what;
     }
 }
 
@@ -114,17 +114,17 @@ TEST(SettingsTest, SettersAssignOnlyADifferentValue)
     Settings c;
     const QString same = QStringLiteral("ＭＳ ゴシック");
     c.setFontName(same);
-    EXPECT_FALSE(c.fontName.isSharedWith(same)) << "an equal text leaves the member untouched";
+    EXPECT_FALSE(c.fontName().isSharedWith(same)) << "an equal text leaves the member untouched";
     c.setFontName(QStringLiteral("ms gothic"));
     c.setFontName(QStringLiteral("MS Gothic"));
-    EXPECT_EQ(c.fontName, "MS Gothic") << "a text that differs only in case replaces it";
+    EXPECT_EQ(c.fontName(), "MS Gothic") << "a text that differs only in case replaces it";
 
     c.setIndentWidth(qint64(1) << 32);
-    EXPECT_EQ(c.indentWidth, qint64(1) << 32) << "64-bit members compare all 64 bits";
+    EXPECT_EQ(c.indentWidth(), qint64(1) << 32) << "64-bit members compare all 64 bits";
     c.setCompactBackColor(clNone);
-    EXPECT_EQ(c.compactBackColor, clNone);
+    EXPECT_EQ(c.compactBackColor(), clNone);
     c.setMaxHistory(0);
-    EXPECT_EQ(c.maxHistory, 0);
+    EXPECT_EQ(c.maxHistory(), 0);
 }
 
 } // namespace

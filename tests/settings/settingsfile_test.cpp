@@ -69,25 +69,25 @@ protected:
 TEST_F(SettingsFileTest, WithoutAFileTheFileDefaultsApply)
 {
     const LoadedSettings loaded = load();
-    EXPECT_EQ(config.fontName, QStringLiteral("ＭＳ 明朝"));
-    EXPECT_EQ(config.compactFontName, QStringLiteral("ＭＳ 明朝"));
-    EXPECT_EQ(config.fontSize, 9);
-    EXPECT_EQ(config.compactFontSize, 9);
-    EXPECT_EQ(config.textColor, clBlack);
-    EXPECT_EQ(config.backColor, clWhite);
-    EXPECT_EQ(config.compactTextColor, clBlack);
-    EXPECT_EQ(config.compactBackColor, clWhite);
-    EXPECT_TRUE(config.wordWrap);
-    EXPECT_FALSE(config.compactWordWrap);
-    EXPECT_TRUE(config.showFullPath);
-    EXPECT_EQ(config.maxHistory, 5);
-    EXPECT_EQ(config.wrapColumns, 0);
-    EXPECT_EQ(config.compactPosition, 0);
-    EXPECT_FALSE(config.restorePosition);
-    EXPECT_FALSE(config.startCompact);
-    EXPECT_EQ(config.directory, exeDir + u'/');
+    EXPECT_EQ(config.fontName(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(config.compactFontName(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(config.fontSize(), 9);
+    EXPECT_EQ(config.compactFontSize(), 9);
+    EXPECT_EQ(config.textColor(), clBlack);
+    EXPECT_EQ(config.backColor(), clWhite);
+    EXPECT_EQ(config.compactTextColor(), clBlack);
+    EXPECT_EQ(config.compactBackColor(), clWhite);
+    EXPECT_TRUE(config.wordWrap());
+    EXPECT_FALSE(config.compactWordWrap());
+    EXPECT_TRUE(config.showFullPath());
+    EXPECT_EQ(config.maxHistory(), 5);
+    EXPECT_EQ(config.wrapColumns(), 0);
+    EXPECT_EQ(config.compactPosition(), 0);
+    EXPECT_FALSE(config.restorePosition());
+    EXPECT_FALSE(config.startCompact());
+    EXPECT_EQ(config.directory(), exeDir + u'/');
     EXPECT_TRUE(loaded.directoryFound);
-    EXPECT_TRUE(config.history.isEmpty());
+    EXPECT_TRUE(config.history().isEmpty());
     EXPECT_EQ(loaded.debugLevel, 0);
     EXPECT_FALSE(loaded.placement.sizeRestored) << "designed size";
     EXPECT_EQ(loaded.placement.position, Position::Centred);
@@ -98,22 +98,22 @@ TEST_F(SettingsFileTest, ColourRule)
 {
     put("[COLOR]\r\nTEXTCOLOR=clnone\r\nBACKCOLOR=clDefault\r\nHTEXTCOLOR=$20000000\r\nHBACKCOLOR=clNavy\r\n");
     load();
-    EXPECT_EQ(config.textColor, clBlack) << "names differing in case are unknown";
-    EXPECT_EQ(config.backColor, clDefault);
-    EXPECT_EQ(config.compactTextColor, clBlack) << "hexadecimal is not read back";
-    EXPECT_EQ(config.compactBackColor, clNavy);
+    EXPECT_EQ(config.textColor(), clBlack) << "names differing in case are unknown";
+    EXPECT_EQ(config.backColor(), clDefault);
+    EXPECT_EQ(config.compactTextColor(), clBlack) << "hexadecimal is not read back";
+    EXPECT_EQ(config.compactBackColor(), clNavy);
 
     save();
     ProfileFile file(path);
     EXPECT_EQ(file.readString("COLOR", "BACKCOLOR", ""), "$20000000");
     Settings next;
     loadSettings(file, next, environment);
-    EXPECT_EQ(next.backColor, clWhite) << "the default colour turns white at the following start";
+    EXPECT_EQ(next.backColor(), clWhite) << "the default colour turns white at the following start";
 
     put("[COLOR]\r\nTEXTCOLOR=clLtGray\r\n");
     Settings grey;
     loadSettings(ProfileFile(path), grey, environment);
-    EXPECT_EQ(grey.textColor, clSilver);
+    EXPECT_EQ(grey.textColor(), clSilver);
     ProfileFile out(path);
     saveSettings(out, grey, QRect());
     EXPECT_EQ(out.readString("COLOR", "TEXTCOLOR", ""), "clSilver");
@@ -124,7 +124,7 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeAreClamped)
     struct Case
     {
         const char *line;
-        int Settings::*member;
+        qint32 (Settings::*member)() const;
         int expected;
     } cases[] = {
         {"[OPTION]\r\nMAXHISTORY=12", &Settings::maxHistory, 5},
@@ -144,7 +144,7 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeAreClamped)
         put(c.line);
         config = Settings();
         load();
-        EXPECT_EQ(config.*c.member, c.expected) << c.line;
+        EXPECT_EQ((config.*c.member)(), c.expected) << c.line;
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(SettingsFileTest, HistoryKeys)
     put("[OPTION]\r\nMAXHISTORY=4\r\n[HISTORY]\r\nINDEX0=/a/One.txt\r\nINDEX1=\r\nINDEX2=/a/One.txt\r\n"
         "INDEX3=/b/two.txt\r\nINDEX4=/c/beyond.txt\r\n");
     load();
-    EXPECT_EQ(config.history, (QStringList{"/a/One.txt", "/b/two.txt"}))
+    EXPECT_EQ(config.history(), (QStringList{"/a/One.txt", "/b/two.txt"}))
         << "empty and repeated paths skipped, INDEX at MaxHistory ignored";
 
     // Letter case: paths written on Windows are one entry in any case, as
@@ -208,12 +208,12 @@ TEST_F(SettingsFileTest, HistoryKeys)
         "INDEX2=/d/A.txt\r\nINDEX3=/d/a.txt\r\nINDEX4=/d/A.txt\r\n");
     config = Settings();
     load();
-    EXPECT_EQ(config.history, (QStringList{"C:\\Docs\\One.txt", "/d/A.txt", "/d/a.txt"}));
+    EXPECT_EQ(config.history(), (QStringList{"C:\\Docs\\One.txt", "/d/A.txt", "/d/a.txt"}));
 
     put("[OPTION]\r\nMAXHISTORY=0\r\n[HISTORY]\r\nINDEX0=/a\r\n");
     config = Settings();
     load();
-    EXPECT_TRUE(config.history.isEmpty());
+    EXPECT_TRUE(config.history().isEmpty());
 }
 
 TEST_F(SettingsFileTest, SavingAnEmptyHistoryLeavesTheSectionAlone)
@@ -226,12 +226,14 @@ TEST_F(SettingsFileTest, SavingAnEmptyHistoryLeavesTheSectionAlone)
 
 TEST_F(SettingsFileTest, LoweringMaxHistoryKeepsTheKeysBeyondIt)
 {
+    QStringList history;
     for (int i = 7; i >= 0; --i)
-        config.history << QStringLiteral("/f/%1").arg(i);
+        history << QStringLiteral("/f/%1").arg(i);
+    config.setHistory(history);
     config.setMaxHistory(8);
     save();
     config.setMaxHistory(3);
-    config.history = QStringList{"/new/0", "/new/1"};
+    config.setHistory(QStringList{"/new/0", "/new/1"});
     save();
     ProfileFile file(path);
     QStringList stored;
@@ -241,13 +243,13 @@ TEST_F(SettingsFileTest, LoweringMaxHistoryKeepsTheKeysBeyondIt)
 
     Settings next;
     loadSettings(file, next, environment);
-    EXPECT_EQ(next.history, (QStringList{"/new/0", "/new/1"}));
+    EXPECT_EQ(next.history(), (QStringList{"/new/0", "/new/1"}));
 }
 
 TEST_F(SettingsFileTest, OnlyTheFirstMaxHistoryEntriesAreWritten)
 {
     config.setMaxHistory(2);
-    config.history = QStringList{"/a", "/b", "/hidden"};
+    config.setHistory(QStringList{"/a", "/b", "/hidden"});
     save();
     ProfileFile file(path);
     EXPECT_EQ(file.readString("HISTORY", "INDEX1", "-"), "/b");
@@ -256,7 +258,7 @@ TEST_F(SettingsFileTest, OnlyTheFirstMaxHistoryEntriesAreWritten)
 
 TEST_F(SettingsFileTest, ANewFileHasItsSectionsInOrderAndNoDebugKey)
 {
-    config.history << "/x";
+    config.setHistory(QStringList{"/x"});
     save();
     EXPECT_EQ(sections(), (QStringList{"[WINDOW]", "[FONT]", "[COLOR]", "[OPTION]", "[H-MODE]", "[HISTORY]"}));
 
@@ -297,42 +299,42 @@ TEST_F(SettingsFileTest, SaveThenLoadGivesTheSameSettings)
     config.setCompactTop(-5);
     config.setCompactLeft(33);
     config.setCompactWidth(400);
-    config.history = QStringList{"/home/ユーザー/表.txt", "/tmp/b.txt"};
+    config.setHistory(QStringList{"/home/ユーザー/表.txt", "/tmp/b.txt"});
     save(QRect(-8, 40, 700, 500));
 
     Settings next;
     const LoadedSettings loaded = loadSettings(ProfileFile(path), next, environment);
     const Settings &a = config, &b = next;
-    EXPECT_EQ(b.restorePosition, a.restorePosition);
-    EXPECT_EQ(b.restoreWindowSize, a.restoreWindowSize);
-    EXPECT_EQ(b.fontName, a.fontName);
-    EXPECT_EQ(b.fontSize, a.fontSize);
-    EXPECT_EQ(b.compactFontName, a.compactFontName);
-    EXPECT_EQ(b.compactFontSize, a.compactFontSize);
-    EXPECT_EQ(b.useSystemFont, a.useSystemFont);
-    EXPECT_EQ(b.textColor, a.textColor);
-    EXPECT_EQ(b.backColor, a.backColor);
-    EXPECT_EQ(b.useSystemColor, a.useSystemColor);
-    EXPECT_EQ(b.compactTextColor, a.compactTextColor);
-    EXPECT_EQ(b.compactBackColor, a.compactBackColor);
-    EXPECT_EQ(b.compactUseSystemColor, a.compactUseSystemColor);
-    EXPECT_EQ(b.directory, a.directory);
-    EXPECT_EQ(b.maxHistory, a.maxHistory);
-    EXPECT_EQ(b.wordWrap, a.wordWrap);
-    EXPECT_EQ(b.wrapColumns, a.wrapColumns);
-    EXPECT_EQ(b.autoIndent, a.autoIndent);
-    EXPECT_EQ(b.startCompact, a.startCompact);
-    EXPECT_EQ(b.showFullPath, a.showFullPath);
-    EXPECT_EQ(b.suppressExitDialog, a.suppressExitDialog);
-    EXPECT_EQ(b.suppressReloadCheck, a.suppressReloadCheck);
-    EXPECT_EQ(b.hideAppTitle, a.hideAppTitle);
-    EXPECT_EQ(b.hideFileTitle, a.hideFileTitle);
-    EXPECT_EQ(b.compactWordWrap, a.compactWordWrap);
-    EXPECT_EQ(b.compactPosition, a.compactPosition);
-    EXPECT_EQ(b.compactTop, a.compactTop);
-    EXPECT_EQ(b.compactLeft, a.compactLeft);
-    EXPECT_EQ(b.compactWidth, a.compactWidth);
-    EXPECT_EQ(b.history, a.history);
+    EXPECT_EQ(b.restorePosition(), a.restorePosition());
+    EXPECT_EQ(b.restoreWindowSize(), a.restoreWindowSize());
+    EXPECT_EQ(b.fontName(), a.fontName());
+    EXPECT_EQ(b.fontSize(), a.fontSize());
+    EXPECT_EQ(b.compactFontName(), a.compactFontName());
+    EXPECT_EQ(b.compactFontSize(), a.compactFontSize());
+    EXPECT_EQ(b.useSystemFont(), a.useSystemFont());
+    EXPECT_EQ(b.textColor(), a.textColor());
+    EXPECT_EQ(b.backColor(), a.backColor());
+    EXPECT_EQ(b.useSystemColor(), a.useSystemColor());
+    EXPECT_EQ(b.compactTextColor(), a.compactTextColor());
+    EXPECT_EQ(b.compactBackColor(), a.compactBackColor());
+    EXPECT_EQ(b.compactUseSystemColor(), a.compactUseSystemColor());
+    EXPECT_EQ(b.directory(), a.directory());
+    EXPECT_EQ(b.maxHistory(), a.maxHistory());
+    EXPECT_EQ(b.wordWrap(), a.wordWrap());
+    EXPECT_EQ(b.wrapColumns(), a.wrapColumns());
+    EXPECT_EQ(b.autoIndent(), a.autoIndent());
+    EXPECT_EQ(b.startCompact(), a.startCompact());
+    EXPECT_EQ(b.showFullPath(), a.showFullPath());
+    EXPECT_EQ(b.suppressExitDialog(), a.suppressExitDialog());
+    EXPECT_EQ(b.suppressReloadCheck(), a.suppressReloadCheck());
+    EXPECT_EQ(b.hideAppTitle(), a.hideAppTitle());
+    EXPECT_EQ(b.hideFileTitle(), a.hideFileTitle());
+    EXPECT_EQ(b.compactWordWrap(), a.compactWordWrap());
+    EXPECT_EQ(b.compactPosition(), a.compactPosition());
+    EXPECT_EQ(b.compactTop(), a.compactTop());
+    EXPECT_EQ(b.compactLeft(), a.compactLeft());
+    EXPECT_EQ(b.compactWidth(), a.compactWidth());
+    EXPECT_EQ(b.history(), a.history());
     EXPECT_EQ(loaded.placement.position, Position::Restored);
     EXPECT_EQ(loaded.placement.topLeft, QPoint(-8, 40));
     EXPECT_EQ(loaded.placement.size, QSize(700, 500));
@@ -345,17 +347,17 @@ TEST_F(SettingsFileTest, DirIsTakenOnlyWhenTheDirectoryExists)
     config.setDirectory("/kept/");
     LoadedSettings loaded = load();
     EXPECT_FALSE(loaded.directoryFound);
-    EXPECT_EQ(config.directory, "/kept/");
+    EXPECT_EQ(config.directory(), "/kept/");
 
     put("[OPTION]\r\nDIR=" + QFile::encodeName(dir.path()) + "\r\n");
     loaded = load();
     EXPECT_TRUE(loaded.directoryFound);
-    EXPECT_EQ(config.directory, dir.path() + u'/') << "a directory ends in the separator";
+    EXPECT_EQ(config.directory(), dir.path() + u'/') << "a directory ends in the separator";
 
     put("[OPTION]\r\nDIR=\r\n");
     config.setDirectory("/kept/");
     EXPECT_FALSE(load().directoryFound) << "an empty DIR is no directory";
-    EXPECT_EQ(config.directory, "/kept/");
+    EXPECT_EQ(config.directory(), "/kept/");
 }
 
 TEST_F(SettingsFileTest, AFailedSaveNamesTheFileAndKeepsWhatWasWritten)
@@ -381,7 +383,7 @@ TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenLeavesTheFileAsItWas)
 {
     save();
     const QByteArray before = contents();
-    config.history = QStringList{"/a/long/path/to/a/file/that/makes/the/file/grow.txt"};
+    config.setHistory(QStringList{"/a/long/path/to/a/file/that/makes/the/file/grow.txt"});
     struct rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -405,7 +407,7 @@ TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenLeavesTheFileAsItWas)
 TEST_F(SettingsFileTest, ASaveWritesTheFileOnce)
 {
     // Each key written alone rewrote and synced the whole file.
-    config.history = QStringList{"/a", "/b", "/c"};
+    config.setHistory(QStringList{"/a", "/b", "/c"});
     EXPECT_EQ(replacementsDuring(path, [&] { save(); }), 1) << "a new file";
     put(contents() + "[MORE]\r\n" + QByteArray(100000, 'x') + "\r\n");
     config.setFontSize(12);
@@ -419,12 +421,12 @@ TEST_F(SettingsFileTest, ASaveWritesTheFileOnce)
 
 TEST_F(SettingsFileTest, ATextTheFileCannotHoldKeepsTheStoredValue)
 {
-    config.history = QStringList{"/a", "/b"};
+    config.setHistory(QStringList{"/a", "/b"});
     save();
     const QString lone = QStringLiteral("Sans ") + QChar(0xD800);
     config.setFontName(lone);
     config.setFontSize(14);
-    config.history = QStringList{"/a", QStringLiteral("/x") + QChar(0xDBFF) + QStringLiteral("/b")};
+    config.setHistory(QStringList{"/a", QStringLiteral("/x") + QChar(0xDBFF) + QStringLiteral("/b")});
     save();
     ProfileFile file(path);
     EXPECT_EQ(file.readString("FONT", "FONTNAME", "-"), QStringLiteral("ＭＳ ゴシック"));
@@ -437,7 +439,7 @@ TEST_F(SettingsFileTest, PathsCp932CannotHoldAreKeptInTheHistoryAndDir)
     const QString folder = dir.filePath(QStringLiteral("dé"));
     ASSERT_TRUE(QDir().mkpath(folder));
     config.setDirectory(folder + u'/');
-    config.history = QStringList{folder + QStringLiteral("/café.txt"), QStringLiteral("/plain.txt")};
+    config.setHistory(QStringList{folder + QStringLiteral("/café.txt"), QStringLiteral("/plain.txt")});
     save();
     EXPECT_TRUE(contents().startsWith("\xEF\xBB\xBF[WINDOW]")) << "written as UTF-8 with the mark";
 
@@ -445,9 +447,9 @@ TEST_F(SettingsFileTest, PathsCp932CannotHoldAreKeptInTheHistoryAndDir)
     ProfileFile file(path);
     const LoadedSettings result = loadSettings(file, loaded, environment);
     EXPECT_TRUE(result.directoryFound);
-    EXPECT_EQ(loaded.directory, folder + u'/');
-    EXPECT_EQ(loaded.history, config.history);
-    EXPECT_EQ(loaded.fontName, config.fontName) << "the CP932 texts come back too";
+    EXPECT_EQ(loaded.directory(), folder + u'/');
+    EXPECT_EQ(loaded.history(), config.history());
+    EXPECT_EQ(loaded.fontName(), config.fontName()) << "the CP932 texts come back too";
 }
 
 TEST_F(SettingsFileTest, ConfigDirectoryIsCreatedOnTheFirstSave)
