@@ -616,4 +616,34 @@ void BM_Resize_Control(benchmark::State &state)
 // The wall clock (a re-wrap runs on several threads), CPU the whole process's.
 BENCHMARK(BM_Resize_Control)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// The same width change until every row of the document is wrapped again
+// (the rows in view first, then the rest from the event loop); the slices
+// it took as a counter.
+void BM_ResizeSettled_Control(benchmark::State &state)
+{
+    TextEdit edit;
+    edit.setFont(benchFont());
+    edit.resize(wrapWidth(wrapColumns), 600);
+    edit.setWordWrap(true);
+    edit.setText(benchdata::documentText());
+    edit.setSelStart(edit.textLength() / 2);
+    edit.scrollCaret();
+    if (!showFocused(edit, edit)) {
+        state.SkipWithError("the control has no focus");
+        return;
+    }
+    const int cell = int(std::ceil(QFontMetricsF(benchFont()).horizontalAdvance(QChar(u' '))));
+    int step = 0;
+    qint64 turns = 0;
+    for (auto _ : state) {
+        edit.resize(wrapWidth(wrapColumns) - (++step % 2) * cell, 600);
+        paintPending();
+        for (++turns; edit.screenLinesPending(); ++turns)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["turns"] = double(turns) / double(state.iterations());
+    state.counters["screen_lines"] = double(edit.lines().count());
+}
+BENCHMARK(BM_ResizeSettled_Control)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
 } // namespace

@@ -232,14 +232,103 @@ struct TextEdit::Impl
     {
         return [this, line](qsizetype from, qsizetype to) { return store().lineSlice(line, from, to); };
     }
+    // After a change of the width, the font or the wrap: a text larger than
+    // a slice gets the rows around the view wrapped at once and the rest a
+    // slice at a time from the event loop (wrapSlice); the top of the view
+    // stays where it was in the text.
     void relayout()
     {
         const qsizetype topPos = rowStartPosition(firstRow);
         maxLineWidth = 0;
         forgetRowPositions();
-        layOutAll();
+        if (store().positions() <= wrapSliceUnits) {
+            layOutAll();
+        } else {
+            layout->restyle(!wrap);
+            wrapAround(topPos);
+            startWrapSlices();
+        }
         firstRow = rowOfPosition(topPos);
         refresh();
+    }
+    // Units wrapped again per turn of the event loop after a restyle; a
+    // slice counts on several threads, a few milliseconds of work.
+    static constexpr qsizetype DefaultWrapSliceUnits = qsizetype(1) << 22;
+    qsizetype wrapSliceUnits = DefaultWrapSliceUnits;
+    QBasicTimer wrapTimer;
+    // The slices begin a moment after the view has shown its new rows (a
+    // slice waiting in the event loop beside the paint could come first and
+    // delay it, and the picture reaches the screen meanwhile); a view that
+    // is not painted begins them a little later.
+    bool slicesAfterPaint = false;
+    void startWrapSlices()
+    {
+        slicesAfterPaint = true;
+        wrapTimer.start(50, q);
+    }
+    void viewPainted()
+    {
+        if (slicesAfterPaint) {
+            slicesAfterPaint = false;
+            if (!layout->settled())
+                wrapTimer.start(2, q);
+        }
+    }
+    TextLayout::SharedCounting sharedCounting()
+    {
+        return [this](const std::vector<QStringView> &texts) { return sharedCounter(texts); };
+    }
+    // Wraps at once the waiting rows around position p (a screenful before
+    // its row and two after it), keeping the position at the view's top
+    // there. True where any rows changed.
+    bool wrapAround(qsizetype p)
+    {
+        if (layout->settled())
+            return false;
+        const qsizetype topPos = rowStartPosition(firstRow);
+        const qsizetype screen = visibleRows();
+        bool wrapped = false;
+        // Wrapping changes the rows: the rows around p are found again
+        // until all of them are wrapped.
+        for (int round = 0; round < 4; ++round) {
+            const qsizetype row = rowOfPosition(p);
+            const qsizetype first = layout->lineOfRow(std::max<qsizetype>(0, row - screen), nullptr);
+            const qsizetype last = layout->lineOfRow(row + 2 * screen, nullptr);
+            if (!layout->wrapLines(first, last, counter(), sharedCounting()))
+                break;
+            wrapped = true;
+        }
+        if (wrapped) {
+            takeSharedWidest();
+            firstRow = rowOfPosition(topPos);
+        }
+        return wrapped;
+    }
+    bool wrapView() { return wrapAround(rowStartPosition(firstRow)); }
+    // One slice of the wrap after a restyle, the rows nearest the view
+    // first. The rows in view were wrapped first, so only their numbers and
+    // the bars' ranges change: nothing is repainted.
+    void wrapSlice()
+    {
+        slicesAfterPaint = false;
+        wrapTimer.start(0, q);
+        const bool viewChanged = wrapView();
+        const qsizetype topPos = rowStartPosition(firstRow);
+        const qsizetype shownFirst = firstRow;
+        const bool more = layout->wrapWaiting(store().lineOfPosition(topPos), wrapSliceUnits, counter(),
+                                              sharedCounting());
+        takeSharedWidest();
+        firstRow = rowOfPosition(topPos);
+        if (!more)
+            wrapTimer.stop();
+        if (!viewChanged && paintedFirstRow == shownFirst && paintedFirstRow >= 0) {
+            paintedFirstRow = firstRow;
+            damageKnown = true;
+            damageFrom = damageTo = 0;
+        }
+        refresh();
+        if (!more)
+            emit q->screenLinesSettled();
     }
     // Lays out every line again; a large document on several threads, as
     // a load does.
@@ -706,6 +795,8 @@ struct TextEdit::Impl
     }
     void scrollToCaret()
     {
+        // The caret's rows are placed exactly before the view moves to them.
+        wrapAround(caret);
         const qsizetype firstBefore = firstRow;
         const int hBefore = hOffset;
         const qsizetype row = caretPlace().row;
@@ -1323,6 +1414,12 @@ void TextEdit::resetRect()
 
 QRect TextEdit::formatRect() const { return d->rect(); }
 qsizetype TextEdit::screenLineCount() const { return d->totalRows(); }
+bool TextEdit::screenLinesPending() const { return !d->layout->settled(); }
+
+void TextEdit::setWrapSliceUnits(qsizetype units)
+{
+    d->wrapSliceUnits = units > 0 ? units : Impl::DefaultWrapSliceUnits;
+}
 
 // ---- font and colours -----------------------------------------------------------
 
@@ -1880,7 +1977,13 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
 
 void TextEdit::paintEvent(QPaintEvent *event)
 {
+    // A scroll may reach rows that wait to be wrapped: they are wrapped
+    // first (and, should the rows shown change, painted again).
+    const bool rewrapped = d->wrapView();
+    d->viewPainted();
     d->wholeViewPending = false;
+    if (rewrapped)
+        d->updateWholeView();
     if (d->barsPending)
         d->showViewOnBars();
     d->paintedFirstRow = d->firstRow;
@@ -2179,6 +2282,10 @@ void TextEdit::changeEvent(QEvent *event)
 
 void TextEdit::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == d->wrapTimer.timerId()) {
+        d->wrapSlice();
+        return;
+    }
     if (event->timerId() == d->blink.timerId()) {
         d->caretOn = !d->caretOn;
         d->updateCaret();

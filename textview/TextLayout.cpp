@@ -17,6 +17,27 @@ void TextLayout::changed()
         q.p = -1;
 }
 
+template<typename LineAt>
+bool TextLayout::countRows(const LineAt &line, qsizetype n, const RowCounter *rows, const SharedRowCounter *shared,
+                           std::vector<quint32> &scratch, Chunk &out)
+{
+    out.rowEnd.resize(size_t(n));
+    out.rowCol.clear();
+    out.rowCol.reserve(size_t(n + n / 2));
+    quint32 acc = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        const QStringView text = line(k);
+        if (rows)
+            (*rows)(text, scratch);
+        else if (!(*shared)(text, scratch))
+            return false;
+        out.rowCol.insert(out.rowCol.end(), scratch.begin(), scratch.end());
+        acc += quint32(scratch.size());
+        out.rowEnd[size_t(k)] = acc;
+    }
+    return true;
+}
+
 void TextLayout::layOut(const RowCounter &rows, const SharedRowCounter &shared)
 {
     changed();
@@ -24,23 +45,12 @@ void TextLayout::layOut(const RowCounter &rows, const SharedRowCounter &shared)
     const qsizetype n = qsizetype(runs.size());
     chunks.clear();
     chunks.resize(size_t(n));
+    for (Chunk &c : chunks)
+        c.wrapped = wrapGeneration;
+    someWaiting = false;
     auto count = [](const TextStore::LineRun &run, const RowCounter *rows, const SharedRowCounter *shared,
                     std::vector<quint32> &scratch, Chunk &out) {
-        out.rowEnd.resize(size_t(run.lines));
-        out.rowCol.clear();
-        out.rowCol.reserve(size_t(run.lines + run.lines / 2));
-        quint32 acc = 0;
-        for (qsizetype k = 0; k < run.lines; ++k) {
-            const QStringView line = run.line(k);
-            if (rows)
-                (*rows)(line, scratch);
-            else if (!(*shared)(line, scratch))
-                return false;
-            out.rowCol.insert(out.rowCol.end(), scratch.begin(), scratch.end());
-            acc += quint32(scratch.size());
-            out.rowEnd[size_t(k)] = acc;
-        }
-        return true;
+        return countRows([&run](qsizetype k) { return run.line(k); }, run.lines, rows, shared, scratch, out);
     };
     std::vector<quint32> scratch;
     if (shared && store.positions() >= store.parallelUnits() && n > 1 && parallelThreads() > 1) {
@@ -71,6 +81,145 @@ void TextLayout::layOut(const RowCounter &rows, const SharedRowCounter &shared)
     }
     flatValid = 0;
     lastChunk = 0;
+}
+
+// ---- Wrapping again after a restyle ---------------------------------------
+
+void TextLayout::restyle(bool unwrapped)
+{
+    changed();
+    ++wrapGeneration;
+    someWaiting = true;
+    if (!unwrapped)
+        return;
+    for (Chunk &c : chunks) {
+        if (c.rows() == c.lines())
+            continue;
+        c.rowCol.assign(size_t(c.lines()), 0u);
+        for (size_t k = 0; k < c.rowEnd.size(); ++k)
+            c.rowEnd[k] = quint32(k + 1);
+    }
+    flatValid = 0;
+}
+
+bool TextLayout::settled() const
+{
+    if (!someWaiting)
+        return true;
+    for (const Chunk &c : chunks)
+        if (waiting(c))
+            return false;
+    someWaiting = false;
+    return true;
+}
+
+bool TextLayout::wrapLines(qsizetype first, qsizetype last, const RowCounter &rows, const SharedCounting &shared)
+{
+    if (settled())
+        return false;
+    const qsizetype lines = store.lineCount();
+    first = std::clamp<qsizetype>(first, 0, lines - 1);
+    last = std::clamp<qsizetype>(last, first, lines - 1);
+    Sums before;
+    const qsizetype c1 = locate(false, first, &before);
+    const qsizetype c2 = locate(false, last, &before);
+    std::vector<qsizetype> which;
+    for (qsizetype c = c1; c <= c2; ++c)
+        if (waiting(chunks[size_t(c)]))
+            which.push_back(c);
+    if (which.empty())
+        return false;
+    wrapChunks(which, rows, shared);
+    return true;
+}
+
+bool TextLayout::wrapWaiting(qsizetype near, qsizetype units, const RowCounter &rows, const SharedCounting &shared)
+{
+    if (settled())
+        return false;
+    ensureFlat();
+    Sums before;
+    const qsizetype n = qsizetype(chunks.size());
+    const qsizetype start = locate(false, std::clamp<qsizetype>(near, 0, store.lineCount() - 1), &before);
+    auto unitsOf = [this, n](qsizetype c) {
+        const qsizetype end = c + 1 < n ? store.lineStart(flat[size_t(c + 1)].lines) : store.positions();
+        return end - store.lineStart(flat[size_t(c)].lines);
+    };
+    // Outwards from the chunk of `near`, the one after it first: the view
+    // mostly moves down.
+    std::vector<qsizetype> which;
+    qsizetype taken = 0;
+    for (qsizetype d = 0; (start + d < n || start - d > 0) && (which.empty() || taken < units); ++d) {
+        for (const qsizetype c : {start + d, start - d - 1}) {
+            if (c < 0 || c >= n || !waiting(chunks[size_t(c)]) || (!which.empty() && taken >= units))
+                continue;
+            which.push_back(c);
+            taken += unitsOf(c);
+        }
+    }
+    std::sort(which.begin(), which.end());
+    if (!which.empty())
+        wrapChunks(which, rows, shared);
+    return !settled();
+}
+
+void TextLayout::wrapChunks(const std::vector<qsizetype> &which, const RowCounter &rows,
+                            const SharedCounting &shared)
+{
+    changed();
+    ensureFlat();
+    // Every line of the chunks as a view, found here: the threads only read
+    // the text, never look anything up in the store.
+    const std::vector<TextStore::LineRun> runs = store.lineRuns();
+    std::vector<QStringView> lines;
+    std::vector<size_t> firstLine;
+    firstLine.reserve(which.size() + 1);
+    for (const qsizetype c : which) {
+        firstLine.push_back(lines.size());
+        const qsizetype l0 = flat[size_t(c)].lines, count = chunks[size_t(c)].lines();
+        auto run = std::upper_bound(runs.begin(), runs.end(), l0, [](qsizetype l, const TextStore::LineRun &r) {
+                       return l < r.firstLine;
+                   }) - 1;
+        for (qsizetype l = l0; l < l0 + count; ++l) {
+            while (l >= run->firstLine + run->lines)
+                ++run;
+            lines.push_back(run->line(l - run->firstLine));
+        }
+    }
+    firstLine.push_back(lines.size());
+    const qsizetype n = qsizetype(which.size());
+    auto lineAt = [&](qsizetype i) {
+        const QStringView *first = lines.data() + firstLine[size_t(i)];
+        return [first](qsizetype k) { return first[k]; };
+    };
+    auto linesOf = [&](qsizetype i) { return qsizetype(firstLine[size_t(i) + 1] - firstLine[size_t(i)]); };
+    const SharedRowCounter counter = shared && parallelThreads() > 1 ? shared(lines) : SharedRowCounter();
+    std::vector<quint32> scratch;
+    if (counter) {
+        // As layOut does: counted on the threads, copied here.
+        std::vector<Chunk> found(static_cast<size_t>(n));
+        std::vector<char> counted(size_t(n), 0);
+        runInParallel(n, [&](qsizetype i) {
+            thread_local std::vector<quint32> starts;
+            counted[size_t(i)] = countRows(lineAt(i), linesOf(i), nullptr, &counter, starts, found[size_t(i)]);
+        });
+        for (qsizetype i = 0; i < n; ++i) {
+            Chunk &c = chunks[size_t(which[size_t(i)])];
+            if (counted[size_t(i)]) {
+                c.rowEnd.assign(found[size_t(i)].rowEnd.begin(), found[size_t(i)].rowEnd.end());
+                c.rowCol.assign(found[size_t(i)].rowCol.begin(), found[size_t(i)].rowCol.end());
+            } else {
+                countRows(lineAt(i), linesOf(i), &rows, nullptr, scratch, c);
+            }
+            found[size_t(i)] = Chunk();
+        }
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            countRows(lineAt(i), linesOf(i), &rows, nullptr, scratch, chunks[size_t(which[size_t(i)])]);
+    }
+    for (const qsizetype c : which)
+        chunks[size_t(c)].wrapped = wrapGeneration;
+    flatValid = std::min(flatValid, which.front());
 }
 
 void TextLayout::refreshFlat() const
@@ -335,6 +484,10 @@ void TextLayout::splice(qsizetype first, qsizetype count, const Rows &data)
     for (qsizetype k = kb + 1; k < b.lines(); ++k)
         all.count.push_back(b.rowEnd[size_t(k)] - quint32(b.firstRow(k)));
     all.col.insert(all.col.end(), b.rowCol.begin() + b.rowEnd[size_t(kb)], b.rowCol.end());
+    // Lines of a waiting chunk keep it waiting: the new chunks wait where
+    // either end did (the new lines are wrapped at the present width; a
+    // line wrapped twice at it comes out the same).
+    const bool endsWaiting = waiting(a) || waiting(b);
     std::vector<Chunk> made;
     const qsizetype total = qsizetype(all.count.size());
     size_t col = 0;
@@ -348,6 +501,7 @@ void TextLayout::splice(qsizetype first, qsizetype count, const Rows &data)
             c.rowEnd[size_t(i - from)] = acc;
         }
         c.rowCol.assign(all.col.begin() + qsizetype(col), all.col.begin() + qsizetype(col + acc));
+        c.wrapped = endsWaiting ? wrapGeneration - 1 : wrapGeneration;
         col += acc;
         made.push_back(std::move(c));
     }

@@ -50,6 +50,27 @@ public:
     // one line's text is wrapped again from the row before it only.
     void update(const TextStore::Edit &edit, const RowCounter &rows, const RowResumer &resume = {});
 
+    // Counts as a SharedRowCounter does for the given texts (their
+    // characters measured first), or empty where they are too small to share.
+    using SharedCounting = std::function<SharedRowCounter(const std::vector<QStringView> &texts)>;
+    // The width or the font of the rows changed: every line waits to be
+    // wrapped again. Its old rows stand meanwhile: they still cut each line
+    // into rows, only not where the new width would, so every query stays
+    // consistent. wrapLines and wrapWaiting wrap the waiting lines, a chunk
+    // at a time; edits wrap the lines they touch at once. Unwrapped (no
+    // wrapping any more), every line becomes one row at once and only what
+    // the counter finds besides (the widest line) waits.
+    void restyle(bool unwrapped);
+    // No line waits to be wrapped again.
+    bool settled() const;
+    // Wraps again at once the waiting chunks holding lines [first, last];
+    // false where none waited.
+    bool wrapLines(qsizetype first, qsizetype last, const RowCounter &rows, const SharedCounting &shared = {});
+    // Wraps again waiting chunks, those nearest line `near` first, of about
+    // `units` units of text together (at least one); false when none waits
+    // any more.
+    bool wrapWaiting(qsizetype near, qsizetype units, const RowCounter &rows, const SharedCounting &shared = {});
+
     qsizetype rowCount() const;
     qsizetype lineRows(qsizetype line) const;
     qsizetype firstRowOfLine(qsizetype line) const;
@@ -77,6 +98,7 @@ private:
     {
         std::vector<quint32> rowEnd;
         std::vector<quint32> rowCol;
+        quint32 wrapped = 0; // the restyle its rows were wrapped after (see wrapGeneration)
         qsizetype lines() const { return qsizetype(rowEnd.size()); }
         qsizetype rows() const { return qsizetype(rowCol.size()); }
         qsizetype firstRow(qsizetype k) const { return k > 0 ? qsizetype(rowEnd[size_t(k - 1)]) : 0; }
@@ -112,6 +134,15 @@ private:
     }
     void refreshFlat() const;
     void changed();
+    // Rows of n lines, line(k) giving line k's text, into out (as
+    // rows or, where given, shared counts them); false where shared could
+    // not count one.
+    template<typename LineAt>
+    static bool countRows(const LineAt &line, qsizetype n, const RowCounter *rows, const SharedRowCounter *shared,
+                          std::vector<quint32> &scratch, Chunk &out);
+    // Wraps the chunks `which` (increasing) again at the present width.
+    void wrapChunks(const std::vector<qsizetype> &which, const RowCounter &rows, const SharedCounting &shared);
+    bool waiting(const Chunk &c) const { return c.wrapped != wrapGeneration; }
 
     const TextStore &store;
     std::vector<Chunk> chunks;
@@ -136,4 +167,8 @@ private:
     mutable std::array<RowQuery, 4> rowQueries{};
     mutable unsigned nextRowQuery = 0;
     quint64 changes = 0;
+    // Counts the restyles: a chunk whose `wrapped` differs waits to be
+    // wrapped again. someWaiting: some chunk may (settled() looks).
+    quint32 wrapGeneration = 0;
+    mutable bool someWaiting = false;
 };

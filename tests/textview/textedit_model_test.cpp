@@ -6,6 +6,7 @@
 #include "document/TextStore.h"
 
 #include <QFontMetricsF>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -117,6 +118,72 @@ TEST(TextEditLines, queriesFollowWrapAndWidthChanges)
     e.edit.setWordWrap(true);
     e.edit.setFont(big);
     EXPECT_EQ(e.edit.lines().count(), 8);
+}
+
+// A text larger than a slice of the wrap: after a width or font change the
+// rows in view and around them are those of the new width at once, the top
+// of the view stays on the same text while the rows above it change, a
+// scroll far away finds its rows wrapped when painted, and once the event
+// loop has run every row is a fresh load's.
+TEST(TextEditLines, aRestyleWrapsTheRowsInViewAtOnceAndTheRestFromTheEventLoop)
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("%1 words that wrap\tあいう\r\n").arg(i);
+    for (const bool fontChange : {false, true}) {
+        SCOPED_TRACE(fontChange ? "font change" : "width change");
+        Edit e(20, 160);
+        e.edit.setWrapSliceUnits(2000);
+        e.edit.setStorageBlockUnits(700); // a chunk of rows per block
+        e.edit.setText(text);
+        e.edit.show();
+        e.edit.setSelStart(e.edit.lineIndex(e.edit.lines().count() / 2));
+        e.edit.scrollCaret();
+        const qsizetype top = e.edit.lineIndex(e.edit.firstVisibleLine());
+        int settled = 0;
+        QObject::connect(&e.edit, &TextEdit::screenLinesSettled, [&settled] { ++settled; });
+        Edit fresh(fontChange ? 20 : 11, 160);
+        QFont big = e.edit.font();
+        big.setPixelSize(22);
+        if (fontChange) {
+            e.edit.setFont(big);
+            fresh.edit.setFont(big);
+        } else {
+            e.wrapAt(11);
+        }
+        fresh.edit.setText(text);
+        ASSERT_TRUE(e.edit.screenLinesPending());
+        // The rows of the view and of a screenful around it.
+        auto viewAsFresh = [&](const char *when) {
+            SCOPED_TRACE(when);
+            const qsizetype first = e.edit.firstVisibleLine();
+            for (qsizetype row = std::max<qsizetype>(0, first - 8); row < first + 16; ++row) {
+                const qsizetype p = e.edit.lineIndex(row);
+                const qsizetype freshRow = fresh.edit.lineFromChar(p);
+                ASSERT_EQ(fresh.edit.lineIndex(freshRow), p) << "row " << row;
+                ASSERT_EQ(e.edit.lineLength(row), fresh.edit.lineLength(freshRow)) << "row " << row;
+            }
+        };
+        viewAsFresh("at once");
+        EXPECT_EQ(e.edit.lineFromChar(top), e.edit.firstVisibleLine());
+        EXPECT_EQ(partitionFault(e.edit), "");
+        // A slice, then a jump near the end painted at once.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.edit.lineFromChar(top), e.edit.firstVisibleLine());
+        ASSERT_TRUE(e.edit.screenLinesPending());
+        e.edit.verticalScrollBar()->setValue(e.edit.verticalScrollBar()->maximum() - 40);
+        e.edit.viewport()->repaint();
+        viewAsFresh("scrolled far");
+        const qsizetype farTop = e.edit.lineIndex(e.edit.firstVisibleLine());
+        for (int turns = 0; e.edit.screenLinesPending() && turns < 10000; ++turns)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_FALSE(e.edit.screenLinesPending());
+        EXPECT_EQ(settled, 1);
+        EXPECT_EQ(e.edit.lineFromChar(farTop), e.edit.firstVisibleLine());
+        EXPECT_EQ(e.edit.verticalScrollBar()->maximum(),
+                  fresh.edit.screenLineCount() - e.edit.verticalScrollBar()->pageStep());
+        EXPECT_EQ(differenceFromFreshLoad(e, fresh, 7), "");
+    }
 }
 
 TEST(TextEditLines, aHiddenControlLaidOutAtItsSizeWrapsAsWhenShown)
@@ -762,6 +829,36 @@ TEST(TextEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo
         EditModelRun run([&rng] { return quint32(rng()); }, cols, blockUnits);
         ASSERT_EQ(run.check(), "") << "after loading";
         for (int i = 0; i < 250; ++i) {
+            run.step();
+            ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
+        }
+    }
+}
+
+// The model test with restyles: the width, the font and the wrap change
+// between the edits, the rows are wrapped again a few units a turn of the
+// event loop, and edits and queries come while that waits. The rows always
+// cut the text into whole rows; once the event loop has run, every query
+// answers as a fresh load does.
+TEST(TextEditModel, editsAndQueriesWhileTheRowsWaitToBeWrappedAgainAgreeOnceTheyAre)
+{
+    std::vector<quint32> seeds;
+    if (const QByteArray one = qgetenv("HEDIT_MODEL_SEED"); !one.isEmpty())
+        seeds.push_back(one.toUInt());
+    else
+        for (quint32 s = 1; s <= 60; ++s)
+            seeds.push_back(s);
+    const int columns[] = {0, 5, 13};
+    const qsizetype blocks[] = {1, 7, 48};
+    for (const quint32 seed : seeds) {
+        const int cols = columns[seed % 3];
+        const qsizetype blockUnits = blocks[(seed / 3) % 3];
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " (HEDIT_MODEL_SEED=" << seed << " repeats it), "
+                                        << cols << " columns, blocks of " << blockUnits);
+        std::mt19937 rng(seed);
+        EditModelRun run([&rng] { return quint32(rng()); }, cols, blockUnits, 0, true);
+        ASSERT_EQ(run.check(), "") << "after loading";
+        for (int i = 0; i < 150; ++i) {
             run.step();
             ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
         }
