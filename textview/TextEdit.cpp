@@ -308,27 +308,34 @@ struct TextEdit::Impl
     // One slice of the wrap after a restyle, the rows nearest the view
     // first. The rows in view were wrapped first, so only their numbers and
     // the bars' ranges change: nothing is repainted.
+    // Rows wrapped outside a slice (by a paint) whose new numbers the next
+    // slice tells of.
+    bool rowsRenumbered = false;
     void wrapSlice()
     {
         slicesAfterPaint = false;
         wrapTimer.start(0, q);
-        const bool viewChanged = wrapView();
-        const qsizetype topPos = rowStartPosition(firstRow);
         const qsizetype shownFirst = firstRow;
-        const bool more = layout->wrapWaiting(store().lineOfPosition(topPos), wrapSliceUnits, counter(),
-                                              sharedCounting());
-        takeSharedWidest();
-        firstRow = rowOfPosition(topPos);
-        if (!more)
+        bool viewChanged = false;
+        if (!layout->settled()) {
+            viewChanged = wrapView();
+            const qsizetype topPos = rowStartPosition(firstRow);
+            layout->wrapWaiting(store().lineOfPosition(topPos), wrapSliceUnits, counter(), sharedCounting());
+            takeSharedWidest();
+            firstRow = rowOfPosition(topPos);
+            rowsRenumbered = true;
+        }
+        if (layout->settled())
             wrapTimer.stop();
+        // The bars' ranges follow; the picture stays where the rows shown did.
         if (!viewChanged && paintedFirstRow == shownFirst && paintedFirstRow >= 0) {
             paintedFirstRow = firstRow;
             damageKnown = true;
             damageFrom = damageTo = 0;
         }
         refresh();
-        if (!more)
-            emit q->screenLinesSettled();
+        if (std::exchange(rowsRenumbered, false))
+            emit q->screenLinesRenumbered();
     }
     // Lays out every line again; a large document on several threads, as
     // a load does.
@@ -796,7 +803,8 @@ struct TextEdit::Impl
     void scrollToCaret()
     {
         // The caret's rows are placed exactly before the view moves to them.
-        wrapAround(caret);
+        if (wrapAround(caret))
+            emit q->screenLinesRenumbered();
         const qsizetype firstBefore = firstRow;
         const int hBefore = hOffset;
         const qsizetype row = caretPlace().row;
@@ -1982,8 +1990,11 @@ void TextEdit::paintEvent(QPaintEvent *event)
     const bool rewrapped = d->wrapView();
     d->viewPainted();
     d->wholeViewPending = false;
-    if (rewrapped)
+    if (rewrapped) {
+        d->rowsRenumbered = true;
+        d->wrapTimer.start(0, this);
         d->updateWholeView();
+    }
     if (d->barsPending)
         d->showViewOnBars();
     d->paintedFirstRow = d->firstRow;

@@ -216,7 +216,7 @@ public:
     // in view at once and wraps the rest from the event loop, a slice at a
     // time: meanwhile the screen lines of the rest are those of the old
     // width (each line still cut into whole rows, every query consistent)
-    // and screenLinesSettled() follows when all are wrapped again.
+    // and screenLinesRenumbered() follows every slice that changed them.
     bool screenLinesPending() const;
     // Units wrapped per slice of that (tests make it small; 0: the default).
     // A text of at most this many units is wrapped again at once.
@@ -333,8 +333,10 @@ signals:
     void mouseWheelDown(bool &handled);
     // Right click, before the popup menu opens (its opening handler).
     void popupMenuAboutToOpen();
-    // The screen lines wrap at the present width again (see screenLinesPending).
-    void screenLinesSettled();
+    // Lines waiting to be wrapped again (see screenLinesPending) were
+    // wrapped: the screen line of a position may have changed, though the
+    // text has not.
+    void screenLinesRenumbered();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -140,8 +140,9 @@ TEST(TextEditLines, aRestyleWrapsTheRowsInViewAtOnceAndTheRestFromTheEventLoop)
         e.edit.setSelStart(e.edit.lineIndex(e.edit.lines().count() / 2));
         e.edit.scrollCaret();
         const qsizetype top = e.edit.lineIndex(e.edit.firstVisibleLine());
-        int settled = 0;
-        QObject::connect(&e.edit, &TextEdit::screenLinesSettled, [&settled] { ++settled; });
+        // Each renumbering told of: the caret's screen line is found again.
+        qsizetype caretRow = e.edit.lineFromChar(-1);
+        QObject::connect(&e.edit, &TextEdit::screenLinesRenumbered, [&] { caretRow = e.edit.lineFromChar(-1); });
         Edit fresh(fontChange ? 20 : 11, 160);
         QFont big = e.edit.font();
         big.setPixelSize(22);
@@ -178,7 +179,7 @@ TEST(TextEditLines, aRestyleWrapsTheRowsInViewAtOnceAndTheRestFromTheEventLoop)
         for (int turns = 0; e.edit.screenLinesPending() && turns < 10000; ++turns)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         EXPECT_FALSE(e.edit.screenLinesPending());
-        EXPECT_EQ(settled, 1);
+        EXPECT_EQ(caretRow, e.edit.lineFromChar(-1));
         EXPECT_EQ(e.edit.lineFromChar(farTop), e.edit.firstVisibleLine());
         EXPECT_EQ(e.edit.verticalScrollBar()->maximum(),
                   fresh.edit.screenLineCount() - e.edit.verticalScrollBar()->pageStep());
