@@ -254,6 +254,9 @@ struct TextEdit::Impl
     // Units wrapped again per turn of the event loop after a restyle; a
     // slice counts on several threads, a few milliseconds of work.
     static constexpr qsizetype DefaultWrapSliceUnits = qsizetype(1) << 22;
+    // How far past an edit a long line is wrapped again at once (a few
+    // screens of rows at the least).
+    static constexpr qsizetype TailUnits = 65536;
     qsizetype wrapSliceUnits = DefaultWrapSliceUnits;
     QBasicTimer wrapTimer;
     // The slices begin a moment after the view has shown its new rows (a
@@ -294,7 +297,9 @@ struct TextEdit::Impl
             const qsizetype row = rowOfPosition(p);
             const qsizetype first = layout->lineOfRow(std::max<qsizetype>(0, row - screen), nullptr);
             const qsizetype last = layout->lineOfRow(row + 2 * screen, nullptr);
-            if (!layout->wrapLines(first, last, counter(), sharedCounting()))
+            bool any = layout->wrapLines(first, last, counter(), sharedCounting());
+            any = layout->wrapTailTo(row + 2 * screen, resumer(-1)) || any;
+            if (!any)
                 break;
             wrapped = true;
         }
@@ -320,7 +325,8 @@ struct TextEdit::Impl
         if (!layout->settled()) {
             viewChanged = wrapView();
             const qsizetype topPos = rowStartPosition(firstRow);
-            layout->wrapWaiting(store().lineOfPosition(topPos), wrapSliceUnits, counter(), sharedCounting());
+            layout->wrapWaiting(store().lineOfPosition(topPos), wrapSliceUnits, counter(), sharedCounting(),
+                                resumer(-1));
             takeSharedWidest();
             firstRow = rowOfPosition(topPos);
             rowsRenumbered = true;
@@ -374,7 +380,11 @@ struct TextEdit::Impl
         const qsizetype editRow = edit.inLine ? rowOfPosition(edit.from, nullptr, nullptr, &editSub) : lineFirstRow;
         const qsizetype editRowStart = edit.inLine ? layout->rowStartColumn(edit.firstLine, editSub) : 0;
         const qsizetype rowsBefore = edit.inLine ? layout->lineRows(edit.firstLine) : -1;
-        layout->update(edit, counter(), resumer(edit.firstLine));
+        // Wrapped, an edit that moves every later row of a long line wraps
+        // the rows after it only so far; the rest waits for the slices.
+        layout->update(edit, counter(), resumer(edit.firstLine), wrap ? std::min(wrapSliceUnits, TailUnits) : 0);
+        if (!layout->settled() && !wrapTimer.isActive())
+            startWrapSlices();
         if (editing) {
             ownEditEnd = edit.from + edit.inserted;
             const qsizetype rowsAfter = edit.inLine ? layout->lineRows(edit.firstLine) : -2;

@@ -4,6 +4,7 @@
 #include "platform/ParallelWork.h"
 
 #include <algorithm>
+#include <limits>
 
 TextLayout::TextLayout(const TextStore &text) : store(text)
 {
@@ -48,6 +49,7 @@ void TextLayout::layOut(const RowCounter &rows, const SharedRowCounter &shared)
     for (Chunk &c : chunks)
         c.wrapped = wrapGeneration;
     someWaiting = false;
+    tail = Tail();
     auto count = [](const TextStore::LineRun &run, const RowCounter *rows, const SharedRowCounter *shared,
                     std::vector<quint32> &scratch, Chunk &out) {
         return countRows([&run](qsizetype k) { return run.line(k); }, run.lines, rows, shared, scratch, out);
@@ -90,6 +92,7 @@ void TextLayout::restyle(bool unwrapped)
     changed();
     ++wrapGeneration;
     someWaiting = true;
+    tail = Tail(); // its chunk waits whole
     if (!unwrapped)
         return;
     for (Chunk &c : chunks) {
@@ -104,6 +107,11 @@ void TextLayout::restyle(bool unwrapped)
 
 bool TextLayout::settled() const
 {
+    return tail.line < 0 && chunksSettled();
+}
+
+bool TextLayout::chunksSettled() const
+{
     if (!someWaiting)
         return true;
     for (const Chunk &c : chunks)
@@ -115,7 +123,7 @@ bool TextLayout::settled() const
 
 bool TextLayout::wrapLines(qsizetype first, qsizetype last, const RowCounter &rows, const SharedCounting &shared)
 {
-    if (settled())
+    if (chunksSettled())
         return false;
     const qsizetype lines = store.lineCount();
     first = std::clamp<qsizetype>(first, 0, lines - 1);
@@ -133,10 +141,14 @@ bool TextLayout::wrapLines(qsizetype first, qsizetype last, const RowCounter &ro
     return true;
 }
 
-bool TextLayout::wrapWaiting(qsizetype near, qsizetype units, const RowCounter &rows, const SharedCounting &shared)
+bool TextLayout::wrapWaiting(qsizetype near, qsizetype units, const RowCounter &rows, const SharedCounting &shared,
+                             const RowResumer &resume)
 {
-    if (settled())
-        return false;
+    if (chunksSettled()) {
+        if (tail.line >= 0)
+            wrapTail(units, resume);
+        return !settled();
+    }
     ensureFlat();
     Sums before;
     const qsizetype n = qsizetype(chunks.size());
@@ -217,8 +229,12 @@ void TextLayout::wrapChunks(const std::vector<qsizetype> &which, const RowCounte
         for (qsizetype i = 0; i < n; ++i)
             countRows(lineAt(i), linesOf(i), &rows, nullptr, scratch, chunks[size_t(which[size_t(i)])]);
     }
-    for (const qsizetype c : which)
+    for (const qsizetype c : which) {
         chunks[size_t(c)].wrapped = wrapGeneration;
+        const qsizetype l0 = flat[size_t(c)].lines;
+        if (tail.line >= l0 && tail.line < l0 + chunks[size_t(c)].lines())
+            tail = Tail();
+    }
     flatValid = std::min(flatValid, which.front());
 }
 
@@ -413,7 +429,8 @@ void TextLayout::copyRows(qsizetype line, Rows &out) const
     out.col.insert(out.col.end(), c.rowCol.begin() + r0, c.rowCol.begin() + r1);
 }
 
-void TextLayout::update(const TextStore::Edit &edit, const RowCounter &rows, const RowResumer &resume)
+void TextLayout::update(const TextStore::Edit &edit, const RowCounter &rows, const RowResumer &resume,
+                        qsizetype tailUnits)
 {
     changed();
     if (edit.wholeText) {
@@ -421,12 +438,19 @@ void TextLayout::update(const TextStore::Edit &edit, const RowCounter &rows, con
         return;
     }
     if (edit.inLine) {
-        rewrapLine(edit.firstLine, edit.column, edit.column + edit.removed, edit.inserted, rows, resume);
+        rewrapLine(edit.firstLine, edit.column, edit.column + edit.removed, edit.inserted, rows, resume,
+                   resume ? tailUnits : 0);
         return;
     }
     Rows data;
     std::vector<quint32> scratch;
     const bool known = !edit.unchanged.empty() && edit.oldLines == edit.newLines;
+    // A tail moves with its line, and goes with it where the line is
+    // laid out again.
+    if (tail.line >= edit.firstLine + edit.oldLines)
+        tail.line += edit.newLines - edit.oldLines;
+    else if (tail.line >= edit.firstLine && !(known && edit.unchanged[size_t(tail.line - edit.firstLine)]))
+        tail = Tail();
     for (qsizetype i = 0; i < edit.newLines; ++i) {
         if (known && edit.unchanged[size_t(i)]) {
             copyRows(edit.firstLine + i, data);
@@ -512,8 +536,12 @@ void TextLayout::splice(qsizetype first, qsizetype count, const Rows &data)
 }
 
 void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetype inserted, const RowCounter &rows,
-                            const RowResumer &resume)
+                            const RowResumer &resume, qsizetype tailUnits)
 {
+    // A tail of another line first: a line has at most one, and only one
+    // line has one.
+    if (tail.line >= 0 && tail.line != line && tailUnits > 0)
+        wrapTail(0, resume);
     Sums before;
     const qsizetype ci = locate(false, line, &before);
     Chunk &ch = chunks[size_t(ci)];
@@ -525,6 +553,18 @@ void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetyp
     const auto oldLast = oldFirst + oldRows;
     const qsizetype length = store.lineLength(line);
     std::vector<quint32> scratch;
+    // This line's tail: an edit inside it wraps on until the rows agree
+    // (the tail's start stays the one place where they may not); one
+    // before it stops, if at all, only past it.
+    const bool hasTail = tail.line == line;
+    const bool inTail = hasTail && e1 >= tail.from;
+    qsizetype stopAt = std::numeric_limits<qsizetype>::max();
+    if (tailUnits > 0 && !inTail) {
+        stopAt = e1 + inserted + tailUnits;
+        if (hasTail && e2 <= tail.from)
+            stopAt = std::max(stopAt, tail.from + du + 1);
+    }
+    bool stopped = false; // at stopAt, not where the rows agree
     // A row's wrap depends on nothing past the start of the row after next
     // (the first character that does not fit it lies before that), so the
     // rows whose row after next starts before the edit stay; the wrap
@@ -544,7 +584,10 @@ void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetyp
             if (start < e1 + inserted)
                 return false;
             const qsizetype old = start - du;
-            return old > resumeAt && old >= e2 && std::binary_search(oldFirst, oldLast, quint32(old));
+            if (old > resumeAt && old >= e2 && std::binary_search(oldFirst, oldLast, quint32(old)))
+                return true;
+            stopped = start >= stopAt;
+            return stopped;
         }, scratch);
     } else {
         rows(store.lineText(line), scratch);
@@ -554,13 +597,36 @@ void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetyp
     // resumeFrom on move with the text.
     qsizetype resumeFrom = oldRows;
     qsizetype fresh = qsizetype(scratch.size());
-    if (resume && !scratch.empty()) {
+    if (stopped) {
+        // The old starts past the last new one stay, as the tail.
+        const qsizetype last = qsizetype(scratch.back()) - du;
+        resumeFrom = std::upper_bound(oldFirst, oldLast, quint32(last)) - oldFirst;
+    } else if (resume && !scratch.empty()) {
         const qsizetype last = qsizetype(scratch.back()) - du;
         const auto match = std::lower_bound(oldFirst, oldLast, quint32(std::max<qsizetype>(0, last)));
         if (match != oldLast && qsizetype(*match) == last && last > resumeAt && last >= e2) {
             resumeFrom = match - oldFirst;
             --fresh; // that start is an old one
         }
+    }
+    if (!resume) {
+        if (hasTail)
+            tail = Tail();
+    } else if (stopped) {
+        tail = {line, qsizetype(scratch.back())};
+    } else if (inTail) {
+        // Wrapped again from a start before the tail's: right to the end.
+        if (resumeAt < tail.from)
+            tail = Tail();
+    } else if (hasTail) {
+        // Agreed before the tail's start, which moved with the text: the
+        // rows up to it are the old ones, it is still a start of the wrap.
+        const bool agreedBefore = resumeFrom < oldRows && e2 <= tail.from && !scratch.empty()
+                                  && qsizetype(scratch.back()) < tail.from + du;
+        if (agreedBefore)
+            tail.from += du;
+        else
+            tail = Tail();
     }
     const qsizetype newRows = keep + fresh + (oldRows - resumeFrom);
     const qsizetype at = r0 + keep;
@@ -579,4 +645,76 @@ void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetyp
             ch.rowEnd[j] = quint32(qsizetype(ch.rowEnd[j]) + (newRows - oldRows));
         flatValid = std::min(flatValid, ci);
     }
+}
+
+qsizetype TextLayout::tailRow() const
+{
+    Sums before;
+    const Chunk &ch = chunks[size_t(locate(false, tail.line, &before))];
+    const qsizetype k = tail.line - before.lines;
+    const auto first = ch.rowCol.begin() + ch.firstRow(k), last = ch.rowCol.begin() + ch.rowEnd[size_t(k)];
+    return std::lower_bound(first, last, quint32(tail.from)) - first;
+}
+
+void TextLayout::wrapTail(qsizetype units, const RowResumer &resume)
+{
+    if (tail.line < 0)
+        return;
+    changed();
+    const qsizetype line = tail.line, from = tail.from;
+    Sums before;
+    const qsizetype ci = locate(false, line, &before);
+    Chunk &ch = chunks[size_t(ci)];
+    const qsizetype k = line - before.lines;
+    const qsizetype r0 = ch.firstRow(k);
+    const qsizetype oldRows = ch.rowEnd[size_t(k)] - r0;
+    const qsizetype j = tailRow(); // the row starting at from
+    const auto after = ch.rowCol.begin() + r0 + j + 1, last = ch.rowCol.begin() + r0 + oldRows;
+    const qsizetype stopAt = units > 0 ? from + units : std::numeric_limits<qsizetype>::max();
+    bool stopped = false;
+    std::vector<quint32> scratch;
+    const LineSlice slice = [this, line](qsizetype a, qsizetype b) { return store.lineSlice(line, a, b); };
+    resume(slice, store.lineLength(line), from, [&](qsizetype start) {
+        if (std::binary_search(after, last, quint32(start)))
+            return true;
+        stopped = start >= stopAt;
+        return stopped;
+    }, scratch);
+    // Rows (j, keepFrom) give way to the new ones.
+    qsizetype keepFrom = oldRows;
+    qsizetype fresh = qsizetype(scratch.size());
+    if (stopped) {
+        keepFrom = std::upper_bound(after, last, scratch.back()) - (ch.rowCol.begin() + r0);
+        tail.from = scratch.back();
+    } else {
+        if (!scratch.empty() && std::binary_search(after, last, scratch.back())) {
+            keepFrom = std::lower_bound(after, last, scratch.back()) - (ch.rowCol.begin() + r0);
+            --fresh;
+        }
+        tail = Tail();
+    }
+    const qsizetype at = r0 + j + 1;
+    const qsizetype removed = keepFrom - (j + 1);
+    if (fresh > removed)
+        ch.rowCol.insert(ch.rowCol.begin() + at + removed, size_t(fresh - removed), 0u);
+    else if (fresh < removed)
+        ch.rowCol.erase(ch.rowCol.begin() + at + fresh, ch.rowCol.begin() + at + removed);
+    for (qsizetype i = 0; i < fresh; ++i)
+        ch.rowCol[size_t(at + i)] = scratch[size_t(i)];
+    const qsizetype delta = fresh - removed;
+    if (delta != 0) {
+        for (size_t m = size_t(k); m < ch.rowEnd.size(); ++m)
+            ch.rowEnd[m] = quint32(qsizetype(ch.rowEnd[m]) + delta);
+        flatValid = std::min(flatValid, ci);
+    }
+}
+
+bool TextLayout::wrapTailTo(qsizetype row, const RowResumer &resume)
+{
+    bool wrapped = false;
+    while (tail.line >= 0 && row > firstRowOfLine(tail.line) + tailRow()) {
+        wrapTail(std::max<qsizetype>(TailSliceUnits, 0), resume);
+        wrapped = true;
+    }
+    return wrapped;
 }

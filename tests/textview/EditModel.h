@@ -148,8 +148,13 @@ public:
         e.edit.setMaxLength(1 << 20);
         for (int n = int(rng() % 40) + (restyling ? 150 : 0); n > 0; --n)
             model += piece();
-        if (restyling)
+        if (restyling) {
+            // Lines long enough that an edit in them leaves a tail of rows
+            // to be wrapped later.
+            for (int n = 0; n < 2; ++n)
+                model += documentBreak() + longRun(100 + qsizetype(rng() % 400)) + documentBreak() + randomText(10);
             e.edit.setWrapSliceUnits(1 + qsizetype(rng() % 40));
+        }
         if (longLines > 0) {
             for (int n = 0; n < 2; ++n)
                 model += documentBreak() + longRun(longLines) + documentBreak() + randomText(10);

@@ -585,6 +585,11 @@ TEST(TextEditLarge, randomEditsAgreeWithAFreshlyLoadedControl)
             e.edit.select(from, from + len);
             e.edit.setSelText(insert);
         }
+        // The rows of a long line past an edit in it may wait for the event
+        // loop: meanwhile they still cut the text into rows.
+        ASSERT_EQ(partitionFault(e.edit), "") << "burst " << burst;
+        for (int turns = 0; e.edit.screenLinesPending() && turns < 100000; ++turns)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         fresh.edit.setText(e.edit.text());
         ASSERT_EQ(e.edit.textLength(), fresh.edit.textLength()) << "burst " << burst;
         ASSERT_EQ(e.edit.lines().count(), fresh.edit.lines().count()) << "burst " << burst;
@@ -687,6 +692,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinTable, ::testing::ValuesIn(joinCases()),
 } // namespace
 
 namespace {
+
+// A key at the start of a long line of full-width text moves every later
+// row of the line: the rows near the edit are wrapped at once, the rest of
+// the line keeps its old rows (moved with the text) until the event loop
+// wraps them. Edits before, inside and after that tail, in another long
+// line, and turns of the event loop come between; the rows always cut the
+// text into rows, those around the caret are a fresh load's once the view
+// has moved to it, and all are once the event loop has run.
+TEST(TextEditModel, editsThatMoveEveryLaterRowOfALongLineLeaveTheRestToTheEventLoop)
+{
+    Edit e(13, 160);
+    Edit fresh(13, 160);
+    e.edit.setWrapSliceUnits(300);
+    e.edit.setMaxLength(1 << 20);
+    QString line;
+    for (int i = 0; i < 2500; ++i)
+        line += QStringLiteral("あい漢字");
+    QString model = QStringLiteral("head\n") + line + QStringLiteral("\n") + line + QStringLiteral("\ntail");
+    e.edit.setText(model);
+    e.edit.show();
+    std::mt19937 rng(3);
+    int pendingSeen = 0;
+    for (int step = 0; step < 80; ++step) {
+        const qsizetype target = rng() % 5 == 0 ? 2 : 1;
+        const qsizetype start = e.edit.logicalLineStart(target);
+        const qsizetype length = e.edit.logicalLineView(target).size();
+        const qsizetype at = start + (rng() % 3 == 0 ? qsizetype(rng() % quint32(length)) : qsizetype(rng() % 6));
+        const qsizetype removed = rng() % 3 == 0 ? 1 : 0;
+        const QString inserted = rng() % 4 == 0 ? QString() : rng() % 2 ? QStringLiteral("a") : QStringLiteral("ab");
+        SCOPED_TRACE(testing::Message() << "step " << step << ": " << inserted.size() << " units over " << at << "+"
+                                        << removed);
+        e.edit.select(at, at + removed);
+        e.edit.setSelText(inserted);
+        model.replace(at, removed, inserted);
+        ASSERT_EQ(e.edit.text(), model);
+        pendingSeen += e.edit.screenLinesPending();
+        ASSERT_EQ(partitionFault(e.edit), "");
+        e.edit.scrollCaret();
+        fresh.edit.setText(model);
+        const qsizetype caretRow = e.edit.lineFromChar(-1);
+        for (qsizetype row = std::max<qsizetype>(0, caretRow - 3); row < caretRow + 10; ++row) {
+            const qsizetype p = e.edit.lineIndex(row);
+            ASSERT_EQ(fresh.edit.lineIndex(fresh.edit.lineFromChar(p)), p) << "row " << row;
+            ASSERT_EQ(e.edit.lineFromChar(p), fresh.edit.lineFromChar(p)) << "row " << row;
+        }
+        if (step % 5 == 0)
+            QCoreApplication::processEvents();
+        if (step % 11 == 0) {
+            for (int turns = 0; e.edit.screenLinesPending() && turns < 100000; ++turns)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            ASSERT_EQ(differenceFromFreshLoad(e, fresh, 37), "");
+        }
+    }
+    EXPECT_GT(pendingSeen, 20);
+    for (int turns = 0; e.edit.screenLinesPending() && turns < 100000; ++turns)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(differenceFromFreshLoad(e, fresh, 7), "");
+}
 
 TEST(TextEditModel, editsInsideALongWrappedLineWrapItAsAFreshLoadDoes)
 {
