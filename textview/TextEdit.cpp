@@ -323,13 +323,17 @@ struct TextEdit::Impl
         const qsizetype shownFirst = firstRow;
         bool viewChanged = false;
         if (!layout->settled()) {
+            // Only a change of the selection's rows is told of (mostly a
+            // long line's tail changes only rows after them).
+            const qsizetype startRow = rowOfPosition(selStart()), caretRowBefore = rowOfPosition(caret);
             viewChanged = wrapView();
             const qsizetype topPos = rowStartPosition(firstRow);
             layout->wrapWaiting(store().lineOfPosition(topPos), wrapSliceUnits, counter(), sharedCounting(),
                                 resumer(-1));
             takeSharedWidest();
             firstRow = rowOfPosition(topPos);
-            rowsRenumbered = true;
+            rowsRenumbered = rowsRenumbered || viewChanged || rowOfPosition(selStart()) != startRow
+                             || rowOfPosition(caret) != caretRowBefore;
         }
         if (layout->settled())
             wrapTimer.stop();

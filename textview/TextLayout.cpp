@@ -145,8 +145,9 @@ bool TextLayout::wrapWaiting(qsizetype near, qsizetype units, const RowCounter &
                              const RowResumer &resume)
 {
     if (chunksSettled()) {
+        // One thread wraps a tail: a slice of it is smaller.
         if (tail.line >= 0)
-            wrapTail(units, resume);
+            wrapTail(std::min(units, 4 * TailSliceUnits), resume);
         return !settled();
     }
     ensureFlat();
@@ -674,8 +675,12 @@ void TextLayout::wrapTail(qsizetype units, const RowResumer &resume)
     bool stopped = false;
     std::vector<quint32> scratch;
     const LineSlice slice = [this, line](qsizetype a, qsizetype b) { return store.lineSlice(line, a, b); };
+    // The starts come in increasing order: the old ones are passed over once.
+    auto old = after;
     resume(slice, store.lineLength(line), from, [&](qsizetype start) {
-        if (std::binary_search(after, last, quint32(start)))
+        while (old != last && qsizetype(*old) < start)
+            ++old;
+        if (old != last && qsizetype(*old) == start)
             return true;
         stopped = start >= stopAt;
         return stopped;
