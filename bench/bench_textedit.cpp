@@ -586,9 +586,9 @@ BENCHMARK(BM_CaretBlink_Control)->Unit(benchmark::kMicrosecond);
 
 // A width change on the 50 MB document, wrapping at the window's width,
 // until the window's rows are shown.
-void BM_Resize_Control(benchmark::State &state)
+// The 50 MB document wrapped in a shown window, scrolled to its middle.
+bool showWrappedForResize(TextEdit &edit, benchmark::State &state)
 {
-    TextEdit edit;
     edit.setFont(benchFont());
     edit.resize(wrapWidth(wrapColumns), 600);
     edit.setWordWrap(true);
@@ -597,8 +597,16 @@ void BM_Resize_Control(benchmark::State &state)
     edit.scrollCaret();
     if (!showFocused(edit, edit)) {
         state.SkipWithError("the control has no focus");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_Resize_Control(benchmark::State &state)
+{
+    TextEdit edit;
+    if (!showWrappedForResize(edit, state))
+        return;
     PaintCounter counter(edit.viewport());
     const int cell = int(std::ceil(QFontMetricsF(benchFont()).horizontalAdvance(QChar(u' '))));
     int step = 0;
@@ -622,16 +630,8 @@ BENCHMARK(BM_Resize_Control)->Unit(benchmark::kMillisecond)->UseRealTime()->Meas
 void BM_ResizeSettled_Control(benchmark::State &state)
 {
     TextEdit edit;
-    edit.setFont(benchFont());
-    edit.resize(wrapWidth(wrapColumns), 600);
-    edit.setWordWrap(true);
-    edit.setText(benchdata::documentText());
-    edit.setSelStart(edit.textLength() / 2);
-    edit.scrollCaret();
-    if (!showFocused(edit, edit)) {
-        state.SkipWithError("the control has no focus");
+    if (!showWrappedForResize(edit, state))
         return;
-    }
     const int cell = int(std::ceil(QFontMetricsF(benchFont()).horizontalAdvance(QChar(u' '))));
     int step = 0;
     qint64 turns = 0;

@@ -631,19 +631,25 @@ void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetyp
     }
     const qsizetype newRows = keep + fresh + (oldRows - resumeFrom);
     const qsizetype at = r0 + keep;
-    const qsizetype removed = resumeFrom - keep;
+    replaceStarts(ci, k, at, resumeFrom - keep, scratch, fresh);
+    // Columns count from the line's start: only this line's later rows move.
+    for (qsizetype r = at + fresh; r < r0 + newRows; ++r)
+        ch.rowCol[size_t(r)] = quint32(qsizetype(ch.rowCol[size_t(r)]) + du);
+}
+
+void TextLayout::replaceStarts(qsizetype ci, qsizetype k, qsizetype at, qsizetype removed,
+                               const std::vector<quint32> &starts, qsizetype fresh)
+{
+    Chunk &ch = chunks[size_t(ci)];
     if (fresh > removed)
         ch.rowCol.insert(ch.rowCol.begin() + at + removed, size_t(fresh - removed), 0u);
     else if (fresh < removed)
         ch.rowCol.erase(ch.rowCol.begin() + at + fresh, ch.rowCol.begin() + at + removed);
     for (qsizetype i = 0; i < fresh; ++i)
-        ch.rowCol[size_t(at + i)] = scratch[size_t(i)];
-    // Columns count from the line's start: only this line's later rows move.
-    for (qsizetype r = at + fresh; r < r0 + newRows; ++r)
-        ch.rowCol[size_t(r)] = quint32(qsizetype(ch.rowCol[size_t(r)]) + du);
-    if (newRows != oldRows) {
+        ch.rowCol[size_t(at + i)] = starts[size_t(i)];
+    if (fresh != removed) {
         for (size_t j = size_t(k); j < ch.rowEnd.size(); ++j)
-            ch.rowEnd[j] = quint32(qsizetype(ch.rowEnd[j]) + (newRows - oldRows));
+            ch.rowEnd[j] = quint32(qsizetype(ch.rowEnd[j]) + (fresh - removed));
         flatValid = std::min(flatValid, ci);
     }
 }
@@ -698,27 +704,14 @@ void TextLayout::wrapTail(qsizetype units, const RowResumer &resume)
         }
         tail = Tail();
     }
-    const qsizetype at = r0 + j + 1;
-    const qsizetype removed = keepFrom - (j + 1);
-    if (fresh > removed)
-        ch.rowCol.insert(ch.rowCol.begin() + at + removed, size_t(fresh - removed), 0u);
-    else if (fresh < removed)
-        ch.rowCol.erase(ch.rowCol.begin() + at + fresh, ch.rowCol.begin() + at + removed);
-    for (qsizetype i = 0; i < fresh; ++i)
-        ch.rowCol[size_t(at + i)] = scratch[size_t(i)];
-    const qsizetype delta = fresh - removed;
-    if (delta != 0) {
-        for (size_t m = size_t(k); m < ch.rowEnd.size(); ++m)
-            ch.rowEnd[m] = quint32(qsizetype(ch.rowEnd[m]) + delta);
-        flatValid = std::min(flatValid, ci);
-    }
+    replaceStarts(ci, k, r0 + j + 1, keepFrom - (j + 1), scratch, fresh);
 }
 
 bool TextLayout::wrapTailTo(qsizetype row, const RowResumer &resume)
 {
     bool wrapped = false;
     while (tail.line >= 0 && row > firstRowOfLine(tail.line) + tailRow()) {
-        wrapTail(std::max<qsizetype>(TailSliceUnits, 0), resume);
+        wrapTail(TailSliceUnits, resume);
         wrapped = true;
     }
     return wrapped;

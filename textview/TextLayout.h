@@ -133,6 +133,10 @@ private:
     // of text without breaks, from the row before the edit on.
     void rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetype inserted, const RowCounter &rows,
                     const RowResumer &resume, qsizetype tailUnits);
+    // Row starts [at, at + removed) of line k of chunk ci give way to
+    // starts[0, fresh); the chunk's later row ends follow.
+    void replaceStarts(qsizetype ci, qsizetype k, qsizetype at, qsizetype removed, const std::vector<quint32> &starts,
+                       qsizetype fresh);
     // Wraps the tail on from its start for about `units` units, or until
     // its rows agree with the ones there.
     void wrapTail(qsizetype units, const RowResumer &resume);

@@ -873,30 +873,36 @@ TEST(TextEditModel, aWrapResumedAWindowAtATimeFindsTheRowsOfTheWholeLine)
     }
 }
 
-// The model test (see EditModelRun). Seeded; HEDIT_MODEL_SEED=<n> runs one seed.
-TEST(TextEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo)
+// The model test (see EditModelRun) over seeds 1..seeds, or the one
+// HEDIT_MODEL_SEED=<n> names, `steps` steps each.
+void runModelSeeds(quint32 seeds, int steps, bool restyles)
 {
-    std::vector<quint32> seeds;
+    std::vector<quint32> chosen;
     if (const QByteArray one = qgetenv("HEDIT_MODEL_SEED"); !one.isEmpty())
-        seeds.push_back(one.toUInt());
+        chosen.push_back(one.toUInt());
     else
-        for (quint32 s = 1; s <= 120; ++s)
-            seeds.push_back(s);
+        for (quint32 s = 1; s <= seeds; ++s)
+            chosen.push_back(s);
     const int columns[] = {0, 5, 13};
     const qsizetype blocks[] = {1, 7, 48};
-    for (const quint32 seed : seeds) {
+    for (const quint32 seed : chosen) {
         const int cols = columns[seed % 3];
         const qsizetype blockUnits = blocks[(seed / 3) % 3];
         SCOPED_TRACE(testing::Message() << "seed " << seed << " (HEDIT_MODEL_SEED=" << seed << " repeats it), "
                                         << cols << " columns, blocks of " << blockUnits);
         std::mt19937 rng(seed);
-        EditModelRun run([&rng] { return quint32(rng()); }, cols, blockUnits);
+        EditModelRun run([&rng] { return quint32(rng()); }, cols, blockUnits, 0, restyles);
         ASSERT_EQ(run.check(), "") << "after loading";
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < steps; ++i) {
             run.step();
             ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
         }
     }
+}
+
+TEST(TextEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo)
+{
+    runModelSeeds(120, 250, false);
 }
 
 // The model test with restyles: the width, the font and the wrap change
@@ -906,27 +912,7 @@ TEST(TextEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo
 // answers as a fresh load does.
 TEST(TextEditModel, editsAndQueriesWhileTheRowsWaitToBeWrappedAgainAgreeOnceTheyAre)
 {
-    std::vector<quint32> seeds;
-    if (const QByteArray one = qgetenv("HEDIT_MODEL_SEED"); !one.isEmpty())
-        seeds.push_back(one.toUInt());
-    else
-        for (quint32 s = 1; s <= 60; ++s)
-            seeds.push_back(s);
-    const int columns[] = {0, 5, 13};
-    const qsizetype blocks[] = {1, 7, 48};
-    for (const quint32 seed : seeds) {
-        const int cols = columns[seed % 3];
-        const qsizetype blockUnits = blocks[(seed / 3) % 3];
-        SCOPED_TRACE(testing::Message() << "seed " << seed << " (HEDIT_MODEL_SEED=" << seed << " repeats it), "
-                                        << cols << " columns, blocks of " << blockUnits);
-        std::mt19937 rng(seed);
-        EditModelRun run([&rng] { return quint32(rng()); }, cols, blockUnits, 0, true);
-        ASSERT_EQ(run.check(), "") << "after loading";
-        for (int i = 0; i < 150; ++i) {
-            run.step();
-            ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
-        }
-    }
+    runModelSeeds(60, 150, true);
 }
 
 // The same at the real sizes: storage blocks of 65,536 units, lines longer
