@@ -313,15 +313,12 @@ struct TextEdit::Impl
     // One slice of the wrap after a restyle, the rows nearest the view
     // first. The rows in view were wrapped first, so only their numbers and
     // the bars' ranges change: nothing is repainted.
-    // Rows wrapped outside a slice (by a paint) whose new numbers the next
-    // slice tells of.
-    bool rowsRenumbered = false;
     void wrapSlice()
     {
         slicesAfterPaint = false;
         wrapTimer.start(0, q);
         const qsizetype shownFirst = firstRow;
-        bool viewChanged = false;
+        bool viewChanged = false, rowsRenumbered = false;
         if (!layout->settled()) {
             // Only a change of the selection's rows is told of (mostly a
             // long line's tail changes only rows after them).
@@ -332,7 +329,7 @@ struct TextEdit::Impl
                                 resumer(-1));
             takeSharedWidest();
             firstRow = rowOfPosition(topPos);
-            rowsRenumbered = rowsRenumbered || viewChanged || rowOfPosition(selStart()) != startRow
+            rowsRenumbered = viewChanged || rowOfPosition(selStart()) != startRow
                              || rowOfPosition(caret) != caretRowBefore;
         }
         if (layout->settled())
@@ -344,7 +341,7 @@ struct TextEdit::Impl
             damageFrom = damageTo = 0;
         }
         refresh();
-        if (std::exchange(rowsRenumbered, false))
+        if (rowsRenumbered)
             emit q->screenLinesRenumbered();
     }
     // Lays out every line again; a large document on several threads, as
@@ -2005,7 +2002,6 @@ void TextEdit::paintEvent(QPaintEvent *event)
     d->viewPainted();
     d->wholeViewPending = false;
     if (rewrapped) {
-        d->rowsRenumbered = true;
         d->wrapTimer.start(0, this);
         d->updateWholeView();
     }
@@ -2039,6 +2035,11 @@ void TextEdit::paintEvent(QPaintEvent *event)
             continue;
         d->paintRow(p, row, y, focused);
     }
+    p.end();
+    // Told at once, not at the next slice: a key already waiting would
+    // otherwise find the caret model on a row number from before the wrap.
+    if (rewrapped)
+        emit screenLinesRenumbered();
 }
 
 // ---- events --------------------------------------------------------------------

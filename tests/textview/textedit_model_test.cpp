@@ -187,6 +187,32 @@ TEST(TextEditLines, aRestyleWrapsTheRowsInViewAtOnceAndTheRestFromTheEventLoop)
     }
 }
 
+// Rows above the caret wrapped by a paint change the caret's screen line:
+// the paint tells of it before it returns, so a key waiting behind it
+// finds the caret model on the new number.
+TEST(TextEditLines, aPaintThatWrapsRowsAboveTheCaretTellsOfItAtOnce)
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("%1 words that wrap\tあいう\r\n").arg(i);
+    Edit e(20, 160);
+    e.edit.setWrapSliceUnits(2000);
+    e.edit.setStorageBlockUnits(700);
+    e.edit.setText(text);
+    e.edit.show();
+    e.edit.setSelStart(-1);
+    e.edit.scrollCaret();
+    qsizetype caretRow = e.edit.lineFromChar(-1);
+    QObject::connect(&e.edit, &TextEdit::screenLinesRenumbered, [&] { caretRow = e.edit.lineFromChar(-1); });
+    e.wrapAt(11);
+    ASSERT_TRUE(e.edit.screenLinesPending());
+    e.edit.viewport()->grab(); // paints at once, shown on a screen or not: the bars follow
+    e.edit.verticalScrollBar()->setValue(0);
+    e.edit.viewport()->grab();
+    ASSERT_TRUE(e.edit.screenLinesPending()) << "the text is too short to show the case";
+    EXPECT_EQ(caretRow, e.edit.lineFromChar(-1));
+}
+
 TEST(TextEditLines, aHiddenControlLaidOutAtItsSizeWrapsAsWhenShown)
 {
     // Wrapping at the client's edge: a hidden control knows its client
