@@ -288,6 +288,8 @@ void MainWindow::connectEditor()
 {
     connect(editor, &TextEdit::changed, this, [this] { editorChanged(); });
     connect(editor, &TextEdit::selectionChanged, this, [this] { editorSelectionChanged(); });
+    // The caret model counts screen lines: after a resize they settle later.
+    connect(editor, &TextEdit::screenLinesRenumbered, this, [this] { if (!compactModeOn) updateCaretStatus(editor); });
     connect(editor, &TextEdit::keyDown, this, [this](quint16 &key, Qt::KeyboardModifiers shift) { editorKeyDown(key, shift); });
     connect(editor, &TextEdit::keyUp, this, [this](quint16 &key, Qt::KeyboardModifiers shift) { editorKeyUp(key, shift); });
     connect(editor, &TextEdit::mouseUp, this, [this] { editorMouseUp(); });
