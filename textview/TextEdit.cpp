@@ -1088,6 +1088,8 @@ struct TextEdit::Impl
         qsizetype caretKey = -1;            // the caret, where it stands on the row
         QRgb fg = 0, selBg = 0, selFg = 0;
         quint64 paintSerial = 0; // the last paint that drew it
+        bool kept = false;       // kept for the paints after this one
+        int paints = 0;
 
         struct Fill
         {
@@ -1104,6 +1106,7 @@ struct TextEdit::Impl
             bool bold = false, underline = false;
             double ascent = 0; // the baseline's depth in the glyphs' layout
             QString text;
+            bool laidOut = false; // `glyphs` hold the text laid out
             QList<QGlyphRun> glyphs;
         };
         std::vector<Item> items; // in drawing order
@@ -1148,7 +1151,7 @@ struct TextEdit::Impl
     }
     void layOutRowPicture(RowPicture &picture, qsizetype row, qsizetype line, qsizetype a, qsizetype b,
                           qsizetype sub, bool focused);
-    void drawRowPicture(QPainter &p, const RowPicture &picture, int y) const;
+    void drawRowPicture(QPainter &p, RowPicture &picture, int y) const;
     void applyScrollPolicy()
     {
         const bool h = bars == ScrollBars::Both || bars == ScrollBars::Horizontal;
@@ -1885,10 +1888,7 @@ void TextEdit::Impl::layOutRowPicture(RowPicture &picture, qsizetype row, qsizet
         if (bg.isValid())
             picture.fills.push_back({c.x, c.w, bg});
     }
-    // Text in runs of one style, laid out once into glyphs.
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(q->layoutDirection());
+    // Text in runs of one style.
     QString run;
     size_t i = 0;
     while (i < cells.size()) {
@@ -1930,24 +1930,13 @@ void TextEdit::Impl::layOutRowPicture(RowPicture &picture, qsizetype row, qsizet
             }
             ++j;
         }
-        QFont f = widths.font();
         RowPicture::Item item;
         item.x = c.x;
         item.end = j < cells.size() ? cells[j].x : x;
         item.color = color;
         item.bold = c.style >= 10 && (ime[size_t(c.style - 10)].effects & ImeColor::Bold);
         item.underline = c.style >= 10 && (ime[size_t(c.style - 10)].effects & ImeColor::Underline);
-        if (item.bold)
-            f.setBold(true);
-        QTextLayout glyphs(run, f, q->viewport());
-        glyphs.setTextOption(option);
-        glyphs.beginLayout();
-        QTextLine textLine = glyphs.createLine();
-        glyphs.endLayout();
-        if (textLine.isValid()) {
-            item.ascent = textLine.ascent();
-            item.glyphs = glyphs.glyphRuns();
-        }
+        item.text = run;
         picture.items.push_back(std::move(item));
         i = j;
     }
@@ -1964,13 +1953,18 @@ void TextEdit::Impl::layOutRowPicture(RowPicture &picture, qsizetype row, qsizet
         }
 }
 
-void TextEdit::Impl::drawRowPicture(QPainter &p, const RowPicture &picture, int y) const
+void TextEdit::Impl::drawRowPicture(QPainter &p, RowPicture &picture, int y) const
 {
     const double x0 = rect().left() - hOffset;
     for (const RowPicture::Fill &f : picture.fills)
         p.fillRect(QRectF(x0 + f.x, y, f.w, lineH), f.color);
     const double base = y + ascent;
-    for (const RowPicture::Item &item : picture.items) {
+    // A row's first paint draws its text as it is (most rows are painted
+    // once, after the edit that changed them); one painted again is laid
+    // out into glyphs once and drawn from them from then on.
+    const bool toGlyphs = picture.kept && picture.paints > 0;
+    ++picture.paints;
+    for (RowPicture::Item &item : picture.items) {
         if (item.mark) {
             const bool escape = item.escape;
             const QRectF box(x0 + item.x + 1, y + 1, item.end - item.x - 2, lineH - 2);
@@ -1984,10 +1978,34 @@ void TextEdit::Impl::drawRowPicture(QPainter &p, const RowPicture &picture, int 
             p.setFont(widths.font());
             continue;
         }
+        QFont f = widths.font();
+        if (item.bold)
+            f.setBold(true);
+        if (toGlyphs && !item.laidOut) {
+            QTextLayout glyphs(item.text, f, q->viewport());
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setTextDirection(p.layoutDirection());
+            glyphs.setTextOption(option);
+            glyphs.beginLayout();
+            const QTextLine textLine = glyphs.createLine();
+            glyphs.endLayout();
+            if (textLine.isValid()) {
+                item.ascent = textLine.ascent();
+                item.glyphs = glyphs.glyphRuns();
+            }
+            item.laidOut = true;
+        }
         p.setPen(item.color);
-        const QPointF origin(x0 + item.x, base - item.ascent);
-        for (const QGlyphRun &glyphs : item.glyphs)
-            p.drawGlyphRun(origin, glyphs);
+        if (item.laidOut) {
+            const QPointF origin(x0 + item.x, base - item.ascent);
+            for (const QGlyphRun &glyphs : item.glyphs)
+                p.drawGlyphRun(origin, glyphs);
+        } else {
+            p.setFont(f);
+            p.drawText(QPointF(x0 + item.x, base), item.text);
+            p.setFont(widths.font());
+        }
         if (item.underline)
             p.drawLine(QPointF(x0 + item.x, y + lineH - 1.5), QPointF(x0 + item.end, y + lineH - 1.5));
     }
@@ -2033,6 +2051,7 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
         } else {
             RowPicture &entry = rowPictures[start];
             entry = std::move(key);
+            entry.kept = true;
             layOutRowPicture(entry, row, line, a, b, sub, focused);
             picture = &entry;
         }
