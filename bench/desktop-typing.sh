@@ -66,6 +66,7 @@ measure() {
   desktop_start_editor "$file"
   window=$(window_of "$HEDIT_PID") || { echo "$label: no window"; return; }
   xdotool windowsize --sync "$window" 900 650 >/dev/null 2>&1
+  xdotool windowmove --sync "$window" 0 0 >/dev/null 2>&1
   wait_calm "$HEDIT_PID"
   xdotool windowactivate --sync "$window" >/dev/null 2>&1
   xdotool mousemove --window "$window" 300 300 >/dev/null 2>&1
