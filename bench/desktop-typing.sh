@@ -6,11 +6,12 @@
 # paint after it, the X damage area per key, and the idle CPU per second with
 # the caret blinking). FeatherPad and kwrite, where they are installed, are
 # measured the same way in the same run, with their own default wrapping.
-# Usage: bench/desktop-typing.sh [path to hedit] (default build/bin/hedit)
+# Usage: bench/desktop-typing.sh [path to hedit] (default build-release/bin/hedit:
+# measure a Release build; scripts/test.sh makes build/ a Debug one)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-HEDIT_BIN=$(realpath "${1:-$root/build/bin/hedit}")
+HEDIT_BIN=$(realpath "${1:-$root/build-release/bin/hedit}")
 export HEDIT_BIN
 [ -x "$HEDIT_BIN" ] || { echo "desktop-typing: no editor at $HEDIT_BIN" >&2; exit 1; }
 KEYS=${KEYS:-200}
