@@ -64,7 +64,7 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
     if (app)
         app->setMainWindow(program.mainWindow.get());
     if (config.secondInstance)
-        program.mainWindow->compactModeItem->setEnabled(false);
+        program.mainWindow->setCompactModeOffered(false);
     bool stripShown = config.startCompact;
     if (recovered) {
         stripShown = recovered->contents.view.stripShown;
@@ -87,8 +87,8 @@ StartedProgram startProgram(Settings &config, const MainWindowSetup &setup)
         app->setShowMainWindow(program.showMainWindow);
 
     // The replace and find dialogs come last; they live as long as the program.
-    program.replaceDialog = std::make_unique<ReplaceDialog>(*program.mainWindow, config, program.mainWindow.get());
-    program.findDialog = std::make_unique<FindDialog>(*program.mainWindow, config, program.mainWindow.get());
+    program.replaceDialog = std::make_unique<ReplaceDialog>(*program.mainWindow, program.mainWindow.get());
+    program.findDialog = std::make_unique<FindDialog>(*program.mainWindow, program.mainWindow.get());
     program.mainWindow->setSearchDialogs(program.findDialog.get(), program.replaceDialog.get());
     return program;
 }

@@ -61,6 +61,12 @@ const QString &stepDocument()
     return text;
 }
 
+// A dialog's text box, found by its name as a test tool finds it.
+QComboBox *textBox(const QObject &dialog, const char *name)
+{
+    return dialog.findChild<QComboBox *>(QString::fromLatin1(name));
+}
+
 // Answers every box: Yes to questions, OK to reports.
 class Yes : public MessageBoxService
 {
@@ -83,6 +89,7 @@ public:
     QWidget main;
     TextEdit editor{&main};
     TextEdit stripEditor;
+    qint64 caretModelLine = 0, caretModelColumn = 0;
 
     Host()
     {
@@ -95,13 +102,20 @@ public:
     QWidget *mainWindow() override { return &main; }
     TextEdit *mainEditor() override { return &editor; }
     TextEdit *compactEditor() override { return &stripEditor; }
+    bool compactActive() const override { return false; }
+    qint64 caretLine() const override { return caretModelLine; }
+    qint64 caretColumn() const override { return caretModelColumn; }
+    void setCaretModel(qint64 line, qint64 column) override
+    {
+        caretModelLine = line;
+        caretModelColumn = column;
+    }
     void resetLastKey() override {}
     void updateCaretStatus(TextEdit *e) override
     {
         const qint64 p = e->selStart();
         const qint64 line = e->lineFromChar(p);
-        config.setCaretColumn(p - e->lineIndex(line));
-        config.setCaretLine(line);
+        setCaretModel(line, p - e->lineIndex(line));
     }
     void keepCaretVisible(TextEdit *) override {}
     void markModified() override {}
@@ -112,8 +126,8 @@ void BM_FindAll_Control(benchmark::State &state)
     Yes answers;
     Host host;
     host.editor.setText(benchdata::documentText());
-    FindDialog dialog(host, host.config, &host.main);
-    dialog.findTextBox->setEditText(FindPattern);
+    FindDialog dialog(host, &host.main);
+    textBox(dialog, "findTextBox")->setEditText(FindPattern);
     qint64 found = 0;
     for (auto _ : state) {
         dialog.setNewSearchState();
@@ -157,20 +171,20 @@ void BM_FindNext_Control(benchmark::State &state)
     MainWindow window(config, mainWindowSetupIn(dir));
     window.resize(800, 600);
     window.show();
-    window.editor->setText(stepDocument());
-    FindDialog dialog(window, config, &window);
+    window.mainEditor()->setText(stepDocument());
+    FindDialog dialog(window, &window);
     window.setSearchDialogs(&dialog, nullptr);
-    dialog.findTextBox->setEditText(Marker);
+    textBox(dialog, "findTextBox")->setEditText(Marker);
     qint64 steps = 0;
     for (auto _ : state) {
         dialog.setNewSearchState();
-        window.editor->setSelStart(0);
+        window.mainEditor()->setSelStart(0);
         dialog.startSearch();
         for (steps = 0; steps < NextSteps; ++steps)
             window.findNext();
     }
     state.counters["steps"] = double(steps);
-    state.counters["at"] = double(window.editor->selStart());
+    state.counters["at"] = double(window.mainEditor()->selStart());
 }
 BENCHMARK(BM_FindNext_Control)->Unit(benchmark::kMillisecond);
 
@@ -193,9 +207,9 @@ void BM_ReplaceAll_Control(benchmark::State &state)
 {
     Yes answers;
     Host host;
-    ReplaceDialog dialog(host, host.config, &host.main);
-    dialog.findTextBox->setEditText(Marker);
-    dialog.replaceTextBox->setEditText(Replacement);
+    ReplaceDialog dialog(host, &host.main);
+    textBox(dialog, "findTextBox")->setEditText(Marker);
+    textBox(dialog, "replaceTextBox")->setEditText(Replacement);
     double docMiB = 0, kept = 0, keptAfterUndo = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -215,7 +229,7 @@ void BM_ReplaceAll_Control(benchmark::State &state)
         keptAfterUndo = benchmemory::residentMiB() - before;
         state.ResumeTiming();
     }
-    state.counters["replaced"] = double(dialog.replaceCount);
+    state.counters["replaced"] = double(dialog.replacementCount());
     state.counters["document_MiB"] = docMiB;
     // Memory held beyond the document before the replacement: after it
     // (its undo included), at its peak, and after undoing it.

@@ -622,9 +622,9 @@ BENCHMARK(BM_CaretBlink_Control)->Unit(benchmark::kMicrosecond);
 
 // A width change on the 50 MB document, wrapping at the window's width,
 // until the window's rows are shown.
-void BM_Resize_Control(benchmark::State &state)
+// The 50 MB document wrapped in a shown window, scrolled to its middle.
+bool showWrappedForResize(TextEdit &edit, benchmark::State &state)
 {
-    TextEdit edit;
     edit.setFont(benchFont());
     edit.resize(wrapWidth(wrapColumns), 600);
     edit.setWordWrap(true);
@@ -633,8 +633,16 @@ void BM_Resize_Control(benchmark::State &state)
     edit.scrollCaret();
     if (!showFocused(edit, edit)) {
         state.SkipWithError("the control has no focus");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_Resize_Control(benchmark::State &state)
+{
+    TextEdit edit;
+    if (!showWrappedForResize(edit, state))
+        return;
     PaintCounter counter(edit.viewport());
     const int cell = int(std::ceil(QFontMetricsF(benchFont()).horizontalAdvance(QChar(u' '))));
     int step = 0;
@@ -651,5 +659,27 @@ void BM_Resize_Control(benchmark::State &state)
 }
 // The wall clock (a re-wrap runs on several threads), CPU the whole process's.
 BENCHMARK(BM_Resize_Control)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The same width change until every row of the document is wrapped again
+// (the rows in view first, then the rest from the event loop); the slices
+// it took as a counter.
+void BM_ResizeSettled_Control(benchmark::State &state)
+{
+    TextEdit edit;
+    if (!showWrappedForResize(edit, state))
+        return;
+    const int cell = int(std::ceil(QFontMetricsF(benchFont()).horizontalAdvance(QChar(u' '))));
+    int step = 0;
+    qint64 turns = 0;
+    for (auto _ : state) {
+        edit.resize(wrapWidth(wrapColumns) - (++step % 2) * cell, 600);
+        paintPending();
+        for (++turns; edit.screenLinesPending(); ++turns)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["turns"] = double(turns) / double(state.iterations());
+    state.counters["screen_lines"] = double(edit.lines().count());
+}
+BENCHMARK(BM_ResizeSettled_Control)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+class Document;
 class QObject;
 class TextEdit;
 class Settings;
@@ -25,10 +26,20 @@ public:
     virtual void exitProgram() = 0;
     virtual void showModifiedTitle() = 0;
 
-    // The settings and the shared document state.
+    // The user's preferences.
     virtual Settings &sharedSettings() = 0;
-    // updateCaretStatus(editor): caretLine, caretColumn and the hidden status
-    // bar, with the main window's selection-direction state and lastKey.
+    // The open document, which the strip's editor shows while the compact
+    // mode is on (its path, the program's modified mark).
+    virtual Document &document() = 0;
+    // The compact mode is on: the strip holds the document.
+    virtual bool compactActive() const = 0;
+    // The caret model (the control's line and column of the caret).
+    virtual qint64 caretLine() const = 0;
+    virtual qint64 caretColumn() const = 0;
+    // The caret model's record of the document's number of lines.
+    virtual void setLineCount(qint64 count) = 0;
+    // updateCaretStatus(editor): the caret model and the hidden status bar,
+    // with the main window's selection-direction state and lastKey.
     virtual void updateCaretStatus(TextEdit *editor) = 0;
     // The history submenus of both windows, from the list given.
     virtual void buildHistoryMenu(const QStringList &list) = 0;

@@ -12,6 +12,7 @@
 #include "platform/Clipboard.h"
 #include "platform/MenuItem.h"
 #include "platform/PopupMenu.h"
+#include "document/Document.h"
 #include "document/EncodingNames.h"
 #include "platform/Shell.h"
 #include "platform/TaskList.h"
@@ -47,9 +48,9 @@ private:
 
 // The caret's column as the user sees it (characters, a surrogate pair
 // counting one) on the strip's line that holds it.
-qint64 visibleCaretColumn(const TextEdit &edit, const Settings &config)
+qint64 visibleCaretColumn(const TextEdit &edit, const CompactHost &host)
 {
-    return visibleColumn(edit.lines().lineView(config.caretLine, 0, config.caretColumn), config.caretColumn);
+    return visibleColumn(edit.lines().lineView(host.caretLine(), 0, host.caretColumn()), host.caretColumn());
 }
 
 // The program's icon for the notification area; a plain mark where the
@@ -101,17 +102,17 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
     stripEditor->setWordWrap(false);
     stripEditor->setFrameShape(QFrame::NoFrame);
     commands = std::make_unique<EditCommands>(*stripEditor, lastKey, EditCommands::LastKeyRule::ClearedByEveryCommand,
-                                              [this](bool) { settings.setModified(true); });
+                                              [this](bool) { this->host.document().setMarkedModified(true); });
 
     buildMenus();
 
-    trayIcon = new TrayIcon(this);
-    trayIcon->setIcon(windowIcon());
-    trayIcon->setTipHelp(QStringLiteral("ひそりエディタ"));
-    trayIcon->setRightButtonMenu(trayMenu);
-    trayIcon->onMouseDown = [this](TrayIcon *, Qt::MouseButton, QPoint) {
+    tray = new TrayIcon(this);
+    tray->setIcon(windowIcon());
+    tray->setTipHelp(QStringLiteral("ひそりエディタ"));
+    tray->setRightButtonMenu(trayMenu);
+    tray->setOnMouseDown([this](TrayIcon *, Qt::MouseButton, QPoint) {
         Application::runGuarded([this] { showFromTray(); });
-    };
+    });
 
     connect(stripEditor, &TextEdit::changed, this, [this] { stripEditorChanged(); });
     connect(stripEditor, &TextEdit::selectionChanged, this, [this] { stripEditorSelectionChanged(); });
@@ -125,7 +126,7 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
     loading = false;
     lastKey = 0;
     stripEditor->setText(QStringLiteral(" "));
-    setToolTip(caretHintText(settings.caretLine, visibleCaretColumn(*stripEditor, settings)));
+    setToolTip(caretHintText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
 
     // The strip follows its placement when a panel moves or the screen
     // changes; and while it stands for the program, the program's other
@@ -136,7 +137,7 @@ CompactStrip::CompactStrip(CompactHost &host, QWidget *owner)
         const ProgramWindow which = window == this ? ProgramWindow::Strip
             : window == mainWindow                 ? ProgramWindow::MainWindow
                                                    : ProgramWindow::Other;
-        return listedOnTaskList(which, settings.compactActive, mainWindow && mainWindow->isVisible());
+        return listedOnTaskList(which, this->host.compactActive(), mainWindow && mainWindow->isVisible());
     });
 }
 
@@ -154,61 +155,61 @@ void CompactStrip::buildMenus()
 
     stripMenu = new PopupMenu(QStringLiteral("stripMenu"), this);
     stripMenu->setOnOpen(h(&CompactStrip::updateStripMenu));
-    caretLineItem = stripMenu->add(QStringLiteral("caretLineItem"), QString());
+    menus.caretLineItem = stripMenu->add(QStringLiteral("caretLineItem"), QString());
     stripMenu->addSeparator(QStringLiteral("stripSeparator1"));
-    stripOpenItem = stripMenu->add(QStringLiteral("stripOpenItem"), QStringLiteral("開く(&O)..."), key(Qt::CTRL | Qt::Key_O),
+    menus.stripOpenItem = stripMenu->add(QStringLiteral("stripOpenItem"), QStringLiteral("開く(&O)..."), key(Qt::CTRL | Qt::Key_O),
                          h(&CompactStrip::openFile));
-    stripSaveItem = stripMenu->add(QStringLiteral("stripSaveItem"), QStringLiteral("上書き保存(&S)"), key(Qt::CTRL | Qt::Key_S), h(&CompactStrip::save));
+    menus.stripSaveItem = stripMenu->add(QStringLiteral("stripSaveItem"), QStringLiteral("上書き保存(&S)"), key(Qt::CTRL | Qt::Key_S), h(&CompactStrip::save));
     stripMenu->addSeparator(QStringLiteral("stripSeparator2"));
-    stripHistoryMenu = stripMenu->add(QStringLiteral("stripHistoryMenu"), QStringLiteral("開き直す(&R)"));
-    stripReopenAsMenu = stripMenu->add(QStringLiteral("stripReopenAsMenu"), QStringLiteral("指定して開き直す"));
+    menus.stripHistoryMenu = stripMenu->add(QStringLiteral("stripHistoryMenu"), QStringLiteral("開き直す(&R)"));
+    menus.stripReopenAsMenu = stripMenu->add(QStringLiteral("stripReopenAsMenu"), QStringLiteral("指定して開き直す"));
     for (const DocumentEncoding e : documentEncodings) {
-        stripReopenAsMenu->add(QStringLiteral("stripReopenAsEncoding%1").arg(int(e)), encodingName(e), {}, [this, e](QObject *) {
+        menus.stripReopenAsMenu->add(QStringLiteral("stripReopenAsEncoding%1").arg(int(e)), encodingName(e), {}, [this, e](QObject *) {
             openInStrip([this, e] { host.reopenAs(e); });
         });
     }
     stripMenu->addSeparator(QStringLiteral("stripSeparator3"));
-    stripUndoItem = stripMenu->add(QStringLiteral("stripUndoItem"), QStringLiteral("元に戻す(&Z)"), key(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
+    menus.stripUndoItem = stripMenu->add(QStringLiteral("stripUndoItem"), QStringLiteral("元に戻す(&Z)"), key(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
     stripMenu->addSeparator(QStringLiteral("stripSeparator4"));
-    stripCopyItem = stripMenu->add(QStringLiteral("stripCopyItem"), QStringLiteral("コピー(&C)"), key(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
-    stripCutItem = stripMenu->add(QStringLiteral("stripCutItem"), QStringLiteral("切り取り(&T)"), key(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
-    stripPasteItem = stripMenu->add(QStringLiteral("stripPasteItem"), QStringLiteral("貼り付け(&P)"), key(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
-    stripDeleteItem = stripMenu->add(QStringLiteral("stripDeleteItem"), QStringLiteral("削除(&D)"), key(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
-    stripSelectAllItem = stripMenu->add(QStringLiteral("stripSelectAllItem"), QStringLiteral("全て選択(&A)"), key(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
+    menus.stripCopyItem = stripMenu->add(QStringLiteral("stripCopyItem"), QStringLiteral("コピー(&C)"), key(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
+    menus.stripCutItem = stripMenu->add(QStringLiteral("stripCutItem"), QStringLiteral("切り取り(&T)"), key(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
+    menus.stripPasteItem = stripMenu->add(QStringLiteral("stripPasteItem"), QStringLiteral("貼り付け(&P)"), key(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
+    menus.stripDeleteItem = stripMenu->add(QStringLiteral("stripDeleteItem"), QStringLiteral("削除(&D)"), key(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
+    menus.stripSelectAllItem = stripMenu->add(QStringLiteral("stripSelectAllItem"), QStringLiteral("全て選択(&A)"), key(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
     stripMenu->addSeparator(QStringLiteral("stripSeparator5"));
-    stripFileStartItem = stripMenu->add(QStringLiteral("stripFileStartItem"), QStringLiteral("ファイルの先頭(&T)"), key(Qt::CTRL | Qt::Key_T), c(&EditCommands::goToStart));
-    stripFileEndItem = stripMenu->add(QStringLiteral("stripFileEndItem"), QStringLiteral("ファイルの最後（&B）"), key(Qt::CTRL | Qt::Key_B), c(&EditCommands::goToEnd));
-    stripFindItem = stripMenu->add(QStringLiteral("stripFindItem"), QStringLiteral("検索(&K)..."), key(Qt::CTRL | Qt::Key_K), h(&CompactStrip::openFindDialog));
-    stripFindNextItem = stripMenu->add(QStringLiteral("stripFindNextItem"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), h(&CompactStrip::findNext));
+    menus.stripFileStartItem = stripMenu->add(QStringLiteral("stripFileStartItem"), QStringLiteral("ファイルの先頭(&T)"), key(Qt::CTRL | Qt::Key_T), c(&EditCommands::goToStart));
+    menus.stripFileEndItem = stripMenu->add(QStringLiteral("stripFileEndItem"), QStringLiteral("ファイルの最後（&B）"), key(Qt::CTRL | Qt::Key_B), c(&EditCommands::goToEnd));
+    menus.stripFindItem = stripMenu->add(QStringLiteral("stripFindItem"), QStringLiteral("検索(&K)..."), key(Qt::CTRL | Qt::Key_K), h(&CompactStrip::openFindDialog));
+    menus.stripFindNextItem = stripMenu->add(QStringLiteral("stripFindNextItem"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), h(&CompactStrip::findNext));
     stripMenu->addSeparator(QStringLiteral("stripSeparator6"));
-    stripHelpItem = stripMenu->add(QStringLiteral("stripHelpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&CompactStrip::showHelp));
-    stripSettingsItem = stripMenu->add(QStringLiteral("stripSettingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&CompactStrip::showSettingsDialog));
+    menus.stripHelpItem = stripMenu->add(QStringLiteral("stripHelpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&CompactStrip::showHelp));
+    menus.stripSettingsItem = stripMenu->add(QStringLiteral("stripSettingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&CompactStrip::showSettingsDialog));
     stripMenu->addSeparator(QStringLiteral("stripSeparator7"));
-    placeMenu = stripMenu->add(QStringLiteral("placeMenu"), QStringLiteral("再配置（&R）"));
+    menus.placeMenu = stripMenu->add(QStringLiteral("placeMenu"), QStringLiteral("再配置（&R）"));
     auto place = [this](quint32 code) {
         return [this, code](QObject *) { placeStripAt(code); };
     };
-    placeTopItem = placeMenu->add(QStringLiteral("placeTopItem"), QStringLiteral("上"), key(Qt::SHIFT | Qt::Key_F1), place(placement::Top));
-    placeBottomItem = placeMenu->add(QStringLiteral("placeBottomItem"), QStringLiteral("下"), key(Qt::SHIFT | Qt::Key_F2), place(placement::Bottom));
-    placeTopLeftItem = placeMenu->add(QStringLiteral("placeTopLeftItem"), QStringLiteral("左上"), key(Qt::SHIFT | Qt::Key_F3), place(placement::LeftTop));
-    placeBottomLeftItem = placeMenu->add(QStringLiteral("placeBottomLeftItem"), QStringLiteral("左下"), key(Qt::SHIFT | Qt::Key_F4), place(placement::LeftBottom));
-    placeTopRightItem = placeMenu->add(QStringLiteral("placeTopRightItem"), QStringLiteral("右上"), key(Qt::SHIFT | Qt::Key_F5), place(placement::RightTop));
-    placeBottomRightItem = placeMenu->add(QStringLiteral("placeBottomRightItem"), QStringLiteral("右下"), key(Qt::SHIFT | Qt::Key_F6), place(placement::RightBottom));
-    minimizeItem = stripMenu->add(QStringLiteral("minimizeItem"), QStringLiteral("最小化(&N)"), key(Qt::CTRL | Qt::Key_W), h(&CompactStrip::hideToTray));
+    menus.placeTopItem = menus.placeMenu->add(QStringLiteral("placeTopItem"), QStringLiteral("上"), key(Qt::SHIFT | Qt::Key_F1), place(placement::Top));
+    menus.placeBottomItem = menus.placeMenu->add(QStringLiteral("placeBottomItem"), QStringLiteral("下"), key(Qt::SHIFT | Qt::Key_F2), place(placement::Bottom));
+    menus.placeTopLeftItem = menus.placeMenu->add(QStringLiteral("placeTopLeftItem"), QStringLiteral("左上"), key(Qt::SHIFT | Qt::Key_F3), place(placement::LeftTop));
+    menus.placeBottomLeftItem = menus.placeMenu->add(QStringLiteral("placeBottomLeftItem"), QStringLiteral("左下"), key(Qt::SHIFT | Qt::Key_F4), place(placement::LeftBottom));
+    menus.placeTopRightItem = menus.placeMenu->add(QStringLiteral("placeTopRightItem"), QStringLiteral("右上"), key(Qt::SHIFT | Qt::Key_F5), place(placement::RightTop));
+    menus.placeBottomRightItem = menus.placeMenu->add(QStringLiteral("placeBottomRightItem"), QStringLiteral("右下"), key(Qt::SHIFT | Qt::Key_F6), place(placement::RightBottom));
+    menus.minimizeItem = stripMenu->add(QStringLiteral("minimizeItem"), QStringLiteral("最小化(&N)"), key(Qt::CTRL | Qt::Key_W), h(&CompactStrip::hideToTray));
     stripMenu->addSeparator(QStringLiteral("stripSeparator8"));
-    leaveModeItem = stripMenu->add(QStringLiteral("leaveModeItem"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), key(Qt::CTRL | Qt::Key_M), h(&CompactStrip::leaveMode));
-    stripExitItem = stripMenu->add(QStringLiteral("stripExitItem"), QStringLiteral("終了(&Q)"), key(Qt::CTRL | Qt::Key_Q), h(&CompactStrip::quitProgram));
+    menus.leaveModeItem = stripMenu->add(QStringLiteral("leaveModeItem"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), key(Qt::CTRL | Qt::Key_M), h(&CompactStrip::leaveMode));
+    menus.stripExitItem = stripMenu->add(QStringLiteral("stripExitItem"), QStringLiteral("終了(&Q)"), key(Qt::CTRL | Qt::Key_Q), h(&CompactStrip::quitProgram));
     stripMenu->attachTo(stripEditor);
 
     trayMenu = new PopupMenu(QStringLiteral("trayMenu"), this);
     trayMenu->setOnOpen(h(&CompactStrip::updateTrayMenu));
-    trayHelpItem = trayMenu->add(QStringLiteral("trayHelpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&CompactStrip::showHelp));
-    trayAboutItem = trayMenu->add(QStringLiteral("trayAboutItem"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), {}, h(&CompactStrip::showAbout));
-    traySettingsItem = trayMenu->add(QStringLiteral("traySettingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&CompactStrip::showSettingsDialog));
+    menus.trayHelpItem = trayMenu->add(QStringLiteral("trayHelpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&CompactStrip::showHelp));
+    menus.trayAboutItem = trayMenu->add(QStringLiteral("trayAboutItem"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), {}, h(&CompactStrip::showAbout));
+    menus.traySettingsItem = trayMenu->add(QStringLiteral("traySettingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&CompactStrip::showSettingsDialog));
     trayMenu->addSeparator(QStringLiteral("traySeparator"));
-    trayRestoreItem = trayMenu->add(QStringLiteral("trayRestoreItem"), QStringLiteral("元のｻｲｽﾞに戻す(&R)"), {}, h(&CompactStrip::showStrip));
-    trayLeaveModeItem = trayMenu->add(QStringLiteral("trayLeaveModeItem"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), {}, h(&CompactStrip::leaveMode));
-    trayExitItem = trayMenu->add(QStringLiteral("trayExitItem"), QStringLiteral("終了(&Q)"), {}, h(&CompactStrip::quitProgram));
+    menus.trayRestoreItem = trayMenu->add(QStringLiteral("trayRestoreItem"), QStringLiteral("元のｻｲｽﾞに戻す(&R)"), {}, h(&CompactStrip::showStrip));
+    menus.trayLeaveModeItem = trayMenu->add(QStringLiteral("trayLeaveModeItem"), QStringLiteral("ﾓｰﾄﾞ終了(&X)"), {}, h(&CompactStrip::leaveMode));
+    menus.trayExitItem = trayMenu->add(QStringLiteral("trayExitItem"), QStringLiteral("終了(&Q)"), {}, h(&CompactStrip::quitProgram));
 }
 
 // ---- Geometry ------------------------------------------------------------------
@@ -244,7 +245,7 @@ void CompactStrip::followWorkArea()
 {
     // Placed again only while the strip is in use (shown or hidden by
     // 最小化); entering places it anew.
-    if (!settings.compactActive)
+    if (!host.compactActive())
         return;
     const quint32 code = quint32(settings.compactPosition);
     const QRect before = frameGeometry();
@@ -352,7 +353,7 @@ void CompactStrip::onShown()
 
 void CompactStrip::markModified()
 {
-    settings.setModified(true);
+    host.document().setMarkedModified(true);
     host.showModifiedTitle();
 }
 
@@ -360,7 +361,7 @@ void CompactStrip::stripEditorKeyDown(quint16 &key, Qt::KeyboardModifiers)
 {
     lastKey = key;
     if (keyDownMeasuresIndent(key)) {
-        settings.setIndentWidth(leadingBlankCount(stripEditor->lines().line(settings.caretLine)));
+        settings.setIndentWidth(leadingBlankCount(stripEditor->lines().line(host.caretLine())));
         indentArmed = true;
     }
 }
@@ -375,7 +376,7 @@ void CompactStrip::stripEditorKeyUp(quint16 &key, Qt::KeyboardModifiers shift)
     in.findDialogVisible = host.findDialogShowing();
     const KeyUpDecision d = compactKeyUpDecision(in);
     if (d.refreshLineCount)
-        settings.setLineCount(stripEditor->lines().count());
+        host.setLineCount(stripEditor->lines().count());
     if (d.markModified)
         markModified();
     if (d.clearLastKey)
@@ -386,29 +387,29 @@ void CompactStrip::stripEditorSelectionChanged()
 {
     // Only while the strip holds the document is its caret the document's:
     // emptying it after leaving must not move the main window's caret model.
-    if (!settings.compactActive)
+    if (!host.compactActive())
         return;
     host.updateCaretStatus(stripEditor);
     TextEditIndent target(*stripEditor);
     runAutoIndentStep(target, indentArmed, indentInProgress, lastKey, settings.autoIndent,
-                      settings.indentWidth, settings.caretLine);
-    setToolTip(caretHintText(settings.caretLine, visibleCaretColumn(*stripEditor, settings)));
+                      settings.indentWidth, host.caretLine());
+    setToolTip(caretHintText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
 }
 
 void CompactStrip::stripEditorChanged()
 {
-    settings.setLineCount(stripEditor->lines().count());
+    host.setLineCount(stripEditor->lines().count());
     if (loading)
         return;
     // While the strip holds the document every change of its text that the
     // program did not make itself (those run under Loading) marks it: key
     // releases alone miss input-method text, Tab, Ctrl+Backspace, Ctrl+Enter
     // and a paste whose Shift was let go first, which would be lost at exit.
-    if (settings.compactActive && !settings.modified) {
+    if (host.compactActive() && !host.document().markedModified()) {
         markModified();
         return;
     }
-    if (changeMarksModified(loading, settings.modified, settings.compactActive))
+    if (changeMarksModified(loading, host.document().markedModified(), host.compactActive()))
         markModified();
 }
 
@@ -416,32 +417,32 @@ void CompactStrip::stripEditorChanged()
 
 void CompactStrip::updateStripMenu()
 {
-    caretLineItem->setCaption(caretLineViewText(settings.caretLine, visibleCaretColumn(*stripEditor, settings)));
+    menus.caretLineItem->setCaption(caretLineViewText(host.caretLine(), visibleCaretColumn(*stripEditor, host)));
     host.buildStripHistoryMenu(settings.history);
-    stripReopenAsMenu->setEnabled(!settings.fileName.isEmpty());
+    menus.stripReopenAsMenu->setEnabled(!host.document().fileName().isEmpty());
     const EditMenuState s = editMenuState(stripEditor->canUndo(), stripEditor->selLength(),
                                           stripEditor->textLength(), clipboardHasText());
-    stripUndoItem->setEnabled(s.undo);
-    stripCopyItem->setEnabled(s.copy);
-    stripCutItem->setEnabled(s.cut);
-    stripDeleteItem->setEnabled(s.deleteSelection);
-    stripSelectAllItem->setEnabled(s.selectAll);
-    stripPasteItem->setEnabled(s.paste);
+    menus.stripUndoItem->setEnabled(s.undo);
+    menus.stripCopyItem->setEnabled(s.copy);
+    menus.stripCutItem->setEnabled(s.cut);
+    menus.stripDeleteItem->setEnabled(s.deleteSelection);
+    menus.stripSelectAllItem->setEnabled(s.selectAll);
+    menus.stripPasteItem->setEnabled(s.paste);
     // Without an icon nothing could bring a hidden strip back.
-    minimizeItem->setEnabled(trayIcon->isRegistered());
+    menus.minimizeItem->setEnabled(tray->isRegistered());
 }
 
 void CompactStrip::updateTrayMenu()
 {
-    trayRestoreItem->setEnabled(!isVisible());
+    menus.trayRestoreItem->setEnabled(!isVisible());
 }
 
 void CompactStrip::buildStripHistoryMenu(const QStringList &list, int maxHistory)
 {
-    stripHistoryMenu->clear();
+    menus.stripHistoryMenu->clear();
     int i = 0;
     for (const HistoryMenuItem &h : historyMenuItems(list, maxHistory)) {
-        MenuItem *item = stripHistoryMenu->add(QStringLiteral("stripHistoryItem%1").arg(i++), h.caption);
+        MenuItem *item = menus.stripHistoryMenu->add(QStringLiteral("stripHistoryItem%1").arg(i++), h.caption);
         item->setEnabled(h.enabled);
         if (!h.placeholder) {
             item->setProperty("path", h.path);
@@ -508,14 +509,14 @@ void CompactStrip::showAbout()
 
 void CompactStrip::showSettingsDialog()
 {
-    const bool wasModified = settings.modified;
+    const bool wasModified = host.document().markedModified();
     // The document's state is the same afterwards, also when a step fails.
     struct Restore
     {
-        Settings &cfg;
+        Document &doc;
         bool modified;
-        ~Restore() { cfg.setModified(modified); }
-    } restore{settings, wasModified};
+        ~Restore() { doc.setMarkedModified(modified); }
+    } restore{host.document(), wasModified};
     {
         SettingsDialog dialog(settings, host.settingsDialogServices(), this);
         dialog.exec();
@@ -537,6 +538,22 @@ void CompactStrip::showSettingsDialog()
 
 // ---- Placement, hiding, the mode ---------------------------------------------------
 
+void CompactStrip::showDocument(std::shared_ptr<Document> document)
+{
+    FlagScope loadingScope(loading);
+    stripEditor->setDocument(std::move(document));
+}
+
+void CompactStrip::releaseDocument()
+{
+    showDocument(std::make_shared<Document>());
+}
+
+void CompactStrip::setTrayIconVisible(bool visible)
+{
+    tray->setVisible(visible);
+}
+
 void CompactStrip::placeStripAt(quint32 code)
 {
     moveToPlacement(code);
@@ -546,7 +563,7 @@ void CompactStrip::placeStripAt(quint32 code)
 
 void CompactStrip::hideToTray()
 {
-    if (!trayIcon->isRegistered())
+    if (!tray->isRegistered())
         return;
     hide();
 }

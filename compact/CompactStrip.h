@@ -10,11 +10,28 @@
 #include <memory>
 
 class CompactHost;
+class Document;
 class MenuItem;
 class PopupMenu;
 class TextEdit;
 class Settings;
 class TrayIcon;
+
+// The strip's popup menu and its items, and the tray icon menu's items.
+struct CompactStripMenus
+{
+    MenuItem *caretLineItem = nullptr, *stripOpenItem = nullptr, *stripSaveItem = nullptr, *stripHistoryMenu = nullptr,
+              *stripReopenAsMenu = nullptr,
+              *stripUndoItem = nullptr, *stripCopyItem = nullptr, *stripCutItem = nullptr, *stripPasteItem = nullptr,
+              *stripDeleteItem = nullptr, *stripSelectAllItem = nullptr, *stripFileStartItem = nullptr,
+              *stripFileEndItem = nullptr, *stripFindItem = nullptr, *stripFindNextItem = nullptr,
+              *stripHelpItem = nullptr, *stripSettingsItem = nullptr, *placeMenu = nullptr, *placeTopItem = nullptr,
+              *placeBottomItem = nullptr, *placeTopLeftItem = nullptr, *placeBottomLeftItem = nullptr,
+              *placeTopRightItem = nullptr, *placeBottomRightItem = nullptr, *minimizeItem = nullptr,
+              *leaveModeItem = nullptr, *stripExitItem = nullptr;
+    MenuItem *trayHelpItem = nullptr, *trayAboutItem = nullptr, *traySettingsItem = nullptr,
+              *trayRestoreItem = nullptr, *trayLeaveModeItem = nullptr, *trayExitItem = nullptr;
+};
 
 // The compact strip: a borderless, one-line window with a thin sizing frame
 // that holds the document while the compact mode shows. Everything is
@@ -76,28 +93,26 @@ public:
     // The caret hint shown as the strip's tool tip, "12行目:5文字目".
     QString caretHint() const { return toolTip(); }
 
-    // ---- Widgets --------------------------------------------------------------
-    TextEdit *stripEditor = nullptr;
-    PopupMenu *stripMenu = nullptr;
-    MenuItem *caretLineItem = nullptr, *stripOpenItem = nullptr, *stripSaveItem = nullptr, *stripHistoryMenu = nullptr,
-              *stripReopenAsMenu = nullptr,
-              *stripUndoItem = nullptr, *stripCopyItem = nullptr, *stripCutItem = nullptr, *stripPasteItem = nullptr,
-              *stripDeleteItem = nullptr, *stripSelectAllItem = nullptr, *stripFileStartItem = nullptr,
-              *stripFileEndItem = nullptr, *stripFindItem = nullptr, *stripFindNextItem = nullptr,
-              *stripHelpItem = nullptr, *stripSettingsItem = nullptr, *placeMenu = nullptr, *placeTopItem = nullptr,
-              *placeBottomItem = nullptr, *placeTopLeftItem = nullptr, *placeBottomLeftItem = nullptr,
-              *placeTopRightItem = nullptr, *placeBottomRightItem = nullptr, *minimizeItem = nullptr,
-              *leaveModeItem = nullptr, *stripExitItem = nullptr;
-    TrayIcon *trayIcon = nullptr;
-    PopupMenu *trayMenu = nullptr;
-    MenuItem *trayHelpItem = nullptr, *trayAboutItem = nullptr, *traySettingsItem = nullptr,
-              *trayRestoreItem = nullptr, *trayLeaveModeItem = nullptr, *trayExitItem = nullptr;
+    // ---- What the main window does to the strip ----------------------------
+    // The strip's editor, whose font, colours, length limit and wrapping the
+    // main window sets.
+    TextEdit *editor() const { return stripEditor; }
+    // The strip's editor shows the document (the compact mode begins); its
+    // changes meanwhile are the program's, not the user's edits.
+    void showDocument(std::shared_ptr<Document> document);
+    // The strip lets the document go, keeping an empty one of its own.
+    void releaseDocument();
+    // lastKey := 0: the next selection counts as no keyboard selection.
+    void resetLastKey() { lastKey = 0; }
+    // Shows or removes the notification-area icon; throws PlatformError when
+    // the desktop has no tray to take it.
+    void setTrayIconVisible(bool visible);
 
-    // ---- State ---------------------------------------------------------------
-    quint16 lastKey = 0;
-    bool indentArmed = true;
-    bool indentInProgress = false;
-    bool loading = false;
+    // ---- For tests --------------------------------------------------------------
+    const CompactStripMenus &menuItems() const { return menus; }
+    const TrayIcon *trayIcon() const { return tray; }
+    // The key the strip's editor last reported as pressed.
+    quint16 lastKeyCode() const { return lastKey; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -115,6 +130,19 @@ private:
     void onResized();
     void markModified();
     FrameHit frameHit(QPoint pos) const;
+
+    TextEdit *stripEditor = nullptr;
+    PopupMenu *stripMenu = nullptr;
+    TrayIcon *tray = nullptr;
+    PopupMenu *trayMenu = nullptr;
+    CompactStripMenus menus;
+
+    quint16 lastKey = 0;
+    bool indentArmed = true;
+    bool indentInProgress = false;
+    // The program, not the user, changes the text (an open, the switch of
+    // documents): the change marks nothing.
+    bool loading = false;
 
     CompactHost &host;
     Settings &settings;

@@ -64,11 +64,11 @@ public:
 
     // A single left click, raised once the double-click time has passed
     // without a second click.
-    NotifyEvent onClick;
-    NotifyEvent onDoubleClick;
+    void setOnClick(NotifyEvent handler) { onClick = std::move(handler); }
+    void setOnDoubleClick(NotifyEvent handler) { onDoubleClick = std::move(handler); }
     // A press that opens no menu, and every release.
-    MouseEvent onMouseDown;
-    MouseEvent onMouseUp;
+    void setOnMouseDown(MouseEvent handler) { onMouseDown = std::move(handler); }
+    void setOnMouseUp(MouseEvent handler) { onMouseUp = std::move(handler); }
 
     quint32 iconId() const { return iconNumber; }
     bool isRegistered() const { return registered; }
@@ -80,6 +80,11 @@ public:
     static int count();
 
 private:
+    NotifyEvent onClick;
+    NotifyEvent onDoubleClick;
+    MouseEvent onMouseDown;
+    MouseEvent onMouseUp;
+
     void iconChanged();
     // A click on the icon, with the pointer's place now.
     void handleActivation(QSystemTrayIcon::ActivationReason reason, QPoint pointer);

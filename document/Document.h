@@ -12,8 +12,8 @@
 #include <vector>
 
 // The open document, without any widget: its text, the undo history, the
-// modified flag and what it is as a file (encoding, size and modification
-// time when last opened or saved). Views (TextEdit) attach to it and show it, each with its
+// modified flags and what it is as a file (path, encoding, size and
+// modification time when last opened or saved). Views (TextEdit) attach to it and show it, each with its
 // own layout, selection and scrolling; every change, through whichever
 // view, reaches all of them through textChanged.
 class Document : public QObject
@@ -70,7 +70,21 @@ public:
     // kind, that of its first break; CR LF while the text has none.
     QString lineBreak() const;
 
+    // The program's own modified mark, which the title shows as （更新） and
+    // the save prompt, the file menu and the exit go by. Unlike modified()
+    // it is not set by every change: the windows set it by their key and
+    // change rules (editing/KeyRules) and clear it after an open or a save.
+    // setText leaves it alone.
+    bool markedModified() const { return isMarkedModified; }
+    void setMarkedModified(bool marked) { isMarkedModified = marked; }
+
     // ---- The file ----------------------------------------------------------
+    // The file's full path, directory and name; empty for a new document.
+    // A path that ends in the separator names no file either.
+    QString path() const { return filePath; }
+    void setPath(const QString &path) { filePath = path; }
+    // The name after the path's last separator; empty while untitled.
+    QString fileName() const { return filePath.mid(filePath.lastIndexOf(QLatin1Char('/')) + 1); }
     // How the text is written back, and the file's size in bytes and
     // modification time (nanoseconds) when it was last opened or saved, to
     // tell a change by another program.
@@ -114,6 +128,8 @@ private:
     std::vector<UndoUnit> undoUnits;
     bool typingOpen = false;
     bool isModified = false;
+    bool isMarkedModified = false;
+    QString filePath;
     DocumentEncoding fileEncoding = DocumentEncoding::Cp932;
     qint64 sizeOnDisk = 0;
     qint64 modifiedOnDisk = 0;

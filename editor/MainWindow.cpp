@@ -78,7 +78,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     editor->setScrollBars(ScrollBars::Both);
     commands = std::make_unique<EditCommands>(*editor, lastKey, EditCommands::LastKeyRule::ClearedByCopyAndSelectAll,
                                               [this](bool showTitle) {
-                                                  settings.setModified(true);
+                                                  document().setMarkedModified(true);
                                                   if (showTitle)
                                                       showModifiedTitle();
                                               });
@@ -117,11 +117,11 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     strip->hide();
     // The strip holds the same document: a screen reader names its text by
     // the main window's caption, as it names the main editor's.
-    strip->stripEditor->setAccessibleName(windowTitle());
-    connect(this, &QWidget::windowTitleChanged, strip->stripEditor, &QWidget::setAccessibleName);
+    strip->editor()->setAccessibleName(windowTitle());
+    connect(this, &QWidget::windowTitleChanged, strip->editor(), &QWidget::setAccessibleName);
     goToLineDialog = new GoToLineDialog(*this, this);
-    marksDialog = new MarksDialog(*this, settings, this);
-    strip->stripEditor->setMaxLength(0);
+    marksDialog = new MarksDialog(*this, this);
+    strip->editor()->setMaxLength(0);
     journal = new RecoveryJournal(setup.journalDirectory, this);
     followInJournal(editor);
 
@@ -131,7 +131,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
     applyCaretStatus();
     setStatusPanel(2, QStringLiteral("挿入"));
     showEncodingStatus();
-    settings.setModified(false);
+    document().setMarkedModified(false);
     updateTitle();
 
     // Fonts and colours come before the document, and the window's layout
@@ -153,7 +153,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
         jumpLine = cl.jumpLine;
         Application::runGuarded([&] { openDocument(cl.path); });
     }
-    const bool wasModified = settings.modified;
+    const bool wasModified = document().markedModified();
 
     // The check runs when the user comes back from another program, not
     // when a box or dialog of the program closes and the focus returns.
@@ -178,7 +178,7 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
         if (auto *app = Application::instance())
             app->setTitle(AppTitle);
         setWindowTitle(AppTitle);
-        settings.setModified(false);
+        document().setMarkedModified(false);
     }
 }
 
@@ -211,80 +211,80 @@ void MainWindow::buildMenus()
         return [this, f](QObject *) { (commands.get()->*f)(); };
     };
 
-    fileMenu = mainMenu->add(QStringLiteral("fileMenu"), QStringLiteral("ファイル(&F)"));
-    fileMenu->setOnOpen(h(&MainWindow::updateFileMenu));
-    newItem = fileMenu->add(QStringLiteral("newItem"), QStringLiteral("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N), h(&MainWindow::openNewWindow));
-    fileMenu->addSeparator(QStringLiteral("fileSeparator1"));
-    openItem = fileMenu->add(QStringLiteral("openItem"), QStringLiteral("開く(&O)..."), {}, [this](QObject *) {
+    menus.fileMenu = mainMenu->add(QStringLiteral("fileMenu"), QStringLiteral("ファイル(&F)"));
+    menus.fileMenu->setOnOpen(h(&MainWindow::updateFileMenu));
+    menus.newItem = menus.fileMenu->add(QStringLiteral("newItem"), QStringLiteral("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N), h(&MainWindow::openNewWindow));
+    menus.fileMenu->addSeparator(QStringLiteral("fileSeparator1"));
+    menus.openItem = menus.fileMenu->add(QStringLiteral("openItem"), QStringLiteral("開く(&O)..."), {}, [this](QObject *) {
         lastKey = 0;
         openWithDialog();
     });
-    saveItem = fileMenu->add(QStringLiteral("saveItem"), QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), [this](QObject *) { save(); });
-    saveAsItem = fileMenu->add(QStringLiteral("saveAsItem"), QStringLiteral("名前を付けて保存(&A)..."), {}, [this](QObject *) { saveAs(); });
-    fileMenu->addSeparator(QStringLiteral("fileSeparator2"));
-    reloadItem = fileMenu->add(QStringLiteral("reloadItem"), QStringLiteral("復帰(&U)"), QKeySequence(Qt::CTRL | Qt::Key_R), h(&MainWindow::reload));
-    encodingMenu = fileMenu->add(QStringLiteral("encodingMenu"), QStringLiteral("文字コード(&K)"));
-    reopenAsMenu = encodingMenu->add(QStringLiteral("reopenAsMenu"), QStringLiteral("指定して開き直す"));
-    saveEncodingMenu = encodingMenu->add(QStringLiteral("saveEncodingMenu"), QStringLiteral("保存する文字コード"));
+    menus.saveItem = menus.fileMenu->add(QStringLiteral("saveItem"), QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), [this](QObject *) { save(); });
+    menus.saveAsItem = menus.fileMenu->add(QStringLiteral("saveAsItem"), QStringLiteral("名前を付けて保存(&A)..."), {}, [this](QObject *) { saveAs(); });
+    menus.fileMenu->addSeparator(QStringLiteral("fileSeparator2"));
+    menus.reloadItem = menus.fileMenu->add(QStringLiteral("reloadItem"), QStringLiteral("復帰(&U)"), QKeySequence(Qt::CTRL | Qt::Key_R), h(&MainWindow::reload));
+    menus.encodingMenu = menus.fileMenu->add(QStringLiteral("encodingMenu"), QStringLiteral("文字コード(&K)"));
+    menus.reopenAsMenu = menus.encodingMenu->add(QStringLiteral("reopenAsMenu"), QStringLiteral("指定して開き直す"));
+    menus.saveEncodingMenu = menus.encodingMenu->add(QStringLiteral("saveEncodingMenu"), QStringLiteral("保存する文字コード"));
     for (const DocumentEncoding e : documentEncodings) {
         const QString name = QStringLiteral("Encoding%1").arg(int(e));
-        reopenAsMenu->add(QStringLiteral("reopenAs") + name, encodingName(e), {}, [this, e](QObject *) { reopenAs(e); });
-        saveEncodingMenu->add(QStringLiteral("saveAs") + name, encodingName(e), {}, [this, e](QObject *) { setSaveEncoding(e); });
+        menus.reopenAsMenu->add(QStringLiteral("reopenAs") + name, encodingName(e), {}, [this, e](QObject *) { reopenAs(e); });
+        menus.saveEncodingMenu->add(QStringLiteral("saveAs") + name, encodingName(e), {}, [this, e](QObject *) { setSaveEncoding(e); });
     }
-    historyMenu = fileMenu->add(QStringLiteral("historyMenu"), HistoryMenuCaption);
-    fileMenu->addSeparator(QStringLiteral("fileSeparator3"));
-    exitItem = fileMenu->add(QStringLiteral("exitItem"), QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q), h(&MainWindow::exitProgram));
+    menus.historyMenu = menus.fileMenu->add(QStringLiteral("historyMenu"), HistoryMenuCaption);
+    menus.fileMenu->addSeparator(QStringLiteral("fileSeparator3"));
+    menus.exitItem = menus.fileMenu->add(QStringLiteral("exitItem"), QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q), h(&MainWindow::exitProgram));
 
-    editMenu = mainMenu->add(QStringLiteral("editMenu"), QStringLiteral("編集(&E)"));
-    editMenu->setOnOpen(h(&MainWindow::updateEditMenu));
-    undoItem = editMenu->add(QStringLiteral("undoItem"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
-    undoItem->setEnabled(false);
-    editMenu->addSeparator(QStringLiteral("editSeparator1"));
-    copyItem = editMenu->add(QStringLiteral("copyItem"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
-    cutItem = editMenu->add(QStringLiteral("cutItem"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
-    pasteItem = editMenu->add(QStringLiteral("pasteItem"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
-    deleteItem = editMenu->add(QStringLiteral("deleteItem"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
-    editMenu->addSeparator(QStringLiteral("editSeparator2"));
-    selectAllItem = editMenu->add(QStringLiteral("selectAllItem"), QStringLiteral("全てを選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
+    menus.editMenu = mainMenu->add(QStringLiteral("editMenu"), QStringLiteral("編集(&E)"));
+    menus.editMenu->setOnOpen(h(&MainWindow::updateEditMenu));
+    menus.undoItem = menus.editMenu->add(QStringLiteral("undoItem"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
+    menus.undoItem->setEnabled(false);
+    menus.editMenu->addSeparator(QStringLiteral("editSeparator1"));
+    menus.copyItem = menus.editMenu->add(QStringLiteral("copyItem"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
+    menus.cutItem = menus.editMenu->add(QStringLiteral("cutItem"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
+    menus.pasteItem = menus.editMenu->add(QStringLiteral("pasteItem"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
+    menus.deleteItem = menus.editMenu->add(QStringLiteral("deleteItem"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
+    menus.editMenu->addSeparator(QStringLiteral("editSeparator2"));
+    menus.selectAllItem = menus.editMenu->add(QStringLiteral("selectAllItem"), QStringLiteral("全てを選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
 
-    searchMenu = mainMenu->add(QStringLiteral("searchMenu"), QStringLiteral("検索(&S)"));
-    searchMenu->setOnOpen(h(&MainWindow::updateSearchMenu));
-    findItem = searchMenu->add(QStringLiteral("findItem"), QStringLiteral("検索(&F)..."), QKeySequence(Qt::CTRL | Qt::Key_F), h(&MainWindow::openFindDialog));
-    findNextItem = searchMenu->add(QStringLiteral("findNextItem"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), h(&MainWindow::findNext));
-    searchMenu->addSeparator(QStringLiteral("searchSeparator1"));
-    replaceItem = searchMenu->add(QStringLiteral("replaceItem"), QStringLiteral("置換(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R), h(&MainWindow::openReplaceDialog));
-    replaceNextItem = searchMenu->add(QStringLiteral("replaceNextItem"), QStringLiteral("次を置換"), QKeySequence(Qt::SHIFT | Qt::Key_F3), h(&MainWindow::replaceNext));
-    searchMenu->addSeparator(QStringLiteral("searchSeparator2"));
-    goToLineItem = searchMenu->add(QStringLiteral("goToLineItem"), QStringLiteral("指定行(&J)..."), QKeySequence(Qt::CTRL | Qt::Key_J), h(&MainWindow::openGoToLineDialog));
-    fileStartItem = searchMenu->add(QStringLiteral("fileStartItem"), QStringLiteral("ファイルの先頭(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T), c(&EditCommands::goToStart));
-    fileEndItem = searchMenu->add(QStringLiteral("fileEndItem"), QStringLiteral("ファイルの最後（&B）"), QKeySequence(Qt::CTRL | Qt::Key_B), c(&EditCommands::goToEnd));
-    marksItem = searchMenu->add(QStringLiteral("marksItem"), QStringLiteral("ﾏｰｸｼﾞｬﾝﾌﾟ(&M)"), {}, h(&MainWindow::openMarksDialog));
-    addMarkItem = searchMenu->add(QStringLiteral("addMarkItem"), QStringLiteral("ﾏｰｸ"), QKeySequence(Qt::Key_F12), h(&MainWindow::markCaretLine));
+    menus.searchMenu = mainMenu->add(QStringLiteral("searchMenu"), QStringLiteral("検索(&S)"));
+    menus.searchMenu->setOnOpen(h(&MainWindow::updateSearchMenu));
+    menus.findItem = menus.searchMenu->add(QStringLiteral("findItem"), QStringLiteral("検索(&F)..."), QKeySequence(Qt::CTRL | Qt::Key_F), h(&MainWindow::openFindDialog));
+    menus.findNextItem = menus.searchMenu->add(QStringLiteral("findNextItem"), QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), h(&MainWindow::findNext));
+    menus.searchMenu->addSeparator(QStringLiteral("searchSeparator1"));
+    menus.replaceItem = menus.searchMenu->add(QStringLiteral("replaceItem"), QStringLiteral("置換(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R), h(&MainWindow::openReplaceDialog));
+    menus.replaceNextItem = menus.searchMenu->add(QStringLiteral("replaceNextItem"), QStringLiteral("次を置換"), QKeySequence(Qt::SHIFT | Qt::Key_F3), h(&MainWindow::replaceNext));
+    menus.searchMenu->addSeparator(QStringLiteral("searchSeparator2"));
+    menus.goToLineItem = menus.searchMenu->add(QStringLiteral("goToLineItem"), QStringLiteral("指定行(&J)..."), QKeySequence(Qt::CTRL | Qt::Key_J), h(&MainWindow::openGoToLineDialog));
+    menus.fileStartItem = menus.searchMenu->add(QStringLiteral("fileStartItem"), QStringLiteral("ファイルの先頭(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T), c(&EditCommands::goToStart));
+    menus.fileEndItem = menus.searchMenu->add(QStringLiteral("fileEndItem"), QStringLiteral("ファイルの最後（&B）"), QKeySequence(Qt::CTRL | Qt::Key_B), c(&EditCommands::goToEnd));
+    menus.marksItem = menus.searchMenu->add(QStringLiteral("marksItem"), QStringLiteral("ﾏｰｸｼﾞｬﾝﾌﾟ(&M)"), {}, h(&MainWindow::openMarksDialog));
+    menus.addMarkItem = menus.searchMenu->add(QStringLiteral("addMarkItem"), QStringLiteral("ﾏｰｸ"), QKeySequence(Qt::Key_F12), h(&MainWindow::markCaretLine));
 
-    viewMenu = mainMenu->add(QStringLiteral("viewMenu"), QStringLiteral("表示(&V)"));
-    settingsItem = viewMenu->add(QStringLiteral("settingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&MainWindow::showSettingsDialog));
-    viewMenu->addSeparator(QStringLiteral("viewSeparator"));
-    compactModeItem = viewMenu->add(QStringLiteral("compactModeItem"), QStringLiteral("ひそりモード(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M), h(&MainWindow::startCompactMode));
+    menus.viewMenu = mainMenu->add(QStringLiteral("viewMenu"), QStringLiteral("表示(&V)"));
+    menus.settingsItem = menus.viewMenu->add(QStringLiteral("settingsItem"), QStringLiteral("環境設定(&O)..."), {}, h(&MainWindow::showSettingsDialog));
+    menus.viewMenu->addSeparator(QStringLiteral("viewSeparator"));
+    menus.compactModeItem = menus.viewMenu->add(QStringLiteral("compactModeItem"), QStringLiteral("ひそりモード(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M), h(&MainWindow::startCompactMode));
 
-    helpMenu = mainMenu->add(QStringLiteral("helpMenu"), QStringLiteral("ヘルプ(&H)"));
-    helpItem = helpMenu->add(QStringLiteral("helpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&MainWindow::showHelp));
-    helpMenu->addSeparator(QStringLiteral("helpSeparator"));
-    aboutItem = helpMenu->add(QStringLiteral("aboutItem"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), {}, h(&MainWindow::showAbout));
+    menus.helpMenu = mainMenu->add(QStringLiteral("helpMenu"), QStringLiteral("ヘルプ(&H)"));
+    menus.helpItem = menus.helpMenu->add(QStringLiteral("helpItem"), QStringLiteral("ヘルプ(&H)"), {}, h(&MainWindow::showHelp));
+    menus.helpMenu->addSeparator(QStringLiteral("helpSeparator"));
+    menus.aboutItem = menus.helpMenu->add(QStringLiteral("aboutItem"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), {}, h(&MainWindow::showAbout));
 
     popupMenu = new PopupMenu(QStringLiteral("popupMenu"), this);
     popupMenu->setOnOpen(h(&MainWindow::updatePopupMenu));
-    popupUndoItem = popupMenu->add(QStringLiteral("popupUndoItem"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
-    popupUndoItem->setEnabled(false);
+    menus.popupUndoItem = popupMenu->add(QStringLiteral("popupUndoItem"), QStringLiteral("元に戻す(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z), c(&EditCommands::undo));
+    menus.popupUndoItem->setEnabled(false);
     popupMenu->addSeparator(QStringLiteral("popupSeparator1"));
-    popupCopyItem = popupMenu->add(QStringLiteral("popupCopyItem"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
-    popupCopyItem->setHint(QStringLiteral("コピー"));
-    popupCutItem = popupMenu->add(QStringLiteral("popupCutItem"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
-    popupCutItem->setHint(QStringLiteral("切り取り"));
-    popupPasteItem = popupMenu->add(QStringLiteral("popupPasteItem"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
-    popupPasteItem->setHint(QStringLiteral("貼り付け"));
-    popupDeleteItem = popupMenu->add(QStringLiteral("popupDeleteItem"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
+    menus.popupCopyItem = popupMenu->add(QStringLiteral("popupCopyItem"), QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), c(&EditCommands::copy));
+    menus.popupCopyItem->setHint(QStringLiteral("コピー"));
+    menus.popupCutItem = popupMenu->add(QStringLiteral("popupCutItem"), QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), c(&EditCommands::cut));
+    menus.popupCutItem->setHint(QStringLiteral("切り取り"));
+    menus.popupPasteItem = popupMenu->add(QStringLiteral("popupPasteItem"), QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), c(&EditCommands::paste));
+    menus.popupPasteItem->setHint(QStringLiteral("貼り付け"));
+    menus.popupDeleteItem = popupMenu->add(QStringLiteral("popupDeleteItem"), QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), c(&EditCommands::deleteSelection));
     popupMenu->addSeparator(QStringLiteral("popupSeparator2"));
-    popupSelectAllItem = popupMenu->add(QStringLiteral("popupSelectAllItem"), QStringLiteral("全て選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
+    menus.popupSelectAllItem = popupMenu->add(QStringLiteral("popupSelectAllItem"), QStringLiteral("全て選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), c(&EditCommands::selectAll));
     popupMenu->attachTo(editor);
 
     MenuRouter::instance().setMainMenu(mainMenu);
@@ -294,6 +294,8 @@ void MainWindow::connectEditor()
 {
     connect(editor, &TextEdit::changed, this, [this] { editorChanged(); });
     connect(editor, &TextEdit::selectionChanged, this, [this] { editorSelectionChanged(); });
+    // The caret model counts screen lines: after a resize they settle later.
+    connect(editor, &TextEdit::screenLinesRenumbered, this, [this] { if (!compactModeOn) updateCaretStatus(editor); });
     connect(editor, &TextEdit::keyDown, this, [this](quint16 &key, Qt::KeyboardModifiers shift) { editorKeyDown(key, shift); });
     connect(editor, &TextEdit::keyUp, this, [this](quint16 &key, Qt::KeyboardModifiers shift) { editorKeyUp(key, shift); });
     connect(editor, &TextEdit::mouseUp, this, [this] { editorMouseUp(); });
@@ -339,19 +341,19 @@ bool MainWindow::findDialogVisible() const
 
 TextEdit *MainWindow::compactEditor()
 {
-    return strip ? strip->stripEditor : nullptr;
+    return strip ? strip->editor() : nullptr;
 }
 
 void MainWindow::markModified()
 {
-    settings.setModified(true);
+    document().setMarkedModified(true);
     showModifiedTitle();
 }
 
 void MainWindow::updateSearchMenu()
 {
-    findNextItem->setEnabled(findDialog && findDialog->nextEnabled);
-    replaceNextItem->setEnabled(replaceDialog && replaceDialog->nextEnabled);
+    menus.findNextItem->setEnabled(findDialog && findDialog->savedOptions().nextEnabled);
+    menus.replaceNextItem->setEnabled(replaceDialog && replaceDialog->savedOptions().nextEnabled);
 }
 
 void MainWindow::openFindDialog()
@@ -397,9 +399,10 @@ void MainWindow::markCaretLine()
 
 namespace {
 
-TitleOptions titleOptions(const Settings &c)
+TitleOptions titleOptions(const Settings &c, const Document &doc)
 {
-    return TitleOptions{c.showFullPath, c.hideAppTitle, c.hideFileTitle, c.directory, c.fileName};
+    const SplitPath path = splitFilePath(doc.path());
+    return TitleOptions{c.showFullPath, c.hideAppTitle, c.hideFileTitle, path.directory, doc.fileName()};
 }
 
 } // namespace
@@ -414,14 +417,14 @@ void MainWindow::setTitles(const QString &caption)
 
 void MainWindow::updateTitle()
 {
-    setTitles(updateTitleText(titleOptions(settings)));
+    setTitles(updateTitleText(titleOptions(settings, document())));
 }
 
 void MainWindow::showModifiedTitle()
 {
-    if (!settings.modified || titleLocked)
+    if (!document().markedModified() || titleLocked)
         return;
-    setWindowTitle(shownCaption(modifiedTitleText(titleOptions(settings))));
+    setWindowTitle(shownCaption(modifiedTitleText(titleOptions(settings, document()))));
 }
 
 // ---- Settings file ---------------------------------------------------------
@@ -502,10 +505,10 @@ void MainWindow::applyPlacement(const QMargins &frame)
 
 void MainWindow::buildHistoryMenu(const QStringList &list)
 {
-    historyMenu->clear();
+    menus.historyMenu->clear();
     int i = 0;
     for (const HistoryMenuItem &h : historyMenuItems(list, settings.maxHistory)) {
-        MenuItem *item = historyMenu->add(QStringLiteral("historyItem%1").arg(i++), h.caption);
+        MenuItem *item = menus.historyMenu->add(QStringLiteral("historyItem%1").arg(i++), h.caption);
         item->setEnabled(h.enabled);
         if (!h.placeholder) {
             item->setProperty("path", h.path);

@@ -4,6 +4,7 @@
 #include "editor/ActivationRules.h"
 #include "navigation/NavigationHost.h"
 #include "search/SearchHost.h"
+#include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/EncodingNames.h"
 #include "document/JournalFormat.h"
@@ -47,6 +48,25 @@ struct MainWindowSetup
 
     // argc and argv as the application object left them.
     static MainWindowSetup fromProcess(int argc, char **argv);
+};
+
+// The main window's menus and their items, and the popup's items.
+struct MainWindowMenus
+{
+    MenuItem *fileMenu = nullptr, *newItem = nullptr, *openItem = nullptr, *saveItem = nullptr,
+              *saveAsItem = nullptr, *reloadItem = nullptr, *historyMenu = nullptr, *exitItem = nullptr;
+    // 文字コード(K) and its two submenus, one item per encoding (in documentEncodings' order).
+    MenuItem *encodingMenu = nullptr, *reopenAsMenu = nullptr, *saveEncodingMenu = nullptr;
+    MenuItem *editMenu = nullptr, *undoItem = nullptr, *copyItem = nullptr, *cutItem = nullptr,
+              *pasteItem = nullptr, *deleteItem = nullptr, *selectAllItem = nullptr;
+    MenuItem *searchMenu = nullptr, *findItem = nullptr, *findNextItem = nullptr,
+              *replaceItem = nullptr, *replaceNextItem = nullptr, *goToLineItem = nullptr,
+              *fileStartItem = nullptr, *fileEndItem = nullptr, *marksItem = nullptr,
+              *addMarkItem = nullptr;
+    MenuItem *viewMenu = nullptr, *settingsItem = nullptr, *compactModeItem = nullptr;
+    MenuItem *helpMenu = nullptr, *helpItem = nullptr, *aboutItem = nullptr;
+    MenuItem *popupUndoItem = nullptr, *popupCopyItem = nullptr, *popupCutItem = nullptr, *popupPasteItem = nullptr,
+              *popupDeleteItem = nullptr, *popupSelectAllItem = nullptr;
 };
 
 // The main editor window: owns the document and the operations the other
@@ -111,8 +131,20 @@ public:
     // modification time; throws PlatformError when it cannot be read.
     bool changedOnDisk(const QString &path) const;
 
+    // ---- The open document ---------------------------------------------------
+    // The document both editors show: its text, path and modified marks.
+    Document &document() override;
+    const Document &document() const;
+
     // ---- Caret model -----------------------------------------------------
-    // Also what the dialogs and the strip ask of the main window.
+    // Also what the dialogs and the strip ask of the main window. The model
+    // keeps the caret's line and column in the control's lines of the editor
+    // that holds the document, and that document's number of lines.
+    qint64 caretLine() const override { return caretModelLine; }
+    qint64 caretColumn() const override { return caretModelColumn; }
+    void setCaretModel(qint64 line, qint64 column) override;
+    qint64 lineCount() const { return documentLineCount; }
+    void setLineCount(qint64 count) override { documentLineCount = count; }
     void updateCaretStatus(TextEdit *target) override;
     void moveCaretToLine(qint64 line) override;
     void keepCaretVisible(TextEdit *target) override;
@@ -159,12 +191,17 @@ public:
     void markModified() override;
 
     // ---- Compact mode ----------------------------------------------------------
+    // ひそりモード in the View menu can be chosen (a second instance leaves
+    // the mode to the first).
+    void setCompactModeOffered(bool offered);
     // The main menu's ひそりモード: lastKey := 0, then enterCompactMode.
     void startCompactMode();
     // Moves the document into the strip and shows it with its icon.
     void enterCompactMode();
     // Moves the document back and shows the main window (the strip's ﾓｰﾄﾞ終了).
     void leaveCompactMode() override;
+    // The strip holds the document (between enterCompactMode and leaveCompactMode).
+    bool compactActive() const override { return compactModeOn; }
     // CompactHost: what the strip asks besides the operations above.
     Settings &sharedSettings() override { return settings; }
     SettingsDialogServices settingsDialogServices() override;
@@ -180,44 +217,23 @@ public:
     QString applicationTitle() const { return appTitleText; }
     DocumentEncoding documentEncoding() const;
 
-    // ---- Widgets --------------------------------------------------------------
-    TextEdit *editor = nullptr;
-    MainMenu *mainMenu = nullptr;
-    PopupMenu *popupMenu = nullptr;
-    CommonDialogs *commonDialogs = nullptr;
-    CompactStrip *strip = nullptr;
-    DebugWindow *debugWindow = nullptr;
-    GoToLineDialog *goToLineDialog = nullptr;
-    MarksDialog *marksDialog = nullptr;
-
-    MenuItem *fileMenu = nullptr, *newItem = nullptr, *openItem = nullptr, *saveItem = nullptr,
-              *saveAsItem = nullptr, *reloadItem = nullptr, *historyMenu = nullptr, *exitItem = nullptr;
-    // 文字コード(K) and its two submenus, one item per encoding (in documentEncodings' order).
-    MenuItem *encodingMenu = nullptr, *reopenAsMenu = nullptr, *saveEncodingMenu = nullptr;
-    MenuItem *editMenu = nullptr, *undoItem = nullptr, *copyItem = nullptr, *cutItem = nullptr,
-              *pasteItem = nullptr, *deleteItem = nullptr, *selectAllItem = nullptr;
-    MenuItem *searchMenu = nullptr, *findItem = nullptr, *findNextItem = nullptr,
-              *replaceItem = nullptr, *replaceNextItem = nullptr, *goToLineItem = nullptr,
-              *fileStartItem = nullptr, *fileEndItem = nullptr, *marksItem = nullptr,
-              *addMarkItem = nullptr;
-    MenuItem *viewMenu = nullptr, *settingsItem = nullptr, *compactModeItem = nullptr;
-    MenuItem *helpMenu = nullptr, *helpItem = nullptr, *aboutItem = nullptr;
-    MenuItem *popupUndoItem = nullptr, *popupCopyItem = nullptr, *popupCutItem = nullptr, *popupPasteItem = nullptr,
-              *popupDeleteItem = nullptr, *popupSelectAllItem = nullptr;
-
-    // ---- State ---------------------------------------------------------------
-    bool closing = false;
-    bool indentInProgress = false;
-    bool indentArmed = true;
-    bool insertMode = true;
-    bool openingDropped = false;
-    bool titleLocked = false;
-    bool firstActivation = true;
-    bool loading = false;
-    quint16 lastKey = 0;
-    SelectionDirection selectionDirection = SelectionDirection::None;
-    qint64 jumpLine = 0;
-    int debugLevel = 0;
+    // ---- For tests and the program's start ---------------------------------
+    const MainWindowMenus &menuItems() const { return menus; }
+    CompactStrip *compactStrip() const { return strip; }
+    // The debug window the settings file's DEBUG level asks for; none at 0.
+    DebugWindow *shownDebugWindow() const { return debugWindow; }
+    // The -J: line of the command line, shown at the first activation.
+    qint64 commandLineJumpLine() const { return jumpLine; }
+    // The key the editor that holds the document last reported as pressed
+    // (0 after a command that ends a run of keys).
+    quint16 lastKeyCode() const { return lastKey; }
+    // A file is being put into the editor: its changes are no edits.
+    bool isLoading() const { return loading; }
+    bool isClosing() const { return closing; }
+    bool isOpeningDropped() const { return openingDropped; }
+    // The title is not updated while the settings are applied again.
+    bool isTitleLocked() const { return titleLocked; }
+    bool awaitsFirstActivation() const { return firstActivation; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -281,8 +297,37 @@ private:
     // The text now equals the file named by the window (or, untitled, is new).
     void resetJournal();
 
+    // ---- Widgets --------------------------------------------------------------
+    TextEdit *editor = nullptr;
+    MainMenu *mainMenu = nullptr;
+    PopupMenu *popupMenu = nullptr;
+    CommonDialogs *commonDialogs = nullptr;
+    CompactStrip *strip = nullptr;
+    DebugWindow *debugWindow = nullptr;
+    GoToLineDialog *goToLineDialog = nullptr;
+    MarksDialog *marksDialog = nullptr;
+
+    MainWindowMenus menus;
+
+    // ---- State ---------------------------------------------------------------
+    bool closing = false;
+    bool indentInProgress = false;
+    bool indentArmed = true;
+    bool insertMode = true;
+    bool openingDropped = false;
+    bool titleLocked = false;
+    bool firstActivation = true;
+    bool loading = false;
+    quint16 lastKey = 0;
+    SelectionDirection selectionDirection = SelectionDirection::None;
+    qint64 jumpLine = 0;
+    int debugLevel = 0;
+
     Settings &settings;
     MainWindowSetup setup;
+    bool compactModeOn = false;
+    qint64 caretModelLine = 0, caretModelColumn = 0;
+    qint64 documentLineCount = 0;
     RecoveryJournal *journal = nullptr;
     QList<QMetaObject::Connection> journalLinks;
     QLabel *statusPanels[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -53,9 +53,14 @@ void MainWindow::updateCaretStatus(TextEdit *target)
     const CaretStatus s = computeCaretStatus(selectionDirection, lastKey, target->selStart(),
                                              target->selLength(), TextEditLineQueries(*target));
     selectionDirection = s.selectionDirection;
-    settings.setCaretColumn(s.column);
-    settings.setCaretLine(s.line);
+    setCaretModel(s.line, s.column);
     showCaretStatus(s.line, s.visibleColumn);
+}
+
+void MainWindow::setCaretModel(qint64 line, qint64 column)
+{
+    caretModelLine = line;
+    caretModelColumn = column;
 }
 
 void MainWindow::showCaretStatus(qint64 line, qint64 column)
@@ -98,11 +103,11 @@ void MainWindow::keepCaretVisible(TextEdit *target)
 
 void MainWindow::editorSelectionChanged()
 {
-    if (!settings.compactActive) {
+    if (!compactModeOn) {
         updateCaretStatus(editor);
         TextEditIndent target(*editor);
         runAutoIndentStep(target, indentArmed, indentInProgress, lastKey, settings.autoIndent,
-                          settings.indentWidth, settings.caretLine);
+                          settings.indentWidth, caretModelLine);
     }
     keepCaretVisible(editor);
 }
@@ -111,15 +116,15 @@ void MainWindow::editorMouseUp()
 {
     updateCaretStatus(editor);
     // A click in the text makes the next search or replacement start afresh.
-    if (findDialog && findDialog->shownFromMenu)
+    if (findDialog && findDialog->isShownFromMenu())
         findDialog->setNewSearchState();
-    if (replaceDialog && replaceDialog->shownFromMenu)
+    if (replaceDialog && replaceDialog->isShownFromMenu())
         replaceDialog->setNewSearchState();
 }
 
 void MainWindow::onShown()
 {
-    editor->setSelStart(qint32(settings.caretColumn));
+    editor->setSelStart(qint32(caretModelColumn));
     updateCaretStatus(editor);
 }
 
@@ -151,7 +156,7 @@ void MainWindow::editorKeyDown(quint16 &key, Qt::KeyboardModifiers)
 {
     lastKey = key;
     if (keyDownMeasuresIndent(key)) {
-        settings.setIndentWidth(leadingBlankCount(editor->lines().line(settings.caretLine)));
+        settings.setIndentWidth(leadingBlankCount(editor->lines().line(caretModelLine)));
         indentArmed = true;
     }
 }
@@ -170,9 +175,9 @@ void MainWindow::editorKeyUp(quint16 &key, Qt::KeyboardModifiers shift)
         setStatusPanel(2, insertModeText(insertMode));
     }
     if (d.refreshLineCount)
-        settings.setLineCount(editor->lines().count());
+        setLineCount(editor->lines().count());
     if (d.markModified) {
-        settings.setModified(true);
+        document().setMarkedModified(true);
         showModifiedTitle();
     }
     if (d.clearLastKey)
@@ -181,10 +186,10 @@ void MainWindow::editorKeyUp(quint16 &key, Qt::KeyboardModifiers shift)
 
 void MainWindow::editorChanged()
 {
-    settings.setLineCount(editor->lines().count());
+    setLineCount(editor->lines().count());
     showEncodingStatus(); // the first line break may have come or gone
-    if (changeMarksModified(loading, settings.modified, settings.compactActive)) {
-        settings.setModified(true);
+    if (changeMarksModified(loading, document().markedModified(), compactModeOn)) {
+        document().setMarkedModified(true);
         showModifiedTitle();
     }
 }
@@ -210,11 +215,11 @@ void enableEditItems(const TextEdit &e, MenuItem *undo, MenuItem *copy, MenuItem
 
 void MainWindow::updateEditMenu()
 {
-    enableEditItems(*editor, undoItem, copyItem, cutItem, deleteItem, selectAllItem, pasteItem);
+    enableEditItems(*editor, menus.undoItem, menus.copyItem, menus.cutItem, menus.deleteItem, menus.selectAllItem, menus.pasteItem);
 }
 
 void MainWindow::updatePopupMenu()
 {
-    enableEditItems(*editor, popupUndoItem, popupCopyItem, popupCutItem, popupDeleteItem, popupSelectAllItem, popupPasteItem);
+    enableEditItems(*editor, menus.popupUndoItem, menus.popupCopyItem, menus.popupCutItem, menus.popupDeleteItem, menus.popupSelectAllItem, menus.popupPasteItem);
 }
 

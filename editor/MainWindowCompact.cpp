@@ -10,6 +10,7 @@
 #include "navigation/MarksDialog.h"
 #include "editor/DocumentRules.h"
 #include "platform/Application.h"
+#include "platform/MenuItem.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformError.h"
 #include "document/Document.h"
@@ -21,6 +22,11 @@
 
 #include <QCoreApplication>
 
+void MainWindow::setCompactModeOffered(bool offered)
+{
+    menus.compactModeItem->setEnabled(offered);
+}
+
 void MainWindow::startCompactMode()
 {
     lastKey = 0;
@@ -30,7 +36,7 @@ void MainWindow::startCompactMode()
 void MainWindow::enterCompactMode()
 {
     // Entering again would put the main editor's older text over the strip's.
-    if (settings.compactActive || !strip)
+    if (compactModeOn || !strip)
         return;
     if (findDialog && findDialog->isVisible())
         findDialog->close();
@@ -49,10 +55,10 @@ void MainWindow::enterCompactMode()
             }
         }
     }
-    settings.setCompactActive(true);
+    compactModeOn = true;
     if (settings.wordWrap)
         editor->setWordWrap(false);
-    strip->stripEditor->setWordWrap(settings.compactWordWrap);
+    strip->editor()->setWordWrap(settings.compactWordWrap);
     editor->setSelStart(s);
     updateCaretStatus(editor);
     strip->moveToPlacement(quint32(settings.compactPosition));
@@ -61,7 +67,7 @@ void MainWindow::enterCompactMode()
     // missing, and it stays wanted: it comes once a tray appears.
     QString iconError;
     try {
-        strip->trayIcon->setVisible(true);
+        strip->setTrayIconVisible(true);
     } catch (const PlatformError &e) {
         iconError = e.message();
     }
@@ -71,16 +77,14 @@ void MainWindow::enterCompactMode()
     strip->show();
     strip->setAttribute(Qt::WA_ShowWithoutActivating, false);
     // The document may be longer than the control's default limit for typing.
-    strip->stripEditor->setMaxLength(editor->maxLength());
+    strip->editor()->setMaxLength(editor->maxLength());
     // The strip shows the main window's document itself: no text is
     // copied, and the undo history and the modified flag stay with it.
-    strip->loading = true;
-    strip->stripEditor->setDocument(editor->sharedDocument());
-    strip->loading = false;
-    followInJournal(strip->stripEditor);
+    strip->showDocument(editor->sharedDocument());
+    followInJournal(strip->editor());
     journal->recordStripShown(true);
-    strip->stripEditor->setSelStart(s);
-    strip->stripEditor->scrollCaret();
+    strip->editor()->setSelStart(s);
+    strip->editor()->scrollCaret();
     // Some window managers take a frameless window's first place wrongly.
     strip->moveToPlacement(quint32(settings.compactPosition));
 
@@ -95,24 +99,24 @@ void MainWindow::enterCompactMode()
 
 void MainWindow::leaveCompactMode()
 {
-    if (!settings.compactActive || !strip)
+    if (!compactModeOn || !strip)
         return;
-    strip->lastKey = 0;
-    const qsizetype s = strip->stripEditor->selStart();
+    strip->resetLastKey();
+    const qsizetype s = strip->editor()->selStart();
     strip->storeGeometry();
     if (findDialog && findDialog->isVisible())
         findDialog->close();
     strip->hide();
     if (auto *app = Application::instance(); app && app->isMinimized())
         app->restore();
-    settings.setLineCount(editor->lines().count());
+    setLineCount(editor->lines().count());
     followInJournal(editor);
     journal->recordStripShown(false);
-    const bool modified = settings.modified;
+    const bool modified = document().markedModified();
     if (settings.wordWrap)
         editor->setWordWrap(true);
     applyImeColors();
-    settings.setModified(modified);
+    document().setMarkedModified(modified);
     showModifiedTitle();
     for (const QPointer<QWidget> &dialog : std::as_const(dialogsHiddenWithMainWindow)) {
         if (!dialog)
@@ -131,19 +135,17 @@ void MainWindow::leaveCompactMode()
     // the caret set below is the one that stays.
     if (firstActivation)
         onActivated();
-    strip->trayIcon->setVisible(false);
+    strip->setTrayIconVisible(false);
     applyWrapRect();
     strip->storeGeometry();
-    settings.setCompactActive(false);
+    compactModeOn = false;
     // The caret model follows the main window's caret again, moved or not.
     const bool caretMoves = editor->selStart() != s || editor->selLength() != 0;
     editor->setSelStart(s);
     if (!caretMoves)
         editorSelectionChanged();
     // The strip lets the document go: an empty one of its own.
-    strip->loading = true;
-    strip->stripEditor->setDocument(std::make_shared<Document>());
-    strip->loading = false;
+    strip->releaseDocument();
     // The caret may lie anywhere in a long document: the view goes to it.
     editor->scrollCaret();
     activateWindow();

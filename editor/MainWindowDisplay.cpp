@@ -48,7 +48,7 @@ void MainWindow::applyTextColors()
     if (!settings.useSystemColor)
         editor->setTextColor(textPaint(settings.textColor, *editor));
     if (strip && !settings.compactUseSystemColor)
-        strip->stripEditor->setTextColor(textPaint(compactTextColor(settings), *strip->stripEditor));
+        strip->editor()->setTextColor(textPaint(compactTextColor(settings), *strip->editor()));
 }
 
 void MainWindow::applyBackColors()
@@ -56,7 +56,7 @@ void MainWindow::applyBackColors()
     if (!settings.useSystemColor)
         editor->setBackgroundColor(backPaint(settings.backColor, *editor));
     if (strip && !settings.compactUseSystemColor)
-        strip->stripEditor->setBackgroundColor(backPaint(compactBackColor(settings), *strip->stripEditor));
+        strip->editor()->setBackgroundColor(backPaint(compactBackColor(settings), *strip->editor()));
 }
 
 void MainWindow::applySystemColors()
@@ -66,8 +66,8 @@ void MainWindow::applySystemColors()
         editor->setTextColor(systemColor(syscolor::WindowText));
     }
     if (strip && settings.compactUseSystemColor) {
-        strip->stripEditor->setBackgroundColor(systemColor(syscolor::Window));
-        strip->stripEditor->setTextColor(systemColor(syscolor::WindowText));
+        strip->editor()->setBackgroundColor(systemColor(syscolor::Window));
+        strip->editor()->setTextColor(systemColor(syscolor::WindowText));
     }
 }
 
@@ -85,7 +85,7 @@ void MainWindow::applyImeColors()
     };
     editor->setImeColors(records(settings.textColor, settings.backColor, *editor));
     if (strip)
-        strip->stripEditor->setImeColors(records(settings.compactTextColor, settings.compactBackColor, *strip->stripEditor));
+        strip->editor()->setImeColors(records(settings.compactTextColor, settings.compactBackColor, *strip->editor()));
 }
 
 void MainWindow::applyFonts()
@@ -93,7 +93,7 @@ void MainWindow::applyFonts()
     editor->setFont(makeFont(settings.fontName, settings.fontSize, true));
     if (!strip)
         return;
-    TextEdit *e = strip->stripEditor;
+    TextEdit *e = strip->editor();
     const QFont font = makeFont(compactFontName(settings), compactFontSize(settings), true);
     e->setFont(font);
     // One line plus four fifths, from the font's height as the settings give it.
@@ -105,7 +105,7 @@ void MainWindow::applyDefaultAttributes()
     editor->setDefaultAttributes(makeFont(settings.fontName, settings.fontSize, true), textPaint(settings.textColor, *editor));
     if (!strip)
         return;
-    TextEdit *e = strip->stripEditor;
+    TextEdit *e = strip->editor();
     e->setDefaultAttributes(makeFont(compactFontName(settings), compactFontSize(settings), true), textPaint(compactTextColor(settings), *e));
     applyStripRect(compactFontSize(settings));
 }
@@ -115,7 +115,7 @@ void MainWindow::applyStripRect(int)
     // The strip's rectangle needs no measuring: one line of its own font.
     if (!strip)
         return;
-    TextEdit *e = strip->stripEditor;
+    TextEdit *e = strip->editor();
     e->setRect(compactRect(e->clientWidth(), fontPixelHeight(e->font())));
 }
 
@@ -132,7 +132,7 @@ void MainWindow::applyWrapRect()
 void MainWindow::showSettingsDialog()
 {
     titleLocked = true;
-    const bool wasModified = settings.modified;
+    const bool wasModified = document().markedModified();
     const qsizetype selStart = editor->selStart();
     // Re-applying the settings must never leave the title locked or change
     // the document's modified state, also when a step fails.
@@ -145,7 +145,7 @@ void MainWindow::showSettingsDialog()
         {
             if (updating)
                 form.editor->lines().endUpdate();
-            form.settings.setModified(modified);
+            form.document().setMarkedModified(modified);
             form.titleLocked = false;
             // The dialog set the plain title; a modified document shows so.
             form.showModifiedTitle();

@@ -42,11 +42,15 @@ struct FlagGuard
 
 // ---- Paths -------------------------------------------------------------------
 
+Document &MainWindow::document() { return editor->document(); }
+
+const Document &MainWindow::document() const { return editor->document(); }
+
 void MainWindow::setDocumentPath(const QString &path)
 {
     const SplitPath s = splitFilePath(path);
     settings.setDirectory(s.directory);
-    settings.setFileName(s.fileName);
+    document().setPath(s.directory + s.fileName);
 }
 
 qint64 MainWindow::measureFileSize(const QString &path) const
@@ -126,9 +130,9 @@ bool MainWindow::openDocument(const QString &path)
 bool MainWindow::reopenAs(DocumentEncoding encoding)
 {
     lastKey = 0;
-    if (settings.fileName.isEmpty())
+    if (document().fileName().isEmpty())
         return false;
-    return loadDocument(settings.directory + settings.fileName, encoding);
+    return loadDocument(document().path(), encoding);
 }
 
 void MainWindow::setSaveEncoding(DocumentEncoding encoding)
@@ -138,7 +142,7 @@ void MainWindow::setSaveEncoding(DocumentEncoding encoding)
         return;
     editor->document().setEncoding(encoding);
     showEncodingStatus();
-    settings.setModified(true);
+    document().setMarkedModified(true);
     showModifiedTitle();
 }
 
@@ -165,7 +169,7 @@ std::optional<DecodedDocument> MainWindow::readForOpen(const QString &path, std:
 
 bool MainWindow::loadDocument(const QString &requestedPath, std::optional<DocumentEncoding> encoding)
 {
-    if (settings.modified && !openingDropped && !promptSave())
+    if (document().markedModified() && !openingDropped && !promptSave())
         return false;
     // ".." resolved as the system does, so that the file saved is the file read.
     const QString path = requestedPath.startsWith(u'/') ? absolutePath(requestedPath, QString()) : requestedPath;
@@ -208,24 +212,24 @@ bool MainWindow::loadDocument(const QString &requestedPath, std::optional<Docume
         applyWrapRect();
         editor->lines().endUpdate();
         setDocumentPath(path);
-        settings.setLineCount(editor->lines().count());
-        settings.setCaretLine(0);
+        setLineCount(editor->lines().count());
+        caretModelLine = 0;
     }
     loading = true;
-    settings.setModified(false);
-    settings.addHistory(settings.directory + settings.fileName);
-    shell().addRecentFile(encodeFileName(settings.directory + settings.fileName));
+    document().setMarkedModified(false);
+    settings.addHistory(document().path());
+    shell().addRecentFile(encodeFileName(document().path()));
     buildHistoryMenu(settings.history);
     commonDialogs->openDialog()->setInitialDir(settings.directory);
     updateTitle();
     marksDialog->clearMarks();
     applyWrapRect();
     loading = false;
-    if (settings.compactActive && strip) {
-        strip->stripEditor->setMaxLength(editor->maxLength());
+    if (compactModeOn && strip) {
+        strip->editor()->setMaxLength(editor->maxLength());
         // The strip shows the same document, laid out anew with its caret
         // at the start: the line count and the caret model are the strip's.
-        settings.setLineCount(strip->stripEditor->lines().count());
+        setLineCount(strip->editor()->lines().count());
         strip->stripEditorSelectionChanged();
     }
     resetJournal();
@@ -242,7 +246,7 @@ void MainWindow::openDroppedFiles(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    if (settings.modified && !promptSave())
+    if (document().markedModified() && !promptSave())
         return;
     openingDropped = true;
     FlagGuard dropGuard{openingDropped, false};
@@ -286,24 +290,25 @@ bool MainWindow::saveDocument(SaveAsk ask)
     struct DocumentNameGuard
     {
         Settings &cfg;
-        const QString directory, fileName;
+        Document &doc;
+        const QString directory, path;
         bool keep = false;
         ~DocumentNameGuard()
         {
             if (!keep) {
                 cfg.setDirectory(directory);
-                cfg.setFileName(fileName);
+                doc.setPath(path);
             }
         }
-    } nameGuard{settings, settings.directory, settings.fileName};
+    } nameGuard{settings, document(), settings.directory, document().path()};
 
     // A file another program removed is written again (or, where its folder
     // has gone too, the save dialog asks for a place): there is no size on
     // disk to compare. One replaced by something that is not a file (a
     // FIFO) is left to the write, which says why it cannot be written.
-    if (ask == SaveAsk::DiskChangeAndNameIfUntitled && !settings.fileName.isEmpty()
-        && fileStatus(settings.directory + settings.fileName).isRegular()) {
-        if (changedOnDisk(settings.directory + settings.fileName)) {
+    if (ask == SaveAsk::DiskChangeAndNameIfUntitled && !document().fileName().isEmpty()
+        && fileStatus(document().path()).isRegular()) {
+        if (changedOnDisk(document().path())) {
             if (showMessage(this, ChangedOnDisk + QStringLiteral("セーブを実行しますか？"), QStringLiteral("セーブをしますか？"),
                             MessageIcon::Information, MessageButtons::YesNo)
                 != MessageAnswer::Yes) {
@@ -315,14 +320,14 @@ bool MainWindow::saveDocument(SaveAsk ask)
 
     auto runSaveDialog = [this](const QString &initialDir) {
         FileDialog *dialog = commonDialogs->saveDialog();
-        dialog->setFileName(settings.fileName);
+        dialog->setFileName(document().fileName());
         dialog->setInitialDir(initialDir);
         if (!dialog->execute(this))
             return false;
         setDocumentPath(dialog->fileName());
         return true;
     };
-    if (ask == SaveAsk::Name || settings.fileName.isEmpty()) {
+    if (ask == SaveAsk::Name || document().fileName().isEmpty()) {
         if (!runSaveDialog(settings.directory))
             return false;
     }
@@ -336,7 +341,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     DocumentEncoding encoding = editor->document().encoding();
     if (!chooseSaveEncoding(text, encoding))
         return false;
-    const QString path = settings.directory + settings.fileName;
+    const QString path = document().path();
     {
         HourglassCursor hourglass;
         writeDocumentFile(path, encodeDocument(text, encoding));
@@ -344,7 +349,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     nameGuard.keep = true;
     editor->document().setEncoding(encoding);
     showEncodingStatus();
-    settings.setModified(false);
+    document().setMarkedModified(false);
     updateTitle();
     editor->setMaxLength(maxLengthAfter(text.size()));
     settings.addHistory(path);
@@ -352,7 +357,7 @@ bool MainWindow::saveDocument(SaveAsk ask)
     buildHistoryMenu(settings.history);
     editor->document().setFileState(measureFileSize(path), fileStatus(path).modifiedNs);
     if (strip)
-        strip->stripEditor->setMaxLength(editor->maxLength());
+        strip->editor()->setMaxLength(editor->maxLength());
     resetJournal();
     return true;
 }
@@ -368,7 +373,7 @@ void MainWindow::openNewWindow()
 
 void MainWindow::reload()
 {
-    const QString path = settings.directory + settings.fileName;
+    const QString path = document().path();
     if (changedOnDisk(path)) {
         if (showMessage(this, ChangedOnDisk + QStringLiteral("復帰を実行しますか？"), QStringLiteral("復帰をしますか？"),
                         MessageIcon::Information, MessageButtons::YesNo)
@@ -387,18 +392,18 @@ void MainWindow::exitProgram()
 
 void MainWindow::updateFileMenu()
 {
-    const FileMenuState s = fileMenuState(editor->textLength(), settings.modified, settings.fileName);
-    saveItem->setEnabled(s.save);
-    saveAsItem->setEnabled(s.saveAs);
-    reloadItem->setEnabled(s.reload);
-    reopenAsMenu->setEnabled(!settings.fileName.isEmpty());
+    const FileMenuState s = fileMenuState(editor->textLength(), document().markedModified(), document().fileName());
+    menus.saveItem->setEnabled(s.save);
+    menus.saveAsItem->setEnabled(s.saveAs);
+    menus.reloadItem->setEnabled(s.reload);
+    menus.reopenAsMenu->setEnabled(!document().fileName().isEmpty());
     for (int i = 0; i < int(documentEncodings.size()); ++i)
-        saveEncodingMenu->item(i)->setChecked(documentEncodings[size_t(i)] == editor->document().encoding());
+        menus.saveEncodingMenu->item(i)->setChecked(documentEncodings[size_t(i)] == editor->document().encoding());
 }
 
 bool MainWindow::confirmClose()
 {
-    if (settings.modified) {
+    if (document().markedModified()) {
         if (hasTextToSave()) {
             if (!promptSave()) {
                 closing = false;
@@ -417,9 +422,9 @@ bool MainWindow::confirmClose()
 
 void MainWindow::checkExternalChange()
 {
-    if (checkingExternalChange || settings.suppressReloadCheck || settings.fileName.isEmpty())
+    if (checkingExternalChange || settings.suppressReloadCheck || document().fileName().isEmpty())
         return;
-    const QString path = settings.directory + settings.fileName;
+    const QString path = document().path();
     if (!fileStatus(path).isRegular())
         return;
     checkingExternalChange = true;

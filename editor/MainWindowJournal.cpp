@@ -31,8 +31,8 @@ void MainWindow::followInJournal(TextEdit *target)
 void MainWindow::resetJournal()
 {
     journal::Identity identity;
-    if (!settings.fileName.isEmpty()) {
-        identity.path = encodeFileName(settings.directory + settings.fileName);
+    if (!document().fileName().isEmpty()) {
+        identity.path = encodeFileName(document().path());
         const Document &doc = editor->document();
         identity.encoding = doc.encoding();
         identity.size = doc.fileSize();
@@ -62,19 +62,19 @@ void MainWindow::restoreDocument(JournalFile file, const journal::Contents &cont
         setDocumentPath(decodeFileName(id.path));
         editor->document().setFileState(id.size, id.modifiedNs);
     }
-    settings.setLineCount(editor->lines().count());
+    setLineCount(editor->lines().count());
     journal->adopt(std::move(file), contents);
     const qint64 anchor = contents.view.anchor, caret = contents.view.caret;
     editor->select(anchor, caret);
     jumpLine = 0;
     editor->document().setModified(true);
-    settings.setModified(true);
+    document().setMarkedModified(true);
     updateTitle();
     showModifiedTitle();
     // Showing the window puts the caret where the settings say: the
     // restored one comes back after that.
     QTimer::singleShot(0, this, [this, anchor, caret] {
-        TextEdit *target = settings.compactActive && strip ? strip->stripEditor : editor;
+        TextEdit *target = compactModeOn && strip ? strip->editor() : editor;
         target->select(anchor, caret);
         target->scrollCaret();
     });

@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzBytes in(data, size);
-    const int columns = int(in.below(3)) * 6; // 0: no wrap
+    const quint32 kind = in.number();
+    const int columns = int(kind % 3) * 6; // 0: no wrap
+    const bool restyles = (kind / 3) % 2 != 0; // and rows that wait to be wrapped again
     const qsizetype blockUnits = 1 + qsizetype(in.below(40));
-    EditModelRun run([&in] { return in.number(); }, columns, blockUnits);
+    EditModelRun run([&in] { return in.number(); }, columns, blockUnits, 0, restyles);
     fuzzExpect(run.check().empty(), "after loading", QString::fromStdString(run.check()));
     for (int step = 0; step < 48 && !in.done(); ++step) {
         run.step();

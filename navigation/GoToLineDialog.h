@@ -15,11 +15,6 @@ class GoToLineDialog : public QDialog
 public:
     GoToLineDialog(NavigationHost &host, QWidget *owner);
 
-    QLabel *promptLabel = nullptr;
-    QLineEdit *lineField = nullptr;
-    QPushButton *goButton = nullptr;
-    QPushButton *closeButton = nullptr;
-
     // Checks the number against the line count and moves the caret. A text
     // that is no line number raises PlatformError (the general error box).
     void goToTypedLine();
@@ -36,4 +31,8 @@ protected:
 
 private:
     NavigationHost &host;
+    QLabel *promptLabel = nullptr;
+    QLineEdit *lineField = nullptr;
+    QPushButton *goButton = nullptr;
+    QPushButton *closeButton = nullptr;
 };

@@ -5,16 +5,15 @@
 #include "navigation/NavigationRules.h"
 #include "platform/MessageBox.h"
 #include "textview/TextEdit.h"
-#include "settings/Settings.h"
 
 #include <QListWidget>
 #include <QPushButton>
 
-MarksDialog::MarksDialog(NavigationHost &host, Settings &config, QWidget *owner)
+MarksDialog::MarksDialog(NavigationHost &host, QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint),
-      host(host), config(config)
+      host(host)
 {
     setObjectName(QStringLiteral("marksDialog"));
     setWindowTitle(QStringLiteral("マークジャンプ"));
@@ -52,7 +51,7 @@ MarksDialog::MarksDialog(NavigationHost &host, Settings &config, QWidget *owner)
 
 void MarksDialog::addMark()
 {
-    const qint64 line = config.caretLine;
+    const qint64 line = host.caretLine();
     const QString entry = markEntry(line + 1, host.mainEditor()->lines().line(line));
     if (hasMark(marks(), entry))
         return;

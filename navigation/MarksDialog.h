@@ -5,7 +5,6 @@
 class NavigationHost;
 class QListWidget;
 class QPushButton;
-class Settings;
 
 // The mark dialog "マークジャンプ": remembered lines of the main editor
 // ("N - text"), kept while the program runs, and a jump to one of them.
@@ -13,13 +12,7 @@ class MarksDialog : public QDialog
 {
     Q_OBJECT
 public:
-    MarksDialog(NavigationHost &host, Settings &config, QWidget *owner);
-
-    QListWidget *markList = nullptr;
-    QPushButton *jumpButton = nullptr;
-    QPushButton *addButton = nullptr;
-    QPushButton *deleteButton = nullptr;
-    QPushButton *closeButton = nullptr;
+    MarksDialog(NavigationHost &host, QWidget *owner);
 
     // "追加", and the main window's "ﾏｰｸ" (F12): a mark for the caret's line.
     void addMark();
@@ -42,5 +35,9 @@ protected:
 private:
     bool warnWithoutSelection();
     NavigationHost &host;
-    Settings &config;
+    QListWidget *markList = nullptr;
+    QPushButton *jumpButton = nullptr;
+    QPushButton *addButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QPushButton *closeButton = nullptr;
 };

@@ -15,6 +15,8 @@ public:
     virtual QWidget *mainWindow() = 0;
     // editor.
     virtual TextEdit *mainEditor() = 0;
+    // The caret model's line (zero-based) in editor.
+    virtual qint64 caretLine() const = 0;
     // moveCaretToLine: the caret to the first character of a one-based line.
     virtual void moveCaretToLine(qint64 line) = 0;
 };

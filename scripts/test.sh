@@ -9,13 +9,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" || exit 1
 build=${HEDIT_BUILD_DIR:-$root/build}
 HEDIT_BUILD_DIR=$build "$root/scripts/build.sh" Debug || exit 1
-# The other generator and build type too (what a packager runs): the program
-# and the suite that links every folder, built with Unix Makefiles in Release,
-# gcc's warnings as errors (its optimiser finds what a Debug build does not).
+# The other generator and build type too (what a packager runs): the program,
+# the suite that links every folder and the benchmarks (built only, so that
+# they keep compiling), with Unix Makefiles in Release, gcc's warnings as
+# errors (its optimiser finds what a Debug build does not).
 makefiles=${HEDIT_MAKEFILES_BUILD_DIR:-$build-makefiles}
 mkdir -p "$makefiles"
-HEDIT_BUILD_DIR=$makefiles HEDIT_GENERATOR="Unix Makefiles" HEDIT_BUILD_TARGETS="hedit test_app" \
-  "$root/scripts/build.sh" Release -DHEDIT_WARNINGS_AS_ERRORS=ON >"$makefiles/build.log" 2>&1 ||
+HEDIT_BUILD_DIR=$makefiles HEDIT_GENERATOR="Unix Makefiles" HEDIT_BUILD_TARGETS="hedit test_app hedit_bench" \
+  "$root/scripts/build.sh" Release -DHEDIT_WARNINGS_AS_ERRORS=ON -DHEDIT_BUILD_BENCH=ON >"$makefiles/build.log" 2>&1 ||
   { tail -n 40 "$makefiles/build.log" >&2; echo "test: the Unix Makefiles build failed" >&2; exit 1; }
 
 status=0

@@ -4,11 +4,10 @@
 #include "search/TextEditSearchLines.h"
 #include "search/SearchEngine.h"
 #include "search/SearchHost.h"
-#include "settings/Settings.h"
 
-TextEdit *targetEditor(SearchHost &host, const Settings &config)
+TextEdit *targetEditor(SearchHost &host)
 {
-    return config.compactActive ? host.compactEditor() : host.mainEditor();
+    return host.compactActive() ? host.compactEditor() : host.mainEditor();
 }
 
 CaretPoint logicalCaret(const TextEdit &editor, qint64 line, qint64 column)
@@ -26,22 +25,20 @@ CaretPoint logicalCaret(const TextEdit &editor, qint64 line, qint64 column)
     return CaretPoint{logical, logicalColumn};
 }
 
-qint64 runSearchStep(const TextEdit &editor, Settings &config,
+qint64 runSearchStep(const TextEdit &editor, SearchHost &host,
                      const SearchOptions &options, bool newSearch, qint64 stepOver,
                      qint64 continuedEnd)
 {
     const TextEditSearchLines lines(editor);
     // The caret model keeps 64-bit values; the scans work on 32-bit ones.
-    CaretPoint caret = logicalCaret(editor, qint32(config.caretLine), qint32(config.caretColumn));
+    CaretPoint caret = logicalCaret(editor, qint32(host.caretLine()), qint32(host.caretColumn()));
     const CaretPoint before = caret;
     const qint64 found = searchStep(lines, options, newSearch, editor.selStart(),
                                     editor.selLength(), stepOver, caret, continuedEnd);
     // The scans move the caret only to the top of the text, which is line 0,
     // column 0 in the caret model too.
-    if (!(caret == before)) {
-        config.setCaretLine(caret.line);
-        config.setCaretColumn(caret.column);
-    }
+    if (!(caret == before))
+        host.setCaretModel(caret.line, caret.column);
     return found;
 }
 

@@ -7,19 +7,18 @@
 
 class SearchHost;
 class TextEdit;
-class Settings;
 
 // The search engine applied to a text control and the caret model.
 
-// The editor that holds the document: stripEditor while compactActive is set,
-// otherwise editor.
-TextEdit *targetEditor(SearchHost &host, const Settings &config);
+// The editor that holds the document: the strip's while the compact mode is
+// on, otherwise the main editor.
+TextEdit *targetEditor(SearchHost &host);
 
 // Works out the range and runs the scan (a search step without its outcome)
-// on editor's logical lines, starting at config's caretLine/caretColumn. A
-// scan from the top leaves them at 0. continuedEnd as in searchStep. The
-// found position or -1.
-qint64 runSearchStep(const TextEdit &editor, Settings &config,
+// on editor's logical lines, starting at the host's caret model. A scan from
+// the top leaves the model at line 0, column 0. continuedEnd as in
+// searchStep. The found position or -1.
+qint64 runSearchStep(const TextEdit &editor, SearchHost &host,
                      const SearchOptions &options, bool newSearch, qint64 stepOver,
                      qint64 continuedEnd = -1);
 

@@ -5,15 +5,14 @@
 #include "search/EditorSearch.h"
 #include "search/RadioButtonGroup.h"
 #include "search/SearchHost.h"
-#include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
-FindDialog::FindDialog(SearchHost &host, Settings &config, QWidget *owner)
-    : SearchDialog(host, config, owner)
+FindDialog::FindDialog(SearchHost &host, QWidget *owner)
+    : SearchDialog(host, owner)
 {
     setObjectName(QStringLiteral("findDialog"));
     setWindowTitle(QStringLiteral("検索"));
@@ -54,7 +53,7 @@ qint64 FindDialog::findStep()
         return -1;
     }
     selectOccurrence(host, *edit, found, findText.size());
-    if (!config.compactActive)
+    if (!host.compactActive())
         host.keepCaretVisible(edit);
     return found;
 }

@@ -8,10 +8,7 @@ class FindDialog : public SearchDialog
 {
     Q_OBJECT
 public:
-    FindDialog(SearchHost &host, Settings &config, QWidget *owner);
-
-    QPushButton *findButton = nullptr;
-    QPushButton *findNextButton = nullptr;
+    FindDialog(SearchHost &host, QWidget *owner);
 
     // The search step: selects and returns the found position, or reports
     // the end of the search and returns -1.
@@ -19,4 +16,8 @@ public:
     void startSearch();
     // "次を検索", and the main window's and the strip's "次を検索" (F3).
     void continueSearch();
+
+private:
+    QPushButton *findButton = nullptr;
+    QPushButton *findNextButton = nullptr;
 };

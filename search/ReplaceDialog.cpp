@@ -5,15 +5,14 @@
 #include "search/EditorSearch.h"
 #include "search/RadioButtonGroup.h"
 #include "search/SearchHost.h"
-#include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
-ReplaceDialog::ReplaceDialog(SearchHost &host, Settings &config, QWidget *owner)
-    : SearchDialog(host, config, owner)
+ReplaceDialog::ReplaceDialog(SearchHost &host, QWidget *owner)
+    : SearchDialog(host, owner)
 {
     setObjectName(QStringLiteral("replaceDialog"));
     setWindowTitle(QStringLiteral("置換"));
@@ -115,7 +114,7 @@ void ReplaceDialog::markReplaced()
     // In the compact mode no key release follows a replacement run from the
     // menu (Shift+F3), so nothing else would mark the document modified and
     // the change could be lost without a save prompt.
-    if (config.compactActive)
+    if (host.compactActive())
         host.markModified();
 }
 

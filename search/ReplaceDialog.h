@@ -9,19 +9,14 @@ class ReplaceDialog : public SearchDialog
 {
     Q_OBJECT
 public:
-    ReplaceDialog(SearchHost &host, Settings &config, QWidget *owner);
+    ReplaceDialog(SearchHost &host, QWidget *owner);
 
-    QLabel *replaceLabel = nullptr;
-    QComboBox *replaceTextBox = nullptr;
-    QCheckBox *confirmBox = nullptr;
-    QPushButton *replaceButton = nullptr;
-    QPushButton *replaceAllButton = nullptr;
-    QPushButton *replaceNextButton = nullptr;
-
-    QString replaceText;
-    bool confirmEach = true;
-    bool replaceAllActive = false;
-    qint64 replaceCount = 0;
+    // The replacements of the run in progress (a 全て置換 or the steps since the last search start).
+    qint64 replacementCount() const { return replaceCount; }
+    // 全て置換 is running.
+    bool isReplacingAll() const { return replaceAllActive; }
+    // Each replacement asks first (置換え確認メッセージを表示する).
+    bool confirmsEach() const { return confirmEach; }
 
     void loadOptions() override;
     void saveOptions() override;
@@ -44,4 +39,14 @@ private:
     // What the last replaceStep left selected: the replacement, or the
     // occurrence when it was not replaced. A continued step steps over it.
     qint64 selectedLength = 0;
+    QLabel *replaceLabel = nullptr;
+    QComboBox *replaceTextBox = nullptr;
+    QCheckBox *confirmBox = nullptr;
+    QPushButton *replaceButton = nullptr;
+    QPushButton *replaceAllButton = nullptr;
+    QPushButton *replaceNextButton = nullptr;
+    QString replaceText;
+    bool confirmEach = true;
+    bool replaceAllActive = false;
+    qint64 replaceCount = 0;
 };

@@ -6,7 +6,6 @@
 #include "search/EditorSearch.h"
 #include "search/RadioButtonGroup.h"
 #include "search/SearchHost.h"
-#include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,11 +33,11 @@ void addToHistory(QComboBox *box, const QString &text)
     box->setEditText(shown);
 }
 
-SearchDialog::SearchDialog(SearchHost &host, Settings &config, QWidget *owner)
+SearchDialog::SearchDialog(SearchHost &host, QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint),
-      host(host), config(config)
+      host(host)
 {
     setFont(dialogFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     setModal(false);
@@ -221,7 +220,7 @@ qint64 SearchDialog::runStep(qint64 stepOver)
     qint64 from = 0, to = -1;
     if (!newSearch)
         continuedSelectionRange(from, to);
-    return runSearchStep(*edit, config, *this, newSearch, stepOver, to);
+    return runSearchStep(*edit, host, *this, newSearch, stepOver, to);
 }
 
 bool SearchDialog::continuedSelectionRange(qint64 &from, qint64 &to) const
@@ -236,7 +235,7 @@ bool SearchDialog::continuedSelectionRange(qint64 &from, qint64 &to) const
 
 TextEdit *SearchDialog::editor() const
 {
-    return targetEditor(host, config);
+    return targetEditor(host);
 }
 
 void SearchDialog::showEvent(QShowEvent *event)

@@ -13,27 +13,20 @@ class QPushButton;
 class SearchHost;
 class RadioButtonGroup;
 class TextEdit;
-class Settings;
 
 // What the find and the replace dialog share: the search text with its
 // history, the option controls, the saved options, the change handler with
 // its echo filter, the two button states and the clipboard keys of the text
 // fields. A non-modal tool window of the main window, always on top, created
 // once and only hidden and shown afterwards.
-class SearchDialog : public QDialog, public SearchOptions
+class SearchDialog : public QDialog, protected SearchOptions
 {
     Q_OBJECT
 public:
     // The dialog was opened by the main window's command and not hidden since.
-    bool shownFromMenu = false;
-
-    QLabel *findLabel = nullptr;
-    QComboBox *findTextBox = nullptr;
-    QCheckBox *matchCaseBox = nullptr;
-    QCheckBox *wholeWordBox = nullptr;
-    RadioButtonGroup *startPositionGroup = nullptr;
-    RadioButtonGroup *directionGroup = nullptr;
-    QPushButton *closeButton = nullptr;
+    bool isShownFromMenu() const { return shownFromMenu; }
+    // The options as saveOptions last copied them from the controls.
+    const SearchOptions &savedOptions() const { return *this; }
 
     virtual void loadOptions();
     virtual void saveOptions();
@@ -58,7 +51,7 @@ public:
     void showDialog();
 
 protected:
-    SearchDialog(SearchHost &host, Settings &config, QWidget *owner);
+    SearchDialog(SearchHost &host, QWidget *owner);
     // Builds a combo box with an edit field and the dialog's text-field
     // handling; savedText is the member saveOptions copies its text to.
     QComboBox *createTextBox(const QString &name, const QRect &geometry,
@@ -82,7 +75,14 @@ protected:
     virtual bool textFieldKeyUp(QComboBox *box, int key, Qt::KeyboardModifiers modifiers);
 
     SearchHost &host;
-    Settings &config;
+    bool shownFromMenu = false;
+    QLabel *findLabel = nullptr;
+    QComboBox *findTextBox = nullptr;
+    QCheckBox *matchCaseBox = nullptr;
+    QCheckBox *wholeWordBox = nullptr;
+    RadioButtonGroup *startPositionGroup = nullptr;
+    RadioButtonGroup *directionGroup = nullptr;
+    QPushButton *closeButton = nullptr;
     QPushButton *primaryButton = nullptr;
     QPushButton *nextButton = nullptr;
 

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-// The settings and the shared state of the one open document. Every window
-// reads the members directly and changes them through the setters, which
-// assign only a different value and notify nobody.
+// The user's preferences: what the settings file (HEdit.Ini) keeps, and the
+// recent files. Every window reads the members directly and changes them
+// through the setters, which assign only a different value and notify
+// nobody. The open document's state is the document's and the main
+// window's, never kept here.
 class Settings
 {
 public:
@@ -20,13 +22,9 @@ public:
 
     bool restorePosition = false;
     bool restoreWindowSize = false;
-    QString fileName;
+    // [OPTION] DIR: the folder of the open or last saved document, where the
+    // open and save dialogs start.
     QString directory;
-    qint64 caretLine = 0;
-    qint64 lineCount = 0;
-    qint64 caretColumn = 0;
-    bool modified = false;
-    bool compactActive = false;
     qint32 maxHistory = 5;
     QString fontName = QStringLiteral("ＭＳ ゴシック");
     qint32 fontSize = 9;
@@ -60,13 +58,7 @@ public:
 
     void setRestorePosition(bool v) { assign(restorePosition, v); }
     void setRestoreWindowSize(bool v) { assign(restoreWindowSize, v); }
-    void setFileName(const QString &v) { assign(fileName, v); }
     void setDirectory(const QString &v) { assign(directory, v); }
-    void setCaretLine(qint64 v) { assign(caretLine, v); }
-    void setLineCount(qint64 v) { assign(lineCount, v); }
-    void setCaretColumn(qint64 v) { assign(caretColumn, v); }
-    void setModified(bool v) { assign(modified, v); }
-    void setCompactActive(bool v) { assign(compactActive, v); }
     void setMaxHistory(qint32 v) { assign(maxHistory, v); }
     void setFontName(const QString &v) { assign(fontName, v); }
     void setFontSize(qint32 v) { assign(fontSize, v); }

@@ -235,14 +235,117 @@ struct TextEdit::Impl
     {
         return [this, line](qsizetype from, qsizetype to) { return store().lineSlice(line, from, to); };
     }
+    // After a change of the width, the font or the wrap: a text larger than
+    // a slice gets the rows around the view wrapped at once and the rest a
+    // slice at a time from the event loop (wrapSlice); the top of the view
+    // stays where it was in the text.
     void relayout()
     {
         const qsizetype topPos = rowStartPosition(firstRow);
         maxLineWidth = 0;
         forgetRowPositions();
-        layOutAll();
+        if (store().positions() <= wrapSliceUnits) {
+            layOutAll();
+        } else {
+            layout->restyle(!wrap);
+            wrapAround(topPos);
+            startWrapSlices();
+        }
         firstRow = rowOfPosition(topPos);
         refresh();
+    }
+    // Units wrapped again per turn of the event loop after a restyle; a
+    // slice counts on several threads, a few milliseconds of work.
+    static constexpr qsizetype DefaultWrapSliceUnits = qsizetype(1) << 22;
+    // How far past an edit a long line is wrapped again at once (a few
+    // screens of rows at the least).
+    static constexpr qsizetype TailUnits = 65536;
+    qsizetype wrapSliceUnits = DefaultWrapSliceUnits;
+    QBasicTimer wrapTimer;
+    // The slices begin a moment after the view has shown its new rows (a
+    // slice waiting in the event loop beside the paint could come first and
+    // delay it, and the picture reaches the screen meanwhile); a view that
+    // is not painted begins them a little later.
+    bool slicesAfterPaint = false;
+    void startWrapSlices()
+    {
+        slicesAfterPaint = true;
+        wrapTimer.start(50, q);
+    }
+    void viewPainted()
+    {
+        if (slicesAfterPaint) {
+            slicesAfterPaint = false;
+            if (!layout->settled())
+                wrapTimer.start(2, q);
+        }
+    }
+    TextLayout::SharedCounting sharedCounting()
+    {
+        return [this](const std::vector<QStringView> &texts) { return sharedCounter(texts); };
+    }
+    // Wraps at once the waiting rows around position p (a screenful before
+    // its row and two after it), keeping the position at the view's top
+    // there. True where any rows changed.
+    bool wrapAround(qsizetype p)
+    {
+        if (layout->settled())
+            return false;
+        const qsizetype topPos = rowStartPosition(firstRow);
+        const qsizetype screen = visibleRows();
+        bool wrapped = false;
+        // Wrapping changes the rows: the rows around p are found again
+        // until all of them are wrapped.
+        for (int round = 0; round < 4; ++round) {
+            const qsizetype row = rowOfPosition(p);
+            const qsizetype first = layout->lineOfRow(std::max<qsizetype>(0, row - screen), nullptr);
+            const qsizetype last = layout->lineOfRow(row + 2 * screen, nullptr);
+            bool any = layout->wrapLines(first, last, counter(), sharedCounting());
+            any = layout->wrapTailTo(row + 2 * screen, resumer(-1)) || any;
+            if (!any)
+                break;
+            wrapped = true;
+        }
+        if (wrapped) {
+            takeSharedWidest();
+            firstRow = rowOfPosition(topPos);
+        }
+        return wrapped;
+    }
+    bool wrapView() { return wrapAround(rowStartPosition(firstRow)); }
+    // One slice of the wrap after a restyle, the rows nearest the view
+    // first. The rows in view were wrapped first, so only their numbers and
+    // the bars' ranges change: nothing is repainted.
+    void wrapSlice()
+    {
+        slicesAfterPaint = false;
+        wrapTimer.start(0, q);
+        const qsizetype shownFirst = firstRow;
+        bool viewChanged = false, rowsRenumbered = false;
+        if (!layout->settled()) {
+            // Only a change of the selection's rows is told of (mostly a
+            // long line's tail changes only rows after them).
+            const qsizetype startRow = rowOfPosition(selStart()), caretRowBefore = rowOfPosition(caret);
+            viewChanged = wrapView();
+            const qsizetype topPos = rowStartPosition(firstRow);
+            layout->wrapWaiting(store().lineOfPosition(topPos), wrapSliceUnits, counter(), sharedCounting(),
+                                resumer(-1));
+            takeSharedWidest();
+            firstRow = rowOfPosition(topPos);
+            rowsRenumbered = viewChanged || rowOfPosition(selStart()) != startRow
+                             || rowOfPosition(caret) != caretRowBefore;
+        }
+        if (layout->settled())
+            wrapTimer.stop();
+        // The bars' ranges follow; the picture stays where the rows shown did.
+        if (!viewChanged && paintedFirstRow == shownFirst && paintedFirstRow >= 0) {
+            paintedFirstRow = firstRow;
+            damageKnown = true;
+            damageFrom = damageTo = 0;
+        }
+        refresh();
+        if (rowsRenumbered)
+            emit q->screenLinesRenumbered();
     }
     // Lays out every line again; a large document on several threads, as
     // a load does.
@@ -285,7 +388,11 @@ struct TextEdit::Impl
         const qsizetype editRow = edit.inLine ? rowOfPosition(edit.from, nullptr, nullptr, &editSub) : lineFirstRow;
         const qsizetype editRowStart = edit.inLine ? layout->rowStartColumn(edit.firstLine, editSub) : 0;
         const qsizetype rowsBefore = edit.inLine ? layout->lineRows(edit.firstLine) : -1;
-        layout->update(edit, counter(), resumer(edit.firstLine));
+        // Wrapped, an edit that moves every later row of a long line wraps
+        // the rows after it only so far; the rest waits for the slices.
+        layout->update(edit, counter(), resumer(edit.firstLine), wrap ? std::min(wrapSliceUnits, TailUnits) : 0);
+        if (!layout->settled() && !wrapTimer.isActive())
+            startWrapSlices();
         if (editing) {
             ownEditEnd = edit.from + edit.inserted;
             const qsizetype rowsAfter = edit.inLine ? layout->lineRows(edit.firstLine) : -2;
@@ -713,6 +820,9 @@ struct TextEdit::Impl
     }
     void scrollToCaret()
     {
+        // The caret's rows are placed exactly before the view moves to them.
+        if (wrapAround(caret))
+            emit q->screenLinesRenumbered();
         const qsizetype firstBefore = firstRow;
         const int hBefore = hOffset;
         const qsizetype row = caretPlace().row;
@@ -1409,6 +1519,12 @@ void TextEdit::resetRect()
 
 QRect TextEdit::formatRect() const { return d->rect(); }
 qsizetype TextEdit::screenLineCount() const { return d->totalRows(); }
+bool TextEdit::screenLinesPending() const { return !d->layout->settled(); }
+
+void TextEdit::setWrapSliceUnits(qsizetype units)
+{
+    d->wrapSliceUnits = units > 0 ? units : Impl::DefaultWrapSliceUnits;
+}
 
 // ---- font and colours -----------------------------------------------------------
 
@@ -2084,7 +2200,15 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
 
 void TextEdit::paintEvent(QPaintEvent *event)
 {
+    // A scroll may reach rows that wait to be wrapped: they are wrapped
+    // first (and, should the rows shown change, painted again).
+    const bool rewrapped = d->wrapView();
+    d->viewPainted();
     d->wholeViewPending = false;
+    if (rewrapped) {
+        d->wrapTimer.start(0, this);
+        d->updateWholeView();
+    }
     if (d->barsPending)
         d->showViewOnBars();
     d->paintedFirstRow = d->firstRow;
@@ -2116,6 +2240,11 @@ void TextEdit::paintEvent(QPaintEvent *event)
             continue;
         d->paintRow(p, row, y, focused);
     }
+    p.end();
+    // Told at once, not at the next slice: a key already waiting would
+    // otherwise find the caret model on a row number from before the wrap.
+    if (rewrapped)
+        emit screenLinesRenumbered();
 }
 
 // ---- events --------------------------------------------------------------------
@@ -2386,6 +2515,10 @@ void TextEdit::changeEvent(QEvent *event)
 
 void TextEdit::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == d->wrapTimer.timerId()) {
+        d->wrapSlice();
+        return;
+    }
     if (event->timerId() == d->blink.timerId()) {
         d->caretOn = !d->caretOn;
         d->updateCaret();

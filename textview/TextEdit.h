@@ -212,6 +212,15 @@ public:
     // Number of screen lines of the whole text (all rows, the empty last
     // row after a final break included).
     qsizetype screenLineCount() const;
+    // After a change of the width or the font, a large text shows its rows
+    // in view at once and wraps the rest from the event loop, a slice at a
+    // time: meanwhile the screen lines of the rest are those of the old
+    // width (each line still cut into whole rows, every query consistent)
+    // and screenLinesRenumbered() follows every slice that changed them.
+    bool screenLinesPending() const;
+    // Units wrapped per slice of that (tests make it small; 0: the default).
+    // A text of at most this many units is wrapped again at once.
+    void setWrapSliceUnits(qsizetype units);
 
     // ---- Font and colours ----------------------------------------------
     // QWidget::setFont / font() set and give the font of all text (the caller
@@ -324,6 +333,10 @@ signals:
     void mouseWheelDown(bool &handled);
     // Right click, before the popup menu opens (its opening handler).
     void popupMenuAboutToOpen();
+    // Lines waiting to be wrapped again (see screenLinesPending) were
+    // wrapped: the screen line of a position may have changed, though the
+    // text has not.
+    void screenLinesRenumbered();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,6 +4,7 @@
 #include "platform/ParallelWork.h"
 
 #include <algorithm>
+#include <limits>
 
 TextLayout::TextLayout(const TextStore &text) : store(text)
 {
@@ -17,6 +18,27 @@ void TextLayout::changed()
         q.p = -1;
 }
 
+template<typename LineAt>
+bool TextLayout::countRows(const LineAt &line, qsizetype n, const RowCounter *rows, const SharedRowCounter *shared,
+                           std::vector<quint32> &scratch, Chunk &out)
+{
+    out.rowEnd.resize(size_t(n));
+    out.rowCol.clear();
+    out.rowCol.reserve(size_t(n + n / 2));
+    quint32 acc = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        const QStringView text = line(k);
+        if (rows)
+            (*rows)(text, scratch);
+        else if (!(*shared)(text, scratch))
+            return false;
+        out.rowCol.insert(out.rowCol.end(), scratch.begin(), scratch.end());
+        acc += quint32(scratch.size());
+        out.rowEnd[size_t(k)] = acc;
+    }
+    return true;
+}
+
 void TextLayout::layOut(const RowCounter &rows, const SharedRowCounter &shared)
 {
     changed();
@@ -24,23 +46,13 @@ void TextLayout::layOut(const RowCounter &rows, const SharedRowCounter &shared)
     const qsizetype n = qsizetype(runs.size());
     chunks.clear();
     chunks.resize(size_t(n));
+    for (Chunk &c : chunks)
+        c.wrapped = wrapGeneration;
+    someWaiting = false;
+    tail = Tail();
     auto count = [](const TextStore::LineRun &run, const RowCounter *rows, const SharedRowCounter *shared,
                     std::vector<quint32> &scratch, Chunk &out) {
-        out.rowEnd.resize(size_t(run.lines));
-        out.rowCol.clear();
-        out.rowCol.reserve(size_t(run.lines + run.lines / 2));
-        quint32 acc = 0;
-        for (qsizetype k = 0; k < run.lines; ++k) {
-            const QStringView line = run.line(k);
-            if (rows)
-                (*rows)(line, scratch);
-            else if (!(*shared)(line, scratch))
-                return false;
-            out.rowCol.insert(out.rowCol.end(), scratch.begin(), scratch.end());
-            acc += quint32(scratch.size());
-            out.rowEnd[size_t(k)] = acc;
-        }
-        return true;
+        return countRows([&run](qsizetype k) { return run.line(k); }, run.lines, rows, shared, scratch, out);
     };
     std::vector<quint32> scratch;
     if (shared && store.positions() >= store.parallelUnits() && n > 1 && parallelThreads() > 1) {
@@ -71,6 +83,160 @@ void TextLayout::layOut(const RowCounter &rows, const SharedRowCounter &shared)
     }
     flatValid = 0;
     lastChunk = 0;
+}
+
+// ---- Wrapping again after a restyle ---------------------------------------
+
+void TextLayout::restyle(bool unwrapped)
+{
+    changed();
+    ++wrapGeneration;
+    someWaiting = true;
+    tail = Tail(); // its chunk waits whole
+    if (!unwrapped)
+        return;
+    for (Chunk &c : chunks) {
+        if (c.rows() == c.lines())
+            continue;
+        c.rowCol.assign(size_t(c.lines()), 0u);
+        for (size_t k = 0; k < c.rowEnd.size(); ++k)
+            c.rowEnd[k] = quint32(k + 1);
+    }
+    flatValid = 0;
+}
+
+bool TextLayout::settled() const
+{
+    return tail.line < 0 && chunksSettled();
+}
+
+bool TextLayout::chunksSettled() const
+{
+    if (!someWaiting)
+        return true;
+    for (const Chunk &c : chunks)
+        if (waiting(c))
+            return false;
+    someWaiting = false;
+    return true;
+}
+
+bool TextLayout::wrapLines(qsizetype first, qsizetype last, const RowCounter &rows, const SharedCounting &shared)
+{
+    if (chunksSettled())
+        return false;
+    const qsizetype lines = store.lineCount();
+    first = std::clamp<qsizetype>(first, 0, lines - 1);
+    last = std::clamp<qsizetype>(last, first, lines - 1);
+    Sums before;
+    const qsizetype c1 = locate(false, first, &before);
+    const qsizetype c2 = locate(false, last, &before);
+    std::vector<qsizetype> which;
+    for (qsizetype c = c1; c <= c2; ++c)
+        if (waiting(chunks[size_t(c)]))
+            which.push_back(c);
+    if (which.empty())
+        return false;
+    wrapChunks(which, rows, shared);
+    return true;
+}
+
+bool TextLayout::wrapWaiting(qsizetype near, qsizetype units, const RowCounter &rows, const SharedCounting &shared,
+                             const RowResumer &resume)
+{
+    if (chunksSettled()) {
+        // One thread wraps a tail: a slice of it is smaller.
+        if (tail.line >= 0)
+            wrapTail(std::min(units, 4 * TailSliceUnits), resume);
+        return !settled();
+    }
+    ensureFlat();
+    Sums before;
+    const qsizetype n = qsizetype(chunks.size());
+    const qsizetype start = locate(false, std::clamp<qsizetype>(near, 0, store.lineCount() - 1), &before);
+    auto unitsOf = [this, n](qsizetype c) {
+        const qsizetype end = c + 1 < n ? store.lineStart(flat[size_t(c + 1)].lines) : store.positions();
+        return end - store.lineStart(flat[size_t(c)].lines);
+    };
+    // Outwards from the chunk of `near`, the one after it first: the view
+    // mostly moves down.
+    std::vector<qsizetype> which;
+    qsizetype taken = 0;
+    for (qsizetype d = 0; (start + d < n || start - d > 0) && (which.empty() || taken < units); ++d) {
+        for (const qsizetype c : {start + d, start - d - 1}) {
+            if (c < 0 || c >= n || !waiting(chunks[size_t(c)]) || (!which.empty() && taken >= units))
+                continue;
+            which.push_back(c);
+            taken += unitsOf(c);
+        }
+    }
+    std::sort(which.begin(), which.end());
+    if (!which.empty())
+        wrapChunks(which, rows, shared);
+    return !settled();
+}
+
+void TextLayout::wrapChunks(const std::vector<qsizetype> &which, const RowCounter &rows,
+                            const SharedCounting &shared)
+{
+    changed();
+    ensureFlat();
+    // Every line of the chunks as a view, found here: the threads only read
+    // the text, never look anything up in the store.
+    const std::vector<TextStore::LineRun> runs = store.lineRuns();
+    std::vector<QStringView> lines;
+    std::vector<size_t> firstLine;
+    firstLine.reserve(which.size() + 1);
+    for (const qsizetype c : which) {
+        firstLine.push_back(lines.size());
+        const qsizetype l0 = flat[size_t(c)].lines, count = chunks[size_t(c)].lines();
+        auto run = std::upper_bound(runs.begin(), runs.end(), l0, [](qsizetype l, const TextStore::LineRun &r) {
+                       return l < r.firstLine;
+                   }) - 1;
+        for (qsizetype l = l0; l < l0 + count; ++l) {
+            while (l >= run->firstLine + run->lines)
+                ++run;
+            lines.push_back(run->line(l - run->firstLine));
+        }
+    }
+    firstLine.push_back(lines.size());
+    const qsizetype n = qsizetype(which.size());
+    auto lineAt = [&](qsizetype i) {
+        const QStringView *first = lines.data() + firstLine[size_t(i)];
+        return [first](qsizetype k) { return first[k]; };
+    };
+    auto linesOf = [&](qsizetype i) { return qsizetype(firstLine[size_t(i) + 1] - firstLine[size_t(i)]); };
+    const SharedRowCounter counter = shared && parallelThreads() > 1 ? shared(lines) : SharedRowCounter();
+    std::vector<quint32> scratch;
+    if (counter) {
+        // As layOut does: counted on the threads, copied here.
+        std::vector<Chunk> found(static_cast<size_t>(n));
+        std::vector<char> counted(size_t(n), 0);
+        runInParallel(n, [&](qsizetype i) {
+            thread_local std::vector<quint32> starts;
+            counted[size_t(i)] = countRows(lineAt(i), linesOf(i), nullptr, &counter, starts, found[size_t(i)]);
+        });
+        for (qsizetype i = 0; i < n; ++i) {
+            Chunk &c = chunks[size_t(which[size_t(i)])];
+            if (counted[size_t(i)]) {
+                c.rowEnd.assign(found[size_t(i)].rowEnd.begin(), found[size_t(i)].rowEnd.end());
+                c.rowCol.assign(found[size_t(i)].rowCol.begin(), found[size_t(i)].rowCol.end());
+            } else {
+                countRows(lineAt(i), linesOf(i), &rows, nullptr, scratch, c);
+            }
+            found[size_t(i)] = Chunk();
+        }
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            countRows(lineAt(i), linesOf(i), &rows, nullptr, scratch, chunks[size_t(which[size_t(i)])]);
+    }
+    for (const qsizetype c : which) {
+        chunks[size_t(c)].wrapped = wrapGeneration;
+        const qsizetype l0 = flat[size_t(c)].lines;
+        if (tail.line >= l0 && tail.line < l0 + chunks[size_t(c)].lines())
+            tail = Tail();
+    }
+    flatValid = std::min(flatValid, which.front());
 }
 
 void TextLayout::refreshFlat() const
@@ -264,7 +430,8 @@ void TextLayout::copyRows(qsizetype line, Rows &out) const
     out.col.insert(out.col.end(), c.rowCol.begin() + r0, c.rowCol.begin() + r1);
 }
 
-void TextLayout::update(const TextStore::Edit &edit, const RowCounter &rows, const RowResumer &resume)
+void TextLayout::update(const TextStore::Edit &edit, const RowCounter &rows, const RowResumer &resume,
+                        qsizetype tailUnits)
 {
     changed();
     if (edit.wholeText) {
@@ -272,12 +439,19 @@ void TextLayout::update(const TextStore::Edit &edit, const RowCounter &rows, con
         return;
     }
     if (edit.inLine) {
-        rewrapLine(edit.firstLine, edit.column, edit.column + edit.removed, edit.inserted, rows, resume);
+        rewrapLine(edit.firstLine, edit.column, edit.column + edit.removed, edit.inserted, rows, resume,
+                   resume ? tailUnits : 0);
         return;
     }
     Rows data;
     std::vector<quint32> scratch;
     const bool known = !edit.unchanged.empty() && edit.oldLines == edit.newLines;
+    // A tail moves with its line, and goes with it where the line is
+    // laid out again.
+    if (tail.line >= edit.firstLine + edit.oldLines)
+        tail.line += edit.newLines - edit.oldLines;
+    else if (tail.line >= edit.firstLine && !(known && edit.unchanged[size_t(tail.line - edit.firstLine)]))
+        tail = Tail();
     for (qsizetype i = 0; i < edit.newLines; ++i) {
         if (known && edit.unchanged[size_t(i)]) {
             copyRows(edit.firstLine + i, data);
@@ -335,6 +509,10 @@ void TextLayout::splice(qsizetype first, qsizetype count, const Rows &data)
     for (qsizetype k = kb + 1; k < b.lines(); ++k)
         all.count.push_back(b.rowEnd[size_t(k)] - quint32(b.firstRow(k)));
     all.col.insert(all.col.end(), b.rowCol.begin() + b.rowEnd[size_t(kb)], b.rowCol.end());
+    // Lines of a waiting chunk keep it waiting: the new chunks wait where
+    // either end did (the new lines are wrapped at the present width; a
+    // line wrapped twice at it comes out the same).
+    const bool endsWaiting = waiting(a) || waiting(b);
     std::vector<Chunk> made;
     const qsizetype total = qsizetype(all.count.size());
     size_t col = 0;
@@ -348,6 +526,7 @@ void TextLayout::splice(qsizetype first, qsizetype count, const Rows &data)
             c.rowEnd[size_t(i - from)] = acc;
         }
         c.rowCol.assign(all.col.begin() + qsizetype(col), all.col.begin() + qsizetype(col + acc));
+        c.wrapped = endsWaiting ? wrapGeneration - 1 : wrapGeneration;
         col += acc;
         made.push_back(std::move(c));
     }
@@ -358,8 +537,12 @@ void TextLayout::splice(qsizetype first, qsizetype count, const Rows &data)
 }
 
 void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetype inserted, const RowCounter &rows,
-                            const RowResumer &resume)
+                            const RowResumer &resume, qsizetype tailUnits)
 {
+    // A tail of another line first: a line has at most one, and only one
+    // line has one.
+    if (tail.line >= 0 && tail.line != line && tailUnits > 0)
+        wrapTail(0, resume);
     Sums before;
     const qsizetype ci = locate(false, line, &before);
     Chunk &ch = chunks[size_t(ci)];
@@ -371,6 +554,18 @@ void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetyp
     const auto oldLast = oldFirst + oldRows;
     const qsizetype length = store.lineLength(line);
     std::vector<quint32> scratch;
+    // This line's tail: an edit inside it wraps on until the rows agree
+    // (the tail's start stays the one place where they may not); one
+    // before it stops, if at all, only past it.
+    const bool hasTail = tail.line == line;
+    const bool inTail = hasTail && e1 >= tail.from;
+    qsizetype stopAt = std::numeric_limits<qsizetype>::max();
+    if (tailUnits > 0 && !inTail) {
+        stopAt = e1 + inserted + tailUnits;
+        if (hasTail && e2 <= tail.from)
+            stopAt = std::max(stopAt, tail.from + du + 1);
+    }
+    bool stopped = false; // at stopAt, not where the rows agree
     // A row's wrap depends on nothing past the start of the row after next
     // (the first character that does not fit it lies before that), so the
     // rows whose row after next starts before the edit stay; the wrap
@@ -390,7 +585,10 @@ void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetyp
             if (start < e1 + inserted)
                 return false;
             const qsizetype old = start - du;
-            return old > resumeAt && old >= e2 && std::binary_search(oldFirst, oldLast, quint32(old));
+            if (old > resumeAt && old >= e2 && std::binary_search(oldFirst, oldLast, quint32(old)))
+                return true;
+            stopped = start >= stopAt;
+            return stopped;
         }, scratch);
     } else {
         rows(store.lineText(line), scratch);
@@ -400,7 +598,11 @@ void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetyp
     // resumeFrom on move with the text.
     qsizetype resumeFrom = oldRows;
     qsizetype fresh = qsizetype(scratch.size());
-    if (resume && !scratch.empty()) {
+    if (stopped) {
+        // The old starts past the last new one stay, as the tail.
+        const qsizetype last = qsizetype(scratch.back()) - du;
+        resumeFrom = std::upper_bound(oldFirst, oldLast, quint32(last)) - oldFirst;
+    } else if (resume && !scratch.empty()) {
         const qsizetype last = qsizetype(scratch.back()) - du;
         const auto match = std::lower_bound(oldFirst, oldLast, quint32(std::max<qsizetype>(0, last)));
         if (match != oldLast && qsizetype(*match) == last && last > resumeAt && last >= e2) {
@@ -408,21 +610,109 @@ void TextLayout::rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetyp
             --fresh; // that start is an old one
         }
     }
+    if (!resume) {
+        if (hasTail)
+            tail = Tail();
+    } else if (stopped) {
+        tail = {line, qsizetype(scratch.back())};
+    } else if (inTail) {
+        // Wrapped again from a start before the tail's: right to the end.
+        if (resumeAt < tail.from)
+            tail = Tail();
+    } else if (hasTail) {
+        // Agreed before the tail's start, which moved with the text: the
+        // rows up to it are the old ones, it is still a start of the wrap.
+        const bool agreedBefore = resumeFrom < oldRows && e2 <= tail.from && !scratch.empty()
+                                  && qsizetype(scratch.back()) < tail.from + du;
+        if (agreedBefore)
+            tail.from += du;
+        else
+            tail = Tail();
+    }
     const qsizetype newRows = keep + fresh + (oldRows - resumeFrom);
     const qsizetype at = r0 + keep;
-    const qsizetype removed = resumeFrom - keep;
+    replaceStarts(ci, k, at, resumeFrom - keep, scratch, fresh);
+    // Columns count from the line's start: only this line's later rows move.
+    for (qsizetype r = at + fresh; r < r0 + newRows; ++r)
+        ch.rowCol[size_t(r)] = quint32(qsizetype(ch.rowCol[size_t(r)]) + du);
+}
+
+void TextLayout::replaceStarts(qsizetype ci, qsizetype k, qsizetype at, qsizetype removed,
+                               const std::vector<quint32> &starts, qsizetype fresh)
+{
+    Chunk &ch = chunks[size_t(ci)];
     if (fresh > removed)
         ch.rowCol.insert(ch.rowCol.begin() + at + removed, size_t(fresh - removed), 0u);
     else if (fresh < removed)
         ch.rowCol.erase(ch.rowCol.begin() + at + fresh, ch.rowCol.begin() + at + removed);
     for (qsizetype i = 0; i < fresh; ++i)
-        ch.rowCol[size_t(at + i)] = scratch[size_t(i)];
-    // Columns count from the line's start: only this line's later rows move.
-    for (qsizetype r = at + fresh; r < r0 + newRows; ++r)
-        ch.rowCol[size_t(r)] = quint32(qsizetype(ch.rowCol[size_t(r)]) + du);
-    if (newRows != oldRows) {
+        ch.rowCol[size_t(at + i)] = starts[size_t(i)];
+    if (fresh != removed) {
         for (size_t j = size_t(k); j < ch.rowEnd.size(); ++j)
-            ch.rowEnd[j] = quint32(qsizetype(ch.rowEnd[j]) + (newRows - oldRows));
+            ch.rowEnd[j] = quint32(qsizetype(ch.rowEnd[j]) + (fresh - removed));
         flatValid = std::min(flatValid, ci);
     }
+}
+
+qsizetype TextLayout::tailRow() const
+{
+    Sums before;
+    const Chunk &ch = chunks[size_t(locate(false, tail.line, &before))];
+    const qsizetype k = tail.line - before.lines;
+    const auto first = ch.rowCol.begin() + ch.firstRow(k), last = ch.rowCol.begin() + ch.rowEnd[size_t(k)];
+    return std::lower_bound(first, last, quint32(tail.from)) - first;
+}
+
+void TextLayout::wrapTail(qsizetype units, const RowResumer &resume)
+{
+    if (tail.line < 0)
+        return;
+    changed();
+    const qsizetype line = tail.line, from = tail.from;
+    Sums before;
+    const qsizetype ci = locate(false, line, &before);
+    Chunk &ch = chunks[size_t(ci)];
+    const qsizetype k = line - before.lines;
+    const qsizetype r0 = ch.firstRow(k);
+    const qsizetype oldRows = ch.rowEnd[size_t(k)] - r0;
+    const qsizetype j = tailRow(); // the row starting at from
+    const auto after = ch.rowCol.begin() + r0 + j + 1, last = ch.rowCol.begin() + r0 + oldRows;
+    const qsizetype stopAt = units > 0 ? from + units : std::numeric_limits<qsizetype>::max();
+    bool stopped = false;
+    std::vector<quint32> scratch;
+    const LineSlice slice = [this, line](qsizetype a, qsizetype b) { return store.lineSlice(line, a, b); };
+    // The starts come in increasing order: the old ones are passed over once.
+    auto old = after;
+    resume(slice, store.lineLength(line), from, [&](qsizetype start) {
+        while (old != last && qsizetype(*old) < start)
+            ++old;
+        if (old != last && qsizetype(*old) == start)
+            return true;
+        stopped = start >= stopAt;
+        return stopped;
+    }, scratch);
+    // Rows (j, keepFrom) give way to the new ones.
+    qsizetype keepFrom = oldRows;
+    qsizetype fresh = qsizetype(scratch.size());
+    if (stopped) {
+        keepFrom = std::upper_bound(after, last, scratch.back()) - (ch.rowCol.begin() + r0);
+        tail.from = scratch.back();
+    } else {
+        if (!scratch.empty() && std::binary_search(after, last, scratch.back())) {
+            keepFrom = std::lower_bound(after, last, scratch.back()) - (ch.rowCol.begin() + r0);
+            --fresh;
+        }
+        tail = Tail();
+    }
+    replaceStarts(ci, k, r0 + j + 1, keepFrom - (j + 1), scratch, fresh);
+}
+
+bool TextLayout::wrapTailTo(qsizetype row, const RowResumer &resume)
+{
+    bool wrapped = false;
+    while (tail.line >= 0 && row > firstRowOfLine(tail.line) + tailRow()) {
+        wrapTail(TailSliceUnits, resume);
+        wrapped = true;
+    }
+    return wrapped;
 }

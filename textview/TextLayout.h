@@ -47,8 +47,40 @@ public:
     // TextStore::parallelUnits) on several threads where shared is given.
     void layOut(const RowCounter &rows, const SharedRowCounter &shared = {});
     // Follows an edit the text has just had. With resume, an edit inside
-    // one line's text is wrapped again from the row before it only.
-    void update(const TextStore::Edit &edit, const RowCounter &rows, const RowResumer &resume = {});
+    // one line's text is wrapped again from the row before it only. With
+    // tailUnits, that wrap stops about that many units past the edit even
+    // where its rows still differ from the old ones (a key at the start of
+    // a line of millions of characters): the old rows after it stay, moved
+    // with the text, as the line's tail, which waits to be wrapped again
+    // (see wrapWaiting, wrapTailTo).
+    void update(const TextStore::Edit &edit, const RowCounter &rows, const RowResumer &resume = {},
+                qsizetype tailUnits = 0);
+
+    // Counts as a SharedRowCounter does for the given texts (their
+    // characters measured first), or empty where they are too small to share.
+    using SharedCounting = std::function<SharedRowCounter(const std::vector<QStringView> &texts)>;
+    // The width or the font of the rows changed: every line waits to be
+    // wrapped again. Its old rows stand meanwhile: they still cut each line
+    // into rows, only not where the new width would, so every query stays
+    // consistent. wrapLines and wrapWaiting wrap the waiting lines, a chunk
+    // at a time; edits wrap the lines they touch at once. Unwrapped (no
+    // wrapping any more), every line becomes one row at once and only what
+    // the counter finds besides (the widest line) waits.
+    void restyle(bool unwrapped);
+    // No line waits to be wrapped again.
+    bool settled() const;
+    // Wraps again at once the waiting chunks holding lines [first, last];
+    // false where none waited.
+    bool wrapLines(qsizetype first, qsizetype last, const RowCounter &rows, const SharedCounting &shared = {});
+    // Wraps again waiting chunks, those nearest line `near` first, of about
+    // `units` units of text together (at least one); false when none waits
+    // any more.
+    // A line's tail waits last; resume wraps it.
+    bool wrapWaiting(qsizetype near, qsizetype units, const RowCounter &rows, const SharedCounting &shared,
+                     const RowResumer &resume);
+    // Wraps a waiting tail at once as far as row `row` (and a little on),
+    // where it lies past the tail's start; false where nothing changed.
+    bool wrapTailTo(qsizetype row, const RowResumer &resume);
 
     qsizetype rowCount() const;
     qsizetype lineRows(qsizetype line) const;
@@ -77,6 +109,7 @@ private:
     {
         std::vector<quint32> rowEnd;
         std::vector<quint32> rowCol;
+        quint32 wrapped = 0; // the restyle its rows were wrapped after (see wrapGeneration)
         qsizetype lines() const { return qsizetype(rowEnd.size()); }
         qsizetype rows() const { return qsizetype(rowCol.size()); }
         qsizetype firstRow(qsizetype k) const { return k > 0 ? qsizetype(rowEnd[size_t(k - 1)]) : 0; }
@@ -99,7 +132,14 @@ private:
     // The rows of `line` after its columns [e1, e2) became `inserted` units
     // of text without breaks, from the row before the edit on.
     void rewrapLine(qsizetype line, qsizetype e1, qsizetype e2, qsizetype inserted, const RowCounter &rows,
-                    const RowResumer &resume);
+                    const RowResumer &resume, qsizetype tailUnits);
+    // Row starts [at, at + removed) of line k of chunk ci give way to
+    // starts[0, fresh); the chunk's later row ends follow.
+    void replaceStarts(qsizetype ci, qsizetype k, qsizetype at, qsizetype removed, const std::vector<quint32> &starts,
+                       qsizetype fresh);
+    // Wraps the tail on from its start for about `units` units, or until
+    // its rows agree with the ones there.
+    void wrapTail(qsizetype units, const RowResumer &resume);
     // Chunks of at most about this many lines, so that an edit that adds or
     // removes lines moves little.
     static constexpr qsizetype ChunkLines = 4096;
@@ -112,6 +152,18 @@ private:
     }
     void refreshFlat() const;
     void changed();
+    // Rows of n lines, line(k) giving line k's text, into out (as
+    // rows or, where given, shared counts them); false where shared could
+    // not count one.
+    template<typename LineAt>
+    static bool countRows(const LineAt &line, qsizetype n, const RowCounter *rows, const SharedRowCounter *shared,
+                          std::vector<quint32> &scratch, Chunk &out);
+    // Wraps the chunks `which` (increasing) again at the present width.
+    void wrapChunks(const std::vector<qsizetype> &which, const RowCounter &rows, const SharedCounting &shared);
+    bool waiting(const Chunk &c) const { return c.wrapped != wrapGeneration; }
+    bool chunksSettled() const;
+    // Row (within the line) whose start is the tail's.
+    qsizetype tailRow() const;
 
     const TextStore &store;
     std::vector<Chunk> chunks;
@@ -136,4 +188,20 @@ private:
     mutable std::array<RowQuery, 4> rowQueries{};
     mutable unsigned nextRowQuery = 0;
     quint64 changes = 0;
+    // Counts the restyles: a chunk whose `wrapped` differs waits to be
+    // wrapped again. someWaiting: some chunk may (settled() looks).
+    quint32 wrapGeneration = 0;
+    mutable bool someWaiting = false;
+    // A line whose rows from column `from` on wait: `from` is a row start
+    // of the wrap at the present width, and the rows after it are old ones
+    // moved with the text. Each of those is the wrap of the text from its
+    // own start, so where the wrap from `from` meets one of their starts,
+    // the rest of the line is right. line < 0: none.
+    struct Tail
+    {
+        qsizetype line = -1, from = 0;
+    };
+    Tail tail;
+    // How far a tail is wrapped at a time where a query needs its rows.
+    static constexpr qsizetype TailSliceUnits = 65536;
 };

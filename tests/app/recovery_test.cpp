@@ -216,18 +216,18 @@ TEST_F(RestoreTest, TheRestoredDocumentIsModifiedNamedAndUnsavedUntilTheUserSave
     StartedProgram program = startProgram(config, setup({other}));
     MainWindow &w = *program.mainWindow;
     const QString expected = QString::fromUtf16(u"追加元の行\r\n");
-    EXPECT_EQ(w.editor->text(), expected);
-    EXPECT_EQ(config.directory + config.fileName, doc);
-    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(w.mainEditor()->text(), expected);
+    EXPECT_EQ(w.document().path(), doc);
+    EXPECT_TRUE(w.document().markedModified());
     EXPECT_TRUE(w.windowTitle().contains(ModifiedMarker)) << qPrintable(w.windowTitle());
     EXPECT_EQ(contentsOf(doc), original) << "nothing is written before the user saves";
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.editor->caretPosition(), 2);
-    EXPECT_EQ(w.editor->anchorPosition(), 1);
+    EXPECT_EQ(w.mainEditor()->caretPosition(), 2);
+    EXPECT_EQ(w.mainEditor()->anchorPosition(), 1);
 
     // Typing goes on into the same journal; 上書き保存 writes it all and ends it.
-    w.editor->setSelStart(w.editor->textLength());
-    QTest::keyClicks(w.editor, QStringLiteral("z"));
+    w.mainEditor()->setSelStart(w.mainEditor()->textLength());
+    QTest::keyClicks(w.mainEditor(), QStringLiteral("z"));
     w.recoveryJournal()->flush();
     ASSERT_EQ(files().size(), 1);
     EXPECT_TRUE(w.save());
@@ -241,7 +241,7 @@ TEST_F(RestoreTest, TheJournalFollowsBothEditorsAndEndsWithTheUsersNo)
 {
     StartedProgram program = startProgram(config, setup());
     MainWindow &w = *program.mainWindow;
-    QTest::keyClicks(w.editor, QStringLiteral("main "));
+    QTest::keyClicks(w.mainEditor(), QStringLiteral("main "));
     RecoveryJournal *j = w.recoveryJournal();
     j->flush();
     ASSERT_EQ(files().size(), 1);
@@ -255,7 +255,7 @@ TEST_F(RestoreTest, TheJournalFollowsBothEditorsAndEndsWithTheUsersNo)
     EXPECT_EQ(readBack().text, QStringLiteral("main "));
 
     w.enterCompactMode();
-    TextEdit *strip = w.strip->stripEditor;
+    TextEdit *strip = w.compactStrip()->editor();
     strip->setSelStart(strip->textLength());
     QTest::keyClicks(strip, QStringLiteral("strip"));
     journal::Contents c = readBack();
@@ -265,9 +265,9 @@ TEST_F(RestoreTest, TheJournalFollowsBothEditorsAndEndsWithTheUsersNo)
     EXPECT_EQ(j->bytesWritten() < 1000, true) << "the copy into the strip is not written again";
 
     w.leaveCompactMode();
-    QTest::keyClicks(w.editor, QStringLiteral("!"));
+    QTest::keyClicks(w.mainEditor(), QStringLiteral("!"));
     c = readBack();
-    EXPECT_EQ(c.text, w.editor->text());
+    EXPECT_EQ(c.text, w.mainEditor()->text());
     EXPECT_FALSE(c.view.stripShown);
 
     // いいえ to the save question at the close: the edits are given up.
@@ -283,7 +283,7 @@ TEST_F(RestoreTest, ALogoutAsksAsACloseDoesOrKeepsTheJournalWhenItMayNotAsk)
     const QString prompt = QStringLiteral("内容が変更されています。セーブを行いますか？");
     StartedProgram program = startProgram(config, setup());
     MainWindow &w = *program.mainWindow;
-    QTest::keyClicks(w.editor, QStringLiteral("typed"));
+    QTest::keyClicks(w.mainEditor(), QStringLiteral("typed"));
     w.recoveryJournal()->flush();
     ASSERT_EQ(files().size(), 1);
 
@@ -307,7 +307,7 @@ TEST_F(RestoreTest, ALogoutWhoseQuestionIsAnsweredNoEndsTheJournal)
 {
     StartedProgram program = startProgram(config, setup());
     MainWindow &w = *program.mainWindow;
-    QTest::keyClicks(w.editor, QStringLiteral("typed"));
+    QTest::keyClicks(w.mainEditor(), QStringLiteral("typed"));
     w.recoveryJournal()->flush();
     ASSERT_EQ(files().size(), 1);
     boxes.expect(QStringLiteral("内容が変更されています。セーブを行いますか？"), MessageAnswer::No);
@@ -336,11 +336,11 @@ TEST_F(RestoreTest, TheEncodingAndTheStripComeBackToo)
     StartedProgram program = startProgram(config, setup());
     MainWindow &w = *program.mainWindow;
     EXPECT_EQ(w.documentEncoding(), DocumentEncoding::Utf8);
-    EXPECT_TRUE(config.compactActive);
+    EXPECT_TRUE(w.compactActive());
     EXPECT_FALSE(program.showMainWindow);
-    EXPECT_EQ(w.strip->stripEditor->text(), QString::fromUtf16(u"€é\n"));
+    EXPECT_EQ(w.compactStrip()->editor()->text(), QString::fromUtf16(u"€é\n"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.strip->stripEditor->caretPosition(), 1);
+    EXPECT_EQ(w.compactStrip()->editor()->caretPosition(), 1);
     EXPECT_TRUE(w.saveWithoutDiskCheck());
     EXPECT_EQ(contentsOf(doc), QString::fromUtf16(u"€é\n").toUtf8()) << "saved as UTF-8, without a question";
     finishProgram(program, config);

@@ -46,7 +46,7 @@ TEST_F(StartupTest, FirstInstanceOwnsTheMutexUntilItsLoopEnds)
 {
     StartedProgram program = startProgram(config, setup());
     EXPECT_FALSE(config.secondInstance);
-    EXPECT_TRUE(program.mainWindow->compactModeItem->isEnabled());
+    EXPECT_TRUE(program.mainWindow->menuItems().compactModeItem->isEnabled());
     EXPECT_TRUE(program.showMainWindow);
     EXPECT_EQ(probe(), QStringLiteral("exists"));
     finishProgram(program, config);
@@ -72,7 +72,7 @@ TEST_F(StartupTest, SecondInstanceIsAPlainEditorThatStillWritesItsSettings)
 
     StartedProgram program = startProgram(config, setup());
     EXPECT_TRUE(config.secondInstance);
-    EXPECT_FALSE(program.mainWindow->compactModeItem->isEnabled());
+    EXPECT_FALSE(program.mainWindow->menuItems().compactModeItem->isEnabled());
     EXPECT_TRUE(program.showMainWindow) << "the compact mode at start is the first instance's";
     program.mainWindow->show();
     EXPECT_NE(program.mainWindow->frameGeometry().topLeft(), QPoint(321, 123));

@@ -1,3 +1,4 @@
+#include "support/DialogParts.h"
 #include "compact/CompactStrip.h"
 #include "compact/TrayIcon.h"
 #include "editor/MainWindow.h"
@@ -52,8 +53,8 @@ protected:
     std::unique_ptr<ReplaceDialog> exc;
     std::unique_ptr<FindDialog> find;
 
-    CompactStrip *strip() const { return window->strip; }
-    TextEdit *edit() const { return window->strip->stripEditor; }
+    CompactStrip *strip() const { return window->compactStrip(); }
+    TextEdit *edit() const { return window->compactStrip()->editor(); }
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -73,8 +74,8 @@ protected:
         s.arguments = args;
         s.currentDir = dir.path();
         window = std::make_unique<MainWindow>(config, s);
-        exc = std::make_unique<ReplaceDialog>(*window, config, window.get());
-        find = std::make_unique<FindDialog>(*window, config, window.get());
+        exc = std::make_unique<ReplaceDialog>(*window, window.get());
+        find = std::make_unique<FindDialog>(*window, window.get());
         window->setSearchDialogs(find.get(), exc.get());
     }
 
@@ -102,60 +103,60 @@ TEST_F(CompactModeTest, EnteringMovesTextCaretAndWrapIntoTheStrip)
     const QString path = write(QStringLiteral("a.txt"), QByteArray("first line\r\nsecond line\r\nthird"));
     create({path});
     window->show();
-    window->editor->setWordWrap(true);
-    window->editor->setSelStart(15);
-    config.setModified(true);
+    window->mainEditor()->setWordWrap(true);
+    window->mainEditor()->setSelStart(15);
+    window->document().setMarkedModified(true);
     config.setCompactWordWrap(true);
 
-    window->compactModeItem->click();
+    window->menuItems().compactModeItem->click();
 
-    EXPECT_TRUE(config.compactActive);
+    EXPECT_TRUE(window->compactActive());
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(strip()->isVisible());
-    EXPECT_FALSE(window->editor->wordWrap());
+    EXPECT_FALSE(window->mainEditor()->wordWrap());
     EXPECT_TRUE(edit()->wordWrap());
     EXPECT_EQ(edit()->text(), QStringLiteral("first line\r\nsecond line\r\nthird"));
     EXPECT_EQ(edit()->selStart(), 15);
-    EXPECT_EQ(config.caretLine, 1);
-    EXPECT_EQ(config.caretColumn, 4);
+    EXPECT_EQ(window->caretLine(), 1);
+    EXPECT_EQ(window->caretColumn(), 4);
     EXPECT_EQ(strip()->caretHint(), QStringLiteral("2行目:5文字目"));
-    EXPECT_TRUE(config.modified);
-    EXPECT_TRUE(strip()->trayIcon->isRegistered());
+    EXPECT_TRUE(window->document().markedModified());
+    EXPECT_TRUE(strip()->trayIcon()->isRegistered());
     EXPECT_EQ(tray.icons.first().tip, QStringLiteral("ひそりエディタ"));
     // Full width against the bottom of the work area.
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 770 - strip()->height(), 1280, strip()->height()));
 
     // Ctrl+M in the strip leaves the mode through its popup menu's shortcut.
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_M)));
-    EXPECT_FALSE(config.compactActive);
+    EXPECT_FALSE(window->compactActive());
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(strip()->isVisible());
-    EXPECT_TRUE(window->editor->wordWrap());
+    EXPECT_TRUE(window->mainEditor()->wordWrap());
     EXPECT_TRUE(tray.icons.isEmpty());
     EXPECT_EQ(edit()->textLength(), 0);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, TextTypedInTheStripComesBackAndMarksTheDocument)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc"));
-    config.setModified(false);
-    window->editor->setSelStart(1);
+    window->mainEditor()->setText(QStringLiteral("abc"));
+    window->document().setMarkedModified(false);
+    window->mainEditor()->setSelStart(1);
     window->enterCompactMode();
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 
     edit()->setSelStart(3);
     QTest::keyClick(edit(), Qt::Key_X);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("（更新）")));
     edit()->setSelStart(2);
 
     strip()->leaveMode();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("abcx"));
-    EXPECT_EQ(window->editor->selStart(), 2);
-    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("abcx"));
+    EXPECT_EQ(window->mainEditor()->selStart(), 2);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
@@ -163,8 +164,8 @@ TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
     installTextEditAccessibility();
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc"));
-    config.setModified(false);
+    window->mainEditor()->setText(QStringLiteral("abc"));
+    window->document().setMarkedModified(false);
     window->enterCompactMode();
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(edit());
     ASSERT_NE(reader, nullptr);
@@ -172,12 +173,12 @@ TEST_F(CompactModeTest, AnInsertionByAScreenReaderInTheStripMarksTheDocument)
     EXPECT_FALSE(reader->state().multiLine) << "the strip shows one line";
     EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle()) << "named as the main window names the document";
     reader->editableTextInterface()->insertText(3, QStringLiteral("x"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("（更新）")));
     EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle());
     strip()->leaveMode();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("abcx"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("abcx"));
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 // The strip and the main window show one document: nothing is copied on the
@@ -187,45 +188,45 @@ TEST_F(CompactModeTest, BothEditorsShowOneDocumentWhoseUndoAndModifiedFlagSurviv
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("one two"));
-    window->editor->select(3, 3);
-    window->editor->setSelText(QStringLiteral("!"));
-    ASSERT_TRUE(window->editor->canUndo());
-    window->editor->setSelStart(7);
+    window->mainEditor()->setText(QStringLiteral("one two"));
+    window->mainEditor()->select(3, 3);
+    window->mainEditor()->setSelText(QStringLiteral("!"));
+    ASSERT_TRUE(window->mainEditor()->canUndo());
+    window->mainEditor()->setSelStart(7);
 
     window->enterCompactMode();
-    EXPECT_EQ(&edit()->document(), &window->editor->document());
+    EXPECT_EQ(&edit()->document(), &window->mainEditor()->document());
     EXPECT_TRUE(edit()->canUndo());
     EXPECT_TRUE(edit()->modified());
     edit()->setSelStart(0);
     QTest::keyClick(edit(), Qt::Key_X);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("xone! two"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("xone! two"));
     // The main window's caret moved with the text before it.
-    EXPECT_EQ(window->editor->selStart(), 8);
+    EXPECT_EQ(window->mainEditor()->selStart(), 8);
 
     strip()->leaveMode();
-    EXPECT_NE(&edit()->document(), &window->editor->document());
+    EXPECT_NE(&edit()->document(), &window->mainEditor()->document());
     EXPECT_EQ(edit()->textLength(), 0);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("xone! two"));
-    EXPECT_TRUE(window->editor->modified());
-    window->editor->undo();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("one! two"));
-    window->editor->undo();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("one two"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("xone! two"));
+    EXPECT_TRUE(window->mainEditor()->modified());
+    window->mainEditor()->undo();
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("one! two"));
+    window->mainEditor()->undo();
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("one two"));
 }
 
 TEST_F(CompactModeTest, EnteringAndLeavingWithoutTypingKeepsModified)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("text"));
+    window->mainEditor()->setText(QStringLiteral("text"));
     for (bool modified : {false, true}) {
-        config.setModified(modified);
+        window->document().setMarkedModified(modified);
         window->enterCompactMode();
-        EXPECT_EQ(config.modified, modified);
+        EXPECT_EQ(window->document().markedModified(), modified);
         strip()->leaveMode();
-        EXPECT_EQ(config.modified, modified);
-        EXPECT_EQ(window->editor->text(), QStringLiteral("text"));
+        EXPECT_EQ(window->document().markedModified(), modified);
+        EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("text"));
     }
 }
 
@@ -273,7 +274,7 @@ TEST_F(CompactModeTest, EnteringTwiceKeepsTheStripsText)
     config.setStartCompact(false);
     create();
     window->show();
-    window->editor->setText(QStringLiteral("old"));
+    window->mainEditor()->setText(QStringLiteral("old"));
     window->enterCompactMode();
     edit()->setText(QStringLiteral("new"));
     window->startCompactMode();
@@ -296,18 +297,18 @@ TEST_F(CompactModeTest, WithoutATrayTheStripStillShowsAndCannotBeHidden)
     boxes.expect(QStringLiteral("タスクトレイにアイコンを登録できません。"));
     create();
     window->show();
-    window->editor->setText(QStringLiteral("keep me"));
+    window->mainEditor()->setText(QStringLiteral("keep me"));
     window->enterCompactMode();
     EXPECT_TRUE(boxes.allAnswered());
     EXPECT_TRUE(strip()->isVisible());
     EXPECT_EQ(edit()->text(), QStringLiteral("keep me"));
     strip()->updateStripMenu();
-    EXPECT_FALSE(strip()->minimizeItem->isEnabled());
+    EXPECT_FALSE(strip()->menuItems().minimizeItem->isEnabled());
     strip()->hideToTray();
     EXPECT_TRUE(strip()->isVisible());
     strip()->leaveMode();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->editor->text(), QStringLiteral("keep me"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("keep me"));
 
     // The next entries say nothing more: the strip's own menu has all the
     // tray's menu offers.
@@ -329,39 +330,38 @@ TEST_F(CompactModeTest, MinimiseHidesTheStripAndTheIconBringsItBack)
     window->show();
     window->enterCompactMode();
     strip()->updateStripMenu();
-    EXPECT_TRUE(strip()->minimizeItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().minimizeItem->isEnabled());
     strip()->updateTrayMenu();
-    EXPECT_FALSE(strip()->trayRestoreItem->isEnabled());
+    EXPECT_FALSE(strip()->menuItems().trayRestoreItem->isEnabled());
     strip()->hideToTray();
     EXPECT_FALSE(strip()->isVisible());
-    EXPECT_TRUE(strip()->trayIcon->isRegistered());
+    EXPECT_TRUE(strip()->trayIcon()->isRegistered());
     strip()->updateTrayMenu();
-    EXPECT_TRUE(strip()->trayRestoreItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().trayRestoreItem->isEnabled());
     // A left press on the icon shows the strip again.
-    tray.activate(strip()->trayIcon->iconId(), QSystemTrayIcon::Trigger);
+    tray.activate(strip()->trayIcon()->iconId(), QSystemTrayIcon::Trigger);
     EXPECT_TRUE(strip()->isVisible());
     // Leaving from the icon's menu while hidden works as from the strip.
     strip()->hideToTray();
-    strip()->trayLeaveModeItem->click();
+    strip()->menuItems().trayLeaveModeItem->click();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(config.compactActive);
+    EXPECT_FALSE(window->compactActive());
 }
 
 TEST_F(CompactModeTest, KeyReleasesInTheStrip)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc\r\ndef"));
+    window->mainEditor()->setText(QStringLiteral("abc\r\ndef"));
     window->enterCompactMode();
-    config.setModified(false);
-    // The control's own flag is set by a change (made here as the program's,
-    // which does not mark the document), as typing would.
+    window->document().setMarkedModified(false);
+    // The control's own flag is set by a change, as typing would; the mark
+    // the change sets too is taken back.
     edit()->setSelStart(1);
-    strip()->loading = true;
     edit()->setSelText(QStringLiteral("z"));
-    strip()->loading = false;
+    window->document().setMarkedModified(false);
     ASSERT_TRUE(edit()->modified());
-    ASSERT_FALSE(config.modified);
+    ASSERT_FALSE(window->document().markedModified());
 
     const struct
     {
@@ -372,68 +372,68 @@ TEST_F(CompactModeTest, KeyReleasesInTheStrip)
         {vk::Shift, false}, {vk::Processkey, false}, {vk::Back, true}, {'A', true},
     };
     for (const auto &row : table) {
-        config.setModified(false);
+        window->document().setMarkedModified(false);
         pressAndRelease(row.key);
-        EXPECT_EQ(config.modified, row.marks) << row.key;
+        EXPECT_EQ(window->document().markedModified(), row.marks) << row.key;
     }
     // Insert toggles nothing in the strip: there is no indicator.
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("挿入"));
     // A release with Ctrl held is a shortcut's.
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     pressAndRelease('A', Qt::ControlModifier);
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     // Delete refreshes the line count as well.
-    config.setLineCount(0);
+    window->setLineCount(0);
     pressAndRelease(vk::Delete);
-    EXPECT_EQ(config.lineCount, 2);
+    EXPECT_EQ(window->lineCount(), 2);
 }
 
 TEST_F(CompactModeTest, EnterReleaseWhileTheFindDialogShowsIsTheSearchs)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc"));
+    window->mainEditor()->setText(QStringLiteral("abc"));
     window->enterCompactMode();
     edit()->setSelText(QStringLiteral("x"));
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     find->show();
     pressAndRelease(vk::Return);
-    EXPECT_FALSE(config.modified);
-    EXPECT_EQ(strip()->lastKey, vk::Return);
+    EXPECT_FALSE(window->document().markedModified());
+    EXPECT_EQ(strip()->lastKeyCode(), vk::Return);
     find->hide();
     pressAndRelease(vk::Return);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, InputMethodTextMarksTheDocumentButProgramCopiesDoNot)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abc"));
-    config.setModified(false);
+    window->mainEditor()->setText(QStringLiteral("abc"));
+    window->document().setMarkedModified(false);
     window->enterCompactMode();
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 
     // A composition alone changes nothing.
     QInputMethodEvent preedit(QStringLiteral("にほん"), {});
     QCoreApplication::sendEvent(edit(), &preedit);
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("日本"));
     QCoreApplication::sendEvent(edit(), &commit);
     EXPECT_EQ(edit()->text(), QStringLiteral("日本abc"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 
     // The program's own copy (an open in the mode) does not mark it, also
     // right after a composition.
     const QString path = write(QStringLiteral("b.txt"), QByteArray("other"));
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     QInputMethodEvent preedit2(QStringLiteral("か"), {});
     QCoreApplication::sendEvent(edit(), &preedit2);
     QCoreApplication::processEvents();
     window->openDocument(path);
     EXPECT_EQ(edit()->text(), QStringLiteral("other"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, PlacementsFromTheMenuAndTheirStoredGeometry)
@@ -442,7 +442,7 @@ TEST_F(CompactModeTest, PlacementsFromTheMenuAndTheirStoredGeometry)
     window->show();
     window->enterCompactMode();
     const int h = strip()->height();
-    strip()->placeTopRightItem->click();
+    strip()->menuItems().placeTopRightItem->click();
     // After 下 the stored width is the work area's: the corner is as wide.
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 0, 1280, h));
     EXPECT_EQ(config.compactPosition, 5);
@@ -454,12 +454,12 @@ TEST_F(CompactModeTest, PlacementsFromTheMenuAndTheirStoredGeometry)
         int code;
         QRect place;
     } table[] = {
-        {strip()->placeBottomLeftItem, 2, QRect(0, 770 - h, 400, h)},
-        {strip()->placeBottomRightItem, 4, QRect(880, 770 - h, 400, h)},
-        {strip()->placeTopLeftItem, 3, QRect(0, 0, 400, h)},
-        {strip()->placeTopRightItem, 5, QRect(880, 0, 400, h)},
-        {strip()->placeTopItem, 1, QRect(0, 0, 1280, h)},
-        {strip()->placeBottomItem, 0, QRect(0, 770 - h, 1280, h)},
+        {strip()->menuItems().placeBottomLeftItem, 2, QRect(0, 770 - h, 400, h)},
+        {strip()->menuItems().placeBottomRightItem, 4, QRect(880, 770 - h, 400, h)},
+        {strip()->menuItems().placeTopLeftItem, 3, QRect(0, 0, 400, h)},
+        {strip()->menuItems().placeTopRightItem, 5, QRect(880, 0, 400, h)},
+        {strip()->menuItems().placeTopItem, 1, QRect(0, 0, 1280, h)},
+        {strip()->menuItems().placeBottomItem, 0, QRect(0, 770 - h, 1280, h)},
     };
     for (const auto &row : table) {
         row.item->click();
@@ -505,11 +505,11 @@ TEST_F(CompactModeTest, TheCaretsColumnCountsACharacterOutsideTheBmpOnce)
 {
     create();
     window->show();
-    window->editor->setText(QString::fromUtf8("𠮷野家の牛丼"));
-    window->editor->setSelStart(-1);
+    window->mainEditor()->setText(QString::fromUtf8("𠮷野家の牛丼"));
+    window->mainEditor()->setSelStart(-1);
     window->enterCompactMode();
     strip()->updateStripMenu();
-    EXPECT_EQ(strip()->caretLineItem->caption(), QStringLiteral("1行目 7文字目"));
+    EXPECT_EQ(strip()->menuItems().caretLineItem->caption(), QStringLiteral("1行目 7文字目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("7文字目"));
 }
 
@@ -518,32 +518,32 @@ TEST_F(CompactModeTest, PopupShowsTheCaretAndEnablesWhatApplies)
     create();
     EXPECT_EQ(strip()->caretHint(), QStringLiteral("1行目:1文字目"));
     window->show();
-    window->editor->setText(QStringLiteral("abc\r\ndefgh"));
-    window->editor->setSelStart(8);
+    window->mainEditor()->setText(QStringLiteral("abc\r\ndefgh"));
+    window->mainEditor()->setSelStart(8);
     window->enterCompactMode();
     strip()->updateStripMenu();
-    EXPECT_EQ(strip()->caretLineItem->caption(), QStringLiteral("2行目 5文字目"));
-    EXPECT_FALSE(strip()->stripUndoItem->isEnabled());
-    EXPECT_FALSE(strip()->stripCopyItem->isEnabled());
-    EXPECT_TRUE(strip()->stripSelectAllItem->isEnabled());
+    EXPECT_EQ(strip()->menuItems().caretLineItem->caption(), QStringLiteral("2行目 5文字目"));
+    EXPECT_FALSE(strip()->menuItems().stripUndoItem->isEnabled());
+    EXPECT_FALSE(strip()->menuItems().stripCopyItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().stripSelectAllItem->isEnabled());
     edit()->select(0, 2);
     strip()->updateStripMenu();
-    EXPECT_TRUE(strip()->stripCopyItem->isEnabled());
-    EXPECT_TRUE(strip()->stripCutItem->isEnabled());
-    EXPECT_TRUE(strip()->stripDeleteItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().stripCopyItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().stripCutItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().stripDeleteItem->isEnabled());
 }
 
 TEST_F(CompactModeTest, UndoOnceDeleteAndSelectAll)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("abcd"));
+    window->mainEditor()->setText(QStringLiteral("abcd"));
     window->enterCompactMode();
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     edit()->setSelStart(1);
     strip()->editCommands().deleteSelection();
     EXPECT_EQ(edit()->text(), QStringLiteral("acd"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     strip()->editCommands().undo();
     EXPECT_EQ(edit()->text(), QStringLiteral("abcd"));
     strip()->editCommands().undo();
@@ -558,15 +558,15 @@ TEST_F(CompactModeTest, UndoOnceDeleteAndSelectAll)
     // Its shortcut Ctrl+Delete, as in the main window, acts only on a
     // selection: the opening handler disables 削除 without one, and a
     // disabled item's shortcut does nothing.
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     edit()->setSelStart(1);
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
     EXPECT_EQ(edit()->text(), QStringLiteral("abcd"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     edit()->select(1, 3);
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_Delete)));
     EXPECT_EQ(edit()->text(), QStringLiteral("ad"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, AutoIndentInTheStrip)
@@ -574,7 +574,7 @@ TEST_F(CompactModeTest, AutoIndentInTheStrip)
     create();
     config.setAutoIndent(true);
     window->show();
-    window->editor->setText(QStringLiteral("    abcd  "));
+    window->mainEditor()->setText(QStringLiteral("    abcd  "));
     window->enterCompactMode();
     edit()->setSelStart(6);
     QTest::keyClick(edit(), Qt::Key_Return);
@@ -591,7 +591,7 @@ TEST_F(CompactModeTest, QuitFromTheStripStoresTheGeometryAndClosesTheMainWindow)
     strip()->quitProgram();
     EXPECT_EQ(config.compactTop, 20);
     EXPECT_EQ(config.compactLeft, 10);
-    EXPECT_TRUE(config.compactActive);
+    EXPECT_TRUE(window->compactActive());
 }
 
 TEST_F(CompactModeTest, SettingsFromTheStripCancelledStillRewriteAndKeepModified)
@@ -601,11 +601,11 @@ TEST_F(CompactModeTest, SettingsFromTheStripCancelledStillRewriteAndKeepModified
     window->enterCompactMode();
     const QString ini = QDir::cleanPath(dir.filePath(QStringLiteral("HEdit.Ini")));
     QFile::remove(ini);
-    config.setModified(true);
+    window->document().setMarkedModified(true);
     onNextModal([](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click(); });
     strip()->showSettingsDialog();
     EXPECT_TRUE(QFile::exists(ini));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, SystemColoursChosenFromTheStripApplyAtOnce)
@@ -629,28 +629,28 @@ TEST_F(CompactModeTest, SystemColoursChosenFromTheStripApplyAtOnce)
 
 TEST_F(CompactModeTest, WithDebugLevelTheMainWindowStaysAndCannotEnterAgain)
 {
+    write(QStringLiteral("HEdit.Ini"), "[MODE]\r\nDEBUG=1\r\n");
     create();
-    window->debugLevel = 1;
     window->show();
-    window->editor->setText(QStringLiteral("as entered"));
+    window->mainEditor()->setText(QStringLiteral("as entered"));
     window->enterCompactMode();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(strip()->isVisible());
     edit()->setText(QStringLiteral("changed in the strip"));
     // Both editors show the one document.
-    EXPECT_EQ(window->editor->text(), QStringLiteral("changed in the strip"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("changed in the strip"));
     // Ctrl+M in the visible main window must not enter again (nor change the text).
-    window->compactModeItem->click();
+    window->menuItems().compactModeItem->click();
     EXPECT_EQ(edit()->text(), QStringLiteral("changed in the strip"));
     strip()->leaveMode();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("changed in the strip"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("changed in the strip"));
 }
 
 TEST_F(CompactModeTest, PasteInsertsPlainTextAndLeavesOnlyThatOnTheClipboard)
 {
     create();
     window->show();
-    window->editor->setText(QStringLiteral("ab"));
+    window->mainEditor()->setText(QStringLiteral("ab"));
     window->enterCompactMode();
     strip()->activateWindow();
     edit()->setFocus();
@@ -659,11 +659,11 @@ TEST_F(CompactModeTest, PasteInsertsPlainTextAndLeavesOnlyThatOnTheClipboard)
     mime->setHtml(QStringLiteral("<b>bold</b>"));
     mime->setText(QStringLiteral("bold"));
     QGuiApplication::clipboard()->setMimeData(mime);
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     edit()->setSelStart(1);
     strip()->editCommands().paste();
     EXPECT_EQ(edit()->text(), QStringLiteral("aboldb"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bold"));
     // Cut puts the selection on the clipboard and takes it out of the text.
@@ -685,7 +685,7 @@ TEST_P(CaretAfterLeaving, TheCaretModelIsWhereTheCaretIs)
     create();
     if (!startedCompact)
         window->show();
-    window->editor->setText(QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
+    window->mainEditor()->setText(QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
     window->enterCompactMode();
     edit()->setSelStart(13); // after "three"
     strip()->leaveMode();
@@ -693,20 +693,20 @@ TEST_P(CaretAfterLeaving, TheCaretModelIsWhereTheCaretIs)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(window->editor->selStart(), 13);
-    EXPECT_EQ(config.caretLine, 2);
-    EXPECT_EQ(config.caretColumn, 5);
+    EXPECT_EQ(window->mainEditor()->selStart(), 13);
+    EXPECT_EQ(window->caretLine(), 2);
+    EXPECT_EQ(window->caretColumn(), 5);
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("3行目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("6文字目"));
 
     // A search from the caret downward starts there: the o of four.
     find->showDialog();
-    find->findTextBox->setEditText(QStringLiteral("o"));
-    find->startPositionGroup->setItemIndex(1);
-    find->directionGroup->setItemIndex(1);
+    part<QComboBox>(*find, "findTextBox")->setEditText(QStringLiteral("o"));
+    part<RadioButtonGroup>(*find, "startPositionGroup")->setItemIndex(1);
+    part<RadioButtonGroup>(*find, "directionGroup")->setItemIndex(1);
     find->startSearch();
-    EXPECT_EQ(window->editor->selStart(), 15);
-    EXPECT_EQ(window->editor->selLength(), 1);
+    EXPECT_EQ(window->mainEditor()->selStart(), 15);
+    EXPECT_EQ(window->mainEditor()->selLength(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, CaretAfterLeaving, testing::Values(false, true),
@@ -722,14 +722,14 @@ TEST_F(CompactModeTest, LeavingShowsTheCaretInTheMainEditor)
     create();
     window->resize(600, 400);
     window->show();
-    window->editor->setText(lines.join(QStringLiteral("\r\n")));
+    window->mainEditor()->setText(lines.join(QStringLiteral("\r\n")));
     window->enterCompactMode();
     edit()->setSelStart(edit()->lineIndex(2998) + 3);
     strip()->leaveMode();
-    const QPoint caret = window->editor->caretPos();
+    const QPoint caret = window->mainEditor()->caretPos();
     EXPECT_GE(caret.y(), 0);
-    EXPECT_LT(caret.y(), window->editor->clientHeight());
-    EXPECT_GT(window->editor->firstVisibleLine(), 2900);
+    EXPECT_LT(caret.y(), window->mainEditor()->clientHeight());
+    EXPECT_GT(window->mainEditor()->firstVisibleLine(), 2900);
 }
 
 TEST_F(CompactModeTest, TheStripFollowsItsPlacementWhenTheWorkAreaChanges)
@@ -744,10 +744,10 @@ TEST_F(CompactModeTest, TheStripFollowsItsPlacementWhenTheWorkAreaChanges)
     screen.change(QRect(0, 30, 1280, 770), QSize(1280, 800));
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 800 - h, 1280, h));
     // The top placements sit below it.
-    strip()->placeTopItem->click();
+    strip()->menuItems().placeTopItem->click();
     EXPECT_EQ(strip()->frameGeometry(), QRect(0, 30, 1280, h));
     strip()->resize(400, h);
-    strip()->placeTopRightItem->click();
+    strip()->menuItems().placeTopRightItem->click();
     EXPECT_EQ(strip()->frameGeometry(), QRect(880, 30, 400, h));
     // Back to the bottom, 40 high now: the strip goes up to the screen's top,
     // and the stored geometry follows.
@@ -755,7 +755,7 @@ TEST_F(CompactModeTest, TheStripFollowsItsPlacementWhenTheWorkAreaChanges)
     EXPECT_EQ(strip()->frameGeometry(), QRect(880, 0, 400, h));
     EXPECT_EQ(config.compactTop, 0);
     // Hidden by 最小化 it follows as well, and comes back there.
-    strip()->placeBottomItem->click();
+    strip()->menuItems().placeBottomItem->click();
     strip()->hideToTray();
     screen.change(QRect(0, 0, 1024, 738), QSize(1024, 768));
     strip()->showStrip();
@@ -784,21 +784,21 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     create();
     window->show();
     window->enterCompactMode();
-    ASSERT_FALSE(strip()->trayIcon->isRegistered());
+    ASSERT_FALSE(strip()->trayIcon()->isRegistered());
     strip()->updateStripMenu();
-    EXPECT_FALSE(strip()->minimizeItem->isEnabled());
+    EXPECT_FALSE(strip()->menuItems().minimizeItem->isEnabled());
     EXPECT_EQ(tray.waitingForTray(), 1);
 
     tray.startTray();
-    EXPECT_TRUE(strip()->trayIcon->isRegistered());
+    EXPECT_TRUE(strip()->trayIcon()->isRegistered());
     ASSERT_EQ(tray.icons.size(), 1);
     EXPECT_EQ(tray.icons.first().tip, QStringLiteral("ひそりエディタ"));
     // 最小化 works now, also by its shortcut, and the icon brings the strip back.
     strip()->updateStripMenu();
-    EXPECT_TRUE(strip()->minimizeItem->isEnabled());
+    EXPECT_TRUE(strip()->menuItems().minimizeItem->isEnabled());
     EXPECT_TRUE(MenuRouter::instance().dispatch(edit(), QKeyCombination(Qt::CTRL, Qt::Key_W)));
     EXPECT_FALSE(strip()->isVisible());
-    tray.activate(strip()->trayIcon->iconId(), QSystemTrayIcon::Trigger);
+    tray.activate(strip()->trayIcon()->iconId(), QSystemTrayIcon::Trigger);
     EXPECT_TRUE(strip()->isVisible());
     strip()->leaveMode();
     EXPECT_TRUE(tray.icons.isEmpty());
@@ -810,7 +810,7 @@ TEST_F(CompactModeTest, TheIconComesWhenATrayAppearsLater)
     EXPECT_TRUE(boxes.allAnswered());
     strip()->leaveMode();
     tray.startTray();
-    EXPECT_FALSE(strip()->trayIcon->isRegistered());
+    EXPECT_FALSE(strip()->trayIcon()->isRegistered());
     EXPECT_TRUE(tray.icons.isEmpty());
 }
 
@@ -836,7 +836,7 @@ TEST_F(CompactModeTest, WindowsOpenedFromTheStripStayOffTheTaskList)
     // Back in the main window, the same dialog is listed again.
     strip()->leaveMode();
     EXPECT_TRUE(listedOnTaskList(window.get()));
-    window->findItem->click();
+    window->menuItems().findItem->click();
     ASSERT_TRUE(find->isVisible());
     EXPECT_TRUE(listedOnTaskList(find.get()));
 }
@@ -847,7 +847,7 @@ TEST_F(CompactModeTest, TheStripsLineFollowsItsWidth)
 {
     create();
     window->show();
-    window->compactModeItem->click();
+    window->menuItems().compactModeItem->click();
     auto rightEdge = [this] { return edit()->formatRect().left() + edit()->formatRect().width(); };
     EXPECT_EQ(rightEdge(), edit()->clientWidth());
     strip()->resize(500, strip()->height());
@@ -862,7 +862,7 @@ TEST_F(CompactModeTest, EveryChangeTypedInTheStripMarksTheDocument)
     create({path});
     window->show();
     window->enterCompactMode();
-    EXPECT_FALSE(config.modified) << "entering copies the text without marking it";
+    EXPECT_FALSE(window->document().markedModified()) << "entering copies the text without marking it";
     strip()->activateWindow();
     edit()->setFocus();
 
@@ -877,20 +877,20 @@ TEST_F(CompactModeTest, EveryChangeTypedInTheStripMarksTheDocument)
         {Qt::Key_Return, Qt::ControlModifier},
     };
     for (const auto &k : keys) {
-        config.setModified(false);
+        window->document().setMarkedModified(false);
         edit()->setSelStart(5);
         const QString before = edit()->text();
         QTest::keyClick(edit(), k.key, k.modifiers);
         ASSERT_NE(edit()->text(), before) << k.key;
-        EXPECT_TRUE(config.modified) << k.key;
+        EXPECT_TRUE(window->document().markedModified()) << k.key;
     }
 
     // The program's own copies do not: a reload into the strip, and leaving.
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     EXPECT_TRUE(window->openDocument(path));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     window->leaveCompactMode();
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 }
 
 TEST_F(CompactModeTest, ThePopupReopensTheFileAsTheChosenEncodingIntoTheStrip)
@@ -901,13 +901,13 @@ TEST_F(CompactModeTest, ThePopupReopensTheFileAsTheChosenEncodingIntoTheStrip)
     window->show();
     window->enterCompactMode();
     strip()->updateStripMenu();
-    ASSERT_TRUE(strip()->stripReopenAsMenu->isEnabled());
-    EXPECT_EQ(strip()->stripReopenAsMenu->caption(), QStringLiteral("指定して開き直す"));
-    ASSERT_EQ(strip()->stripReopenAsMenu->count(), 7);
-    EXPECT_EQ(strip()->stripReopenAsMenu->item(1)->caption(), QStringLiteral("EUC-JP"));
-    strip()->stripReopenAsMenu->item(1)->click();
+    ASSERT_TRUE(strip()->menuItems().stripReopenAsMenu->isEnabled());
+    EXPECT_EQ(strip()->menuItems().stripReopenAsMenu->caption(), QStringLiteral("指定して開き直す"));
+    ASSERT_EQ(strip()->menuItems().stripReopenAsMenu->count(), 7);
+    EXPECT_EQ(strip()->menuItems().stripReopenAsMenu->item(1)->caption(), QStringLiteral("EUC-JP"));
+    strip()->menuItems().stripReopenAsMenu->item(1)->click();
     EXPECT_EQ(edit()->text(), QStringLiteral("渦慨"));
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
     EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP CRLF"));
-    EXPECT_FALSE(config.modified) << "the program's own copy into the strip is no edit";
+    EXPECT_FALSE(window->document().markedModified()) << "the program's own copy into the strip is no edit";
 }

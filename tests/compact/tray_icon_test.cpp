@@ -151,9 +151,9 @@ TEST_F(TrayIconTest, ClicksRaiseTheirEvents)
     auto button = [](Qt::MouseButton b) {
         return b == Qt::LeftButton ? "L" : b == Qt::RightButton ? "R" : b == Qt::MiddleButton ? "M" : "?";
     };
-    icon->onMouseDown = [&](TrayIcon *, Qt::MouseButton b, QPoint) { log << QStringLiteral("down%1").arg(QLatin1String(button(b))); };
-    icon->onMouseUp = [&](TrayIcon *, Qt::MouseButton b, QPoint) { log << QStringLiteral("up%1").arg(QLatin1String(button(b))); };
-    icon->onDoubleClick = [&](TrayIcon *) { log << QStringLiteral("dbl"); };
+    icon->setOnMouseDown([&](TrayIcon *, Qt::MouseButton b, QPoint) { log << QStringLiteral("down%1").arg(QLatin1String(button(b))); });
+    icon->setOnMouseUp([&](TrayIcon *, Qt::MouseButton b, QPoint) { log << QStringLiteral("up%1").arg(QLatin1String(button(b))); });
+    icon->setOnDoubleClick([&](TrayIcon *) { log << QStringLiteral("dbl"); });
     const quint32 id = icon->iconId();
     const struct
     {
@@ -187,7 +187,7 @@ TEST_F(TrayIconTest, PressWithAMenuOpensItInsteadOfMouseDown)
     int opened = 0, downs = 0;
     menu.setOnOpen([&](QObject *) { ++opened; });
     icon->setRightButtonMenu(&menu);
-    icon->onMouseDown = [&](TrayIcon *, Qt::MouseButton, QPoint) { ++downs; };
+    icon->setOnMouseDown([&](TrayIcon *, Qt::MouseButton, QPoint) { ++downs; });
     shell.activate(icon->iconId(), QSystemTrayIcon::Context);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(downs, 0);
@@ -223,7 +223,7 @@ TEST_F(SingleClickTest, SingleClickRaisesOnClickOnceAfterTheDoubleClickTime)
 {
     auto icon = shownIcon();
     int clicks = 0;
-    icon->onClick = [&](TrayIcon *) { ++clicks; };
+    icon->setOnClick([&](TrayIcon *) { ++clicks; });
     QElapsedTimer timer;
     timer.start();
     shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
@@ -241,8 +241,8 @@ TEST_F(SingleClickTest, DoubleClickRaisesNoOnClick)
 {
     auto icon = shownIcon();
     int clicks = 0, doubles = 0;
-    icon->onClick = [&](TrayIcon *) { ++clicks; };
-    icon->onDoubleClick = [&](TrayIcon *) { ++doubles; };
+    icon->setOnClick([&](TrayIcon *) { ++clicks; });
+    icon->setOnDoubleClick([&](TrayIcon *) { ++doubles; });
     shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
     shell.activate(icon->iconId(), QSystemTrayIcon::DoubleClick);
     EXPECT_EQ(doubles, 1);
@@ -255,7 +255,7 @@ TEST_F(SingleClickTest, SwitchingOffDropsAPendingClick)
 {
     auto icon = shownIcon();
     int clicks = 0;
-    icon->onClick = [&](TrayIcon *) { ++clicks; };
+    icon->setOnClick([&](TrayIcon *) { ++clicks; });
     shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
     ASSERT_TRUE(icon->clickPending());
     icon->setEnabled(false);
@@ -269,7 +269,7 @@ TEST_F(SingleClickTest, AnIconGoneBeforeTheDoubleClickTimeRaisesNothing)
 {
     auto icon = shownIcon();
     int clicks = 0;
-    icon->onClick = [&](TrayIcon *) { ++clicks; };
+    icon->setOnClick([&](TrayIcon *) { ++clicks; });
     shell.activate(icon->iconId(), QSystemTrayIcon::Trigger);
     icon.reset();
     QTest::qWait(400);

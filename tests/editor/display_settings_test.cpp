@@ -52,14 +52,14 @@ protected:
         window->resize(640, 480);
     }
 
-    TextEdit *main() const { return window->editor; }
-    TextEdit *strip() const { return window->strip->stripEditor; }
+    TextEdit *main() const { return window->mainEditor(); }
+    TextEdit *strip() const { return window->compactStrip()->editor(); }
 
     // Runs the settings command from its menu item; act works the dialog.
     void runSettings(std::function<void(QWidget *dialog)> act)
     {
         onNextModal(std::move(act));
-        window->settingsItem->click();
+        window->menuItems().settingsItem->click();
     }
     template<typename W>
     static W *in(QWidget *dialog, const char *name)
@@ -131,7 +131,7 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionKeepsItsMarker)
 {
     create();
     main()->setSelText(QStringLiteral("abc"));
-    ASSERT_TRUE(config.modified);
+    ASSERT_TRUE(window->document().markedModified());
     window->showModifiedTitle();
     ASSERT_TRUE(window->windowTitle().contains(QStringLiteral(" （更新）")));
     main()->setSelStart(1);
@@ -141,8 +141,8 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionKeepsItsMarker)
         in<QCheckBox>(d, "showFullPathBox")->click();
         ok(d);
     });
-    EXPECT_TRUE(config.modified);
-    EXPECT_FALSE(window->titleLocked);
+    EXPECT_TRUE(window->document().markedModified());
+    EXPECT_FALSE(window->isTitleLocked());
     EXPECT_EQ(main()->wordWrap(), wrap);
     EXPECT_EQ(main()->selStart(), 1);
     // The title the dialog set follows the new settings and still tells
@@ -152,12 +152,12 @@ TEST_F(DisplaySettingsTest, TheDocumentStaysModifiedAndTheCaptionKeepsItsMarker)
 
     // A clean document stays clean through the word-wrap switch.
     main()->setModified(false);
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     runSettings([wrap](QWidget *d) {
         in<QCheckBox>(d, "wordWrapBox")->setChecked(!wrap);
         ok(d);
     });
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_EQ(main()->wordWrap(), !wrap);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ひそりエディタ")) << "a clean one shows no marker";
 }
@@ -258,17 +258,17 @@ TEST_F(DisplaySettingsTest, FixedWrapWidthIsIndependentOfTheWindow)
 TEST_F(DisplaySettingsTest, TheHiddenStripTakesItsNewPlace)
 {
     create();
-    ASSERT_FALSE(window->strip->isVisible());
+    ASSERT_FALSE(window->compactStrip()->isVisible());
     runSettings([](QWidget *d) {
         in<QRadioButton>(d, "placeTopButton")->click();
         ok(d);
     });
     EXPECT_EQ(config.compactPosition, 1);
-    EXPECT_EQ(window->strip->geometry().top(), 0);
-    EXPECT_EQ(window->strip->geometry().width(), 1280);
+    EXPECT_EQ(window->compactStrip()->geometry().top(), 0);
+    EXPECT_EQ(window->compactStrip()->geometry().width(), 1280);
     runSettings([](QWidget *d) {
         in<QRadioButton>(d, "placeBottomButton")->click();
         ok(d);
     });
-    EXPECT_EQ(window->strip->frameGeometry().bottom(), 769);
+    EXPECT_EQ(window->compactStrip()->frameGeometry().bottom(), 769);
 }

@@ -1,5 +1,6 @@
 // The main editor driven with real key events: the caret status, the
 // insert/overwrite indicator and which keys mark the document modified.
+#include "support/DialogParts.h"
 #include "editor/MainWindow.h"
 
 #include "platform/Clipboard.h"
@@ -37,7 +38,7 @@ protected:
         window = std::make_unique<MainWindow>(config, mainWindowSetupIn(dir));
         window->show();
         window->activateWindow();
-        window->editor->setFocus();
+        window->mainEditor()->setFocus();
         QApplication::processEvents();
     }
     void open(const QByteArray &bytes)
@@ -49,7 +50,7 @@ protected:
         f.close();
         ASSERT_TRUE(window->openDocument(path));
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(window->editor, k, m); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(window->mainEditor(), k, m); }
 };
 
 } // namespace
@@ -59,10 +60,10 @@ TEST_F(MainWindowKeysTest, MovingKeysLeaveALoadedDocumentCleanAndTypingMarksIt)
     open("first line\r\nsecond line\r\nthird");
     for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_F5, Qt::Key_Home, Qt::Key_End})
         key(k);
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_FALSE(window->windowTitle().endsWith(QStringLiteral("（更新）")));
     key(Qt::Key_X);
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" （更新）")));
 }
 
@@ -72,20 +73,20 @@ TEST_F(MainWindowKeysTest, TheIndicatorShowsTheControlsInsertOrOverwriteMode)
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("挿入"));
     key(Qt::Key_Insert);
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("上書き"));
-    EXPECT_TRUE(window->editor->overwriteMode());
+    EXPECT_TRUE(window->mainEditor()->overwriteMode());
     key(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("上書き"));
     // Shift+Insert pastes: the control keeps overwriting, and the indicator says so.
     setClipboardText(QStringLiteral("貼"));
     key(Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("貼abc"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("貼abc"));
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("上書き"));
     key(Qt::Key_V);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("貼vbc")) << "typing overwrites";
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("貼vbc")) << "typing overwrites";
     key(Qt::Key_Insert);
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("挿入"));
     key(Qt::Key_W);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("貼vwbc")) << "typing inserts";
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("貼vwbc")) << "typing inserts";
 }
 
 TEST_F(MainWindowKeysTest, ColumnsCountTheCharactersTheUserSees)
@@ -94,18 +95,18 @@ TEST_F(MainWindowKeysTest, ColumnsCountTheCharactersTheUserSees)
     open(QStringLiteral("𠮷野家の牛丼\r\n𠮷𠮷x").toUtf8());
     key(Qt::Key_End);
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("7文字目"));
-    EXPECT_EQ(config.caretColumn, 7) << "the caret model keeps the control's positions";
+    EXPECT_EQ(window->caretColumn(), 7) << "the caret model keeps the control's positions";
     key(Qt::Key_Home);
     key(Qt::Key_Right);
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("2文字目"));
-    EXPECT_EQ(window->editor->selStart(), 2);
+    EXPECT_EQ(window->mainEditor()->selStart(), 2);
     key(Qt::Key_Down);
     key(Qt::Key_End);
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("2行目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("4文字目"));
     key(Qt::Key_Left, Qt::ShiftModifier);
     key(Qt::Key_Left, Qt::ShiftModifier);
-    EXPECT_EQ(window->editor->selText(), QStringLiteral("𠮷x"));
+    EXPECT_EQ(window->mainEditor()->selText(), QStringLiteral("𠮷x"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("2文字目"));
 }
 
@@ -117,13 +118,13 @@ TEST_F(MainWindowKeysTest, TheStatusLabelsShowTheCaretAtTheNextTurnAndBeforeThey
     ASSERT_TRUE(line && column);
     // Several caret moves in one turn, as repeated search steps make them.
     for (const qsizetype p : {13, 2, 9})
-        window->editor->setSelStart(p);
+        window->mainEditor()->setSelStart(p);
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("2行目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("6文字目"));
     QApplication::processEvents();
     EXPECT_EQ(line->text(), QStringLiteral("2行目"));
     EXPECT_EQ(column->text(), QStringLiteral("6文字目"));
-    window->editor->setSelStart(16);
+    window->mainEditor()->setSelStart(16);
     column->grab();
     EXPECT_EQ(line->text(), QStringLiteral("3行目")) << "a panel's paint brings both up to date";
     EXPECT_EQ(column->text(), QStringLiteral("3文字目"));
@@ -132,16 +133,16 @@ TEST_F(MainWindowKeysTest, TheStatusLabelsShowTheCaretAtTheNextTurnAndBeforeThey
 TEST_F(MainWindowKeysTest, ASearchAndTheStatusAgreeOnColumnsOutsideTheBmp)
 {
     open(QStringLiteral("𠮷野家の牛丼\r\n𠮷𠮷牛").toUtf8());
-    FindDialog find(*window, config, window.get());
+    FindDialog find(*window, window.get());
     window->setSearchDialogs(&find, nullptr);
     find.showFromMainMenu();
-    find.findTextBox->lineEdit()->clear();
-    find.findTextBox->lineEdit()->insert(QStringLiteral("牛")); // as the input method commits it
+    part<QComboBox>(find, "findTextBox")->lineEdit()->clear();
+    part<QComboBox>(find, "findTextBox")->lineEdit()->insert(QStringLiteral("牛")); // as the input method commits it
     find.startSearch();
-    EXPECT_EQ(window->editor->selText(), QStringLiteral("牛"));
+    EXPECT_EQ(window->mainEditor()->selText(), QStringLiteral("牛"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("5文字目")) << "牛 is the fifth character";
     find.continueSearch();
-    EXPECT_EQ(window->editor->selStart(), 12);
+    EXPECT_EQ(window->mainEditor()->selStart(), 12);
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("2行目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("3文字目"));
     find.hide();
@@ -150,24 +151,24 @@ TEST_F(MainWindowKeysTest, ASearchAndTheStatusAgreeOnColumnsOutsideTheBmp)
 TEST_F(MainWindowKeysTest, APasteThatDoesNotFitIsRefusedWholeAndLeavesTheDocumentClean)
 {
     open("abc");
-    window->editor->setMaxLength(10);
+    window->mainEditor()->setMaxLength(10);
     setClipboardText(QStringLiteral("12345678"));
     boxes.expect(QStringLiteral("貼り付ける文字列が長すぎるため、貼り付けを中断しました。\r\n（あと 7 文字まで入力できます）"));
     window->editCommands().paste();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("abc"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("abc"));
+    EXPECT_FALSE(window->document().markedModified());
     EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("（更新）")));
     EXPECT_TRUE(boxes.allAnswered());
     setClipboardText(QStringLiteral("1234567"));
     window->editCommands().paste();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("1234567abc"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("1234567abc"));
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(MainWindowKeysTest, StatusFollowsTheMovingEndOfAKeyboardSelection)
 {
     open("0123456789\r\nabcdefghij");
-    window->editor->setSelStart(4);
+    window->mainEditor()->setSelStart(4);
     for (int i = 0; i < 3; ++i)
         key(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("8文字目"));
@@ -175,7 +176,7 @@ TEST_F(MainWindowKeysTest, StatusFollowsTheMovingEndOfAKeyboardSelection)
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("7文字目")) << "still the selection's end";
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("1行目"));
 
-    window->editor->setSelStart(4);
+    window->mainEditor()->setSelStart(4);
     key(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("4文字目"));
     key(Qt::Key_Down);
@@ -186,23 +187,23 @@ TEST_F(MainWindowKeysTest, AutoIndentRepeatsTheLeadingBlanksAsSpaces)
 {
     config.setAutoIndent(true);
     open("    abc def");
-    window->editor->setSelStart(8); // before "def"
+    window->mainEditor()->setSelStart(8); // before "def"
     key(Qt::Key_Return);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("    abc \r\n    def"));
-    EXPECT_EQ(window->editor->selStart(), 13);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("    abc \r\n    def"));
+    EXPECT_EQ(window->mainEditor()->selStart(), 13);
 
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     open("\t x");
-    window->editor->setSelStart(3);
+    window->mainEditor()->setSelStart(3);
     key(Qt::Key_Return);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("\t x\r\n  "));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("\t x\r\n  "));
 
     config.setAutoIndent(false);
-    config.setModified(false);
+    window->document().setMarkedModified(false);
     open("    abc");
-    window->editor->setSelStart(7);
+    window->mainEditor()->setSelStart(7);
     key(Qt::Key_Return);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("    abc\r\n"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("    abc\r\n"));
 }
 
 TEST_F(MainWindowKeysTest, JumpLineIsAppliedAtTheFirstActivationOnly)
@@ -217,9 +218,9 @@ TEST_F(MainWindowKeysTest, JumpLineIsAppliedAtTheFirstActivationOnly)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_EQ(window->editor->selStart(), 8) << "the start of line 3 (a break counts one)";
+    EXPECT_EQ(window->mainEditor()->selStart(), 8) << "the start of line 3 (a break counts one)";
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("3行目"));
-    EXPECT_FALSE(window->firstActivation);
+    EXPECT_FALSE(window->awaitsFirstActivation());
 }
 
 TEST_F(MainWindowKeysTest, EditCommandsFollowTheirEnablingAndKeepOnlyPlainText)
@@ -227,11 +228,11 @@ TEST_F(MainWindowKeysTest, EditCommandsFollowTheirEnablingAndKeepOnlyPlainText)
     open("hello world");
     // Nothing selected: copy, cut and delete are disabled, their keys do nothing.
     window->updateEditMenu();
-    EXPECT_FALSE(window->copyItem->isEnabled());
-    EXPECT_FALSE(window->deleteItem->isEnabled());
-    EXPECT_TRUE(window->selectAllItem->isEnabled());
+    EXPECT_FALSE(window->menuItems().copyItem->isEnabled());
+    EXPECT_FALSE(window->menuItems().deleteItem->isEnabled());
+    EXPECT_TRUE(window->menuItems().selectAllItem->isEnabled());
 
-    window->editor->select(0, 5);
+    window->mainEditor()->select(0, 5);
     setClipboardText(QStringLiteral("old"));
     key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboardText(), QStringLiteral("hello"));
@@ -241,25 +242,25 @@ TEST_F(MainWindowKeysTest, EditCommandsFollowTheirEnablingAndKeepOnlyPlainText)
     rich->setHtml(QStringLiteral("<b>bold</b>"));
     rich->setText(QStringLiteral("bold"));
     QGuiApplication::clipboard()->setMimeData(rich);
-    window->editor->setSelStart(11);
+    window->mainEditor()->setSelStart(11);
     key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("hello worldbold"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("hello worldbold"));
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 
     // Undo takes back one step and cannot be repeated.
     window->editCommands().undo();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("hello world"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("hello world"));
     window->updateEditMenu();
-    EXPECT_FALSE(window->undoItem->isEnabled());
+    EXPECT_FALSE(window->menuItems().undoItem->isEnabled());
 
     // 削除 deletes the selection through the key-down path.
-    config.setModified(false);
-    window->editor->select(5, 11);
+    window->document().setMarkedModified(false);
+    window->mainEditor()->select(5, 11);
     window->editCommands().deleteSelection();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("hello"));
-    EXPECT_EQ(window->lastKey, 46);
-    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("hello"));
+    EXPECT_EQ(window->lastKeyCode(), 46);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(MainWindowKeysTest, TheJumpLineIsScrolledIntoView)
@@ -277,7 +278,7 @@ TEST_F(MainWindowKeysTest, TheJumpLineIsScrolledIntoView)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("500行目"));
-    const QPoint caret = window->editor->caretPos();
+    const QPoint caret = window->mainEditor()->caretPos();
     EXPECT_GE(caret.y(), 0);
-    EXPECT_LT(caret.y(), window->editor->clientHeight());
+    EXPECT_LT(caret.y(), window->mainEditor()->clientHeight());
 }

@@ -34,7 +34,7 @@ TEST(MainWindowRecentFiles, OpenSaveAndSaveAsListTheFile)
     ASSERT_TRUE(window.openDocument(decodeFileName(name)));
     EXPECT_EQ(shellFake.recentFiles, QByteArrayList{name});
 
-    window.editor->setSelText(QStringLiteral("x"));
+    window.mainEditor()->setSelText(QStringLiteral("x"));
     ASSERT_TRUE(window.save());
     EXPECT_EQ(shellFake.recentFiles, (QByteArrayList{name, name}));
 

@@ -76,7 +76,7 @@ protected:
     // What typing does to the document: a change of the control's text.
     void type(const QString &text)
     {
-        window->editor->setSelText(text);
+        window->mainEditor()->setSelText(text);
     }
 
     void TearDown() override
@@ -95,11 +95,11 @@ TEST_F(MainWindowTest, StartsUntitledWithTheDesignedStatusAndMenus)
     EXPECT_EQ(window->statusPanel(0), QStringLiteral("1行目"));
     EXPECT_EQ(window->statusPanel(1), QStringLiteral("1文字目"));
     EXPECT_EQ(window->statusPanel(2), QStringLiteral("挿入"));
-    EXPECT_FALSE(config.modified);
-    EXPECT_EQ(window->historyMenu->count(), 1);
-    EXPECT_EQ(window->historyMenu->item(0)->caption(), QStringLiteral("（なし）"));
-    EXPECT_FALSE(window->undoItem->isEnabled());
-    EXPECT_EQ(window->reloadItem->shortCut(), window->replaceItem->shortCut());
+    EXPECT_FALSE(window->document().markedModified());
+    EXPECT_EQ(window->menuItems().historyMenu->count(), 1);
+    EXPECT_EQ(window->menuItems().historyMenu->item(0)->caption(), QStringLiteral("（なし）"));
+    EXPECT_FALSE(window->menuItems().undoItem->isEnabled());
+    EXPECT_EQ(window->menuItems().reloadItem->shortCut(), window->menuItems().replaceItem->shortCut());
 }
 
 TEST_F(MainWindowTest, AnEmptyCaptionIsShownEmptyNotAsTheProgramsName)
@@ -120,22 +120,22 @@ TEST_F(MainWindowTest, CommandLineFileIsLoadedButTheCaptionStaysPlain)
 {
     const QString file = write(QStringLiteral("a.txt"), SjisText);
     create({QStringLiteral("a.txt"), QStringLiteral("-J:2")});
-    EXPECT_EQ(window->editor->text(), QStringLiteral("表示\r\nｱｲｳ abc\r\nlast"));
-    EXPECT_EQ(config.fileName, QStringLiteral("a.txt"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("表示\r\nｱｲｳ abc\r\nlast"));
+    EXPECT_EQ(window->document().fileName(), QStringLiteral("a.txt"));
     EXPECT_EQ(config.directory, dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(window->editor->document().fileSize(), SjisText.size());
-    EXPECT_EQ(window->jumpLine, 2);
+    EXPECT_EQ(window->mainEditor()->document().fileSize(), SjisText.size());
+    EXPECT_EQ(window->commandLineJumpLine(), 2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ひそりエディタ"));
     EXPECT_EQ(config.history, QStringList{file});
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 }
 
 TEST_F(MainWindowTest, MissingCommandLineFileIsReportedAndTheDocumentStaysEmpty)
 {
     boxes.expect(NotFound);
     create({QStringLiteral("-J:3"), QStringLiteral("a.txt")});
-    EXPECT_EQ(window->editor->textLength(), 0);
-    EXPECT_TRUE(config.fileName.isEmpty());
+    EXPECT_EQ(window->mainEditor()->textLength(), 0);
+    EXPECT_TRUE(window->document().fileName().isEmpty());
 }
 
 TEST_F(MainWindowTest, EditingMarksModifiedAndShowsTheMarker)
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, EditingMarksModifiedAndShowsTheMarker)
     ASSERT_TRUE(window->openDocument(file));
     EXPECT_EQ(window->windowTitle(), file + QStringLiteral(" - ひそりエディタ"));
     type(QStringLiteral("x"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_EQ(window->windowTitle(), file + QStringLiteral(" - ひそりエディタ （更新）"));
 }
 
@@ -155,12 +155,12 @@ TEST_F(MainWindowTest, AnInsertionByAScreenReaderMarksTheDocumentAndIsSaved)
     const QString file = write(QStringLiteral("a.txt"), SjisText);
     create();
     ASSERT_TRUE(window->openDocument(file));
-    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(window->editor);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(window->mainEditor());
     ASSERT_NE(reader, nullptr);
     ASSERT_NE(reader->editableTextInterface(), nullptr);
     EXPECT_EQ(reader->text(QAccessible::Name), window->windowTitle()) << "the caption names the document";
     reader->editableTextInterface()->insertText(0, QStringLiteral("新"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
     EXPECT_EQ(window->windowTitle(), file + QStringLiteral(" - ひそりエディタ （更新）"));
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(file), QByteArray("\x90\x56") + SjisText);
@@ -172,12 +172,12 @@ TEST_F(MainWindowTest, SaveWritesTheUntouchedBytesBackAndTheEditExactly)
     const QString file = write(QStringLiteral("odd.txt"), odd);
     create();
     ASSERT_TRUE(window->openDocument(file));
-    window->editor->setSelStart(0);
+    window->mainEditor()->setSelStart(0);
     type(QStringLiteral("新"));
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(file), QByteArray("\x90\x56") + odd);
-    EXPECT_FALSE(config.modified);
-    EXPECT_EQ(window->editor->document().fileSize(), odd.size() + 2);
+    EXPECT_FALSE(window->document().markedModified());
+    EXPECT_EQ(window->mainEditor()->document().fileSize(), odd.size() + 2);
 }
 
 TEST_F(MainWindowTest, SaveOfAnUntitledDocumentAsksForANameOnceAndNotAgain)
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, SaveAsksWhenTheFileChangedOnDisk)
         .expect(QStringLiteral("セーブを中断しました。"));
     EXPECT_FALSE(window->save());
     EXPECT_EQ(read(file), QByteArray("changed by another program"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 
     boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nセーブを実行しますか？"), MessageAnswer::Yes);
     EXPECT_TRUE(window->save());
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, TextTheEncodingCannotHoldIsReportedBeforeWriting)
     boxes.expect(question, MessageAnswer::Cancel);
     EXPECT_FALSE(window->save());
     EXPECT_EQ(read(file), QByteArray("abc"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 
     boxes.expect(question, MessageAnswer::Yes);
     EXPECT_TRUE(window->save());
@@ -270,8 +270,8 @@ TEST_F(MainWindowTest, AnUndecodableByteThatAnEditWouldPairIsAskedAboutBeforeWri
     const QString file = write(QStringLiteral("a.txt"), "\xe3\x0a\x41\x0d\x0a");
     create();
     ASSERT_TRUE(window->openDocument(file));
-    window->editor->select(1, 2);
-    window->editor->setSelText(QString());
+    window->mainEditor()->select(1, 2);
+    window->mainEditor()->setSelText(QString());
     const QString question = QStringLiteral("この文書には Shift-JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）");
     boxes.expect(question, MessageAnswer::Cancel);
     EXPECT_FALSE(window->save());
@@ -290,18 +290,18 @@ TEST_F(MainWindowTest, OpenWhileModifiedFollowsTheSavePrompt)
 
     boxes.expect(SavePrompt, MessageAnswer::Cancel);
     EXPECT_FALSE(window->openDocument(a));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("typed"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("typed"));
 
     // Yes, then the save dialog cancelled: the open stops and the text stays.
     boxes.expect(SavePrompt, MessageAnswer::Yes);
     dialogs.cancelSave();
     EXPECT_FALSE(window->openDocument(a));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("typed"));
-    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("typed"));
+    EXPECT_TRUE(window->document().markedModified());
 
     boxes.expect(SavePrompt, MessageAnswer::No);
     EXPECT_TRUE(window->openDocument(a));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaa"));
 
     type(QStringLiteral("1"));
     boxes.expect(SavePrompt, MessageAnswer::Yes);
@@ -317,9 +317,9 @@ TEST_F(MainWindowTest, OpeningAMissingFileChangesNothing)
     ASSERT_TRUE(window->openDocument(a));
     boxes.expect(NotFound);
     EXPECT_FALSE(window->openDocument(path(QStringLiteral("none.txt"))));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaa"));
     EXPECT_EQ(config.history, QStringList{a});
-    EXPECT_FALSE(window->loading);
+    EXPECT_FALSE(window->isLoading());
 }
 
 TEST_F(MainWindowTest, ReloadAsksWhenTheSizeChanged)
@@ -332,12 +332,12 @@ TEST_F(MainWindowTest, ReloadAsksWhenTheSizeChanged)
     boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\n復帰を実行しますか？"), MessageAnswer::No)
         .expect(QStringLiteral("文章の復帰を中断しました。"));
     window->reload();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("xaaa"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("xaaa"));
 
     boxes.expect(QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\n復帰を実行しますか？"), MessageAnswer::Yes)
         .expect(SavePrompt, MessageAnswer::No);
     window->reload();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("aaaa"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaaa"));
 }
 
 TEST_F(MainWindowTest, ActivationCheckAsksAgainUntilReloaded)
@@ -350,10 +350,10 @@ TEST_F(MainWindowTest, ActivationCheckAsksAgainUntilReloaded)
     const QString question = QStringLiteral("別なアプリケーションによってファイルが操作された可能性があります。\r\nロードを実行しますか？");
     boxes.expect(question, MessageAnswer::No).expect(question, MessageAnswer::Yes);
     window->checkExternalChange();
-    EXPECT_EQ(window->editor->document().fileSize(), 3);
+    EXPECT_EQ(window->mainEditor()->document().fileSize(), 3);
     window->checkExternalChange();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("bbbb"));
-    EXPECT_EQ(window->editor->document().fileSize(), 4);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("bbbb"));
+    EXPECT_EQ(window->mainEditor()->document().fileSize(), 4);
     window->checkExternalChange();
 
     config.setSuppressReloadCheck(true);
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, AChangeOnDiskOfTheSameSizeIsNoticedByItsTime)
     rewrite("bbb");
     boxes.expect(changed + QStringLiteral("ロードを実行しますか？"), MessageAnswer::Yes);
     window->checkExternalChange();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("bbb"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("bbb"));
     window->checkExternalChange(); // the reloaded file: no question
 
     type(QStringLiteral("x"));
@@ -411,13 +411,13 @@ TEST_F(MainWindowTest, ClosingFollowsThePromptAndKeepsTheTextWhenTheSaveFails)
     boxes.expect(SavePrompt, MessageAnswer::Yes);
     dialogs.cancelSave();
     EXPECT_FALSE(window->close());
-    EXPECT_EQ(window->editor->text(), QStringLiteral("keep me"));
-    EXPECT_FALSE(window->closing);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("keep me"));
+    EXPECT_FALSE(window->isClosing());
 
     boxes.expect(SavePrompt, MessageAnswer::Yes);
     dialogs.chooseSave(path(QStringLiteral("kept.txt")));
     EXPECT_TRUE(window->close());
-    EXPECT_TRUE(window->closing);
+    EXPECT_TRUE(window->isClosing());
     EXPECT_EQ(read(path(QStringLiteral("kept.txt"))), QByteArray("keep me"));
 }
 
@@ -426,9 +426,9 @@ TEST_F(MainWindowTest, ClosingAModifiedEmptyDocumentOnlyTells)
     create();
     window->show();
     type(QStringLiteral("x"));
-    window->editor->selectAll();
+    window->mainEditor()->selectAll();
     type(QString());
-    ASSERT_TRUE(config.modified);
+    ASSERT_TRUE(window->document().markedModified());
     boxes.expect(QStringLiteral("テキストが空なのでセーブできません。"));
     EXPECT_TRUE(window->close());
 
@@ -450,15 +450,15 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstWithItsWholePath)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     window->show();
-    const QPoint at = window->editor->geometry().center();
+    const QPoint at = window->mainEditor()->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &enter);
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &drop);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("first"));
-    EXPECT_EQ(config.directory + config.fileName, first);
-    EXPECT_FALSE(window->openingDropped);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("first"));
+    EXPECT_EQ(window->document().path(), first);
+    EXPECT_FALSE(window->isOpeningDropped());
 }
 
 TEST_F(MainWindowTest, SaveShortcutDoesNothingWhileTheDocumentIsClean)
@@ -468,7 +468,7 @@ TEST_F(MainWindowTest, SaveShortcutDoesNothingWhileTheDocumentIsClean)
     ASSERT_TRUE(window->openDocument(a));
     write(QStringLiteral("a.txt"), "other");
     // The File menu's opening handler disables 上書き保存 first: no question, no write.
-    MenuRouter::instance().dispatch(window->editor, QKeyCombination(Qt::ControlModifier, Qt::Key_S));
+    MenuRouter::instance().dispatch(window->mainEditor(), QKeyCombination(Qt::ControlModifier, Qt::Key_S));
     EXPECT_EQ(read(a), QByteArray("other"));
 }
 
@@ -478,7 +478,7 @@ TEST_F(MainWindowTest, NewStartsAnotherInstanceAndKeepsTheDocument)
     type(QStringLiteral("x"));
     window->openNewWindow();
     EXPECT_EQ(shellFake.newInstances, 1);
-    EXPECT_EQ(window->editor->text(), QStringLiteral("x"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("x"));
 }
 
 TEST_F(MainWindowTest, SettingsAreWrittenWhenTheWindowGoes)
@@ -498,18 +498,18 @@ TEST_F(MainWindowTest, HistoryMenuOpensItsFilesAndKeepsAGoneOneListed)
     create();
     ASSERT_TRUE(window->openDocument(a));
     ASSERT_TRUE(window->openDocument(b));
-    ASSERT_EQ(window->historyMenu->count(), 2);
-    EXPECT_EQ(window->historyMenu->item(0)->caption(), b);
-    EXPECT_EQ(window->historyMenu->item(1)->caption(), a);
+    ASSERT_EQ(window->menuItems().historyMenu->count(), 2);
+    EXPECT_EQ(window->menuItems().historyMenu->item(0)->caption(), b);
+    EXPECT_EQ(window->menuItems().historyMenu->item(1)->caption(), a);
 
-    window->historyMenu->item(1)->click();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
-    EXPECT_EQ(window->historyMenu->item(0)->caption(), a) << "the opened file moves to the top";
+    window->menuItems().historyMenu->item(1)->click();
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaa"));
+    EXPECT_EQ(window->menuItems().historyMenu->item(0)->caption(), a) << "the opened file moves to the top";
 
     QFile::remove(b);
     boxes.expect(NotFound);
-    window->historyMenu->item(1)->click();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
+    window->menuItems().historyMenu->item(1)->click();
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaa"));
     EXPECT_EQ(config.history, (QStringList{a, b}));
 }
 
@@ -524,9 +524,9 @@ TEST_F(MainWindowTest, FileOf2GiBOrMoreIsRefusedBeforeLoading)
     ASSERT_TRUE(window->openDocument(a));
     boxes.expect(QStringLiteral("%1 は大きすぎるため開けません（2 GB 以上のファイルは扱えません）。").arg(huge.fileName()));
     EXPECT_FALSE(window->openDocument(huge.fileName()));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
-    EXPECT_EQ(config.fileName, QStringLiteral("a.txt"));
-    EXPECT_FALSE(window->loading);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaa"));
+    EXPECT_EQ(window->document().fileName(), QStringLiteral("a.txt"));
+    EXPECT_FALSE(window->isLoading());
 }
 
 TEST_F(MainWindowTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFolderWent)
@@ -538,8 +538,8 @@ TEST_F(MainWindowTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFol
     QFile::remove(a);
     EXPECT_TRUE(window->save()) << "no size on disk to compare, nothing to ask";
     EXPECT_EQ(read(a), QByteArray("xaaa"));
-    EXPECT_FALSE(config.modified);
-    EXPECT_EQ(window->editor->document().fileSize(), 4);
+    EXPECT_FALSE(window->document().markedModified());
+    EXPECT_EQ(window->mainEditor()->document().fileSize(), 4);
 
     // The folder gone as well: the save dialog asks for a place.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
@@ -551,7 +551,7 @@ TEST_F(MainWindowTest, OverwritingAFileThatHasGoneWritesItAgainOrAsksWhereItsFol
     dialogs.chooseSave(path(QStringLiteral("c.txt")));
     EXPECT_TRUE(window->save());
     EXPECT_EQ(read(path(QStringLiteral("c.txt"))), QByteArray("ybbb"));
-    EXPECT_EQ(config.fileName, QStringLiteral("c.txt"));
+    EXPECT_EQ(window->document().fileName(), QStringLiteral("c.txt"));
 }
 
 TEST_F(MainWindowTest, APathThatIsNotARegularFileGetsAMessageAndNothingWaits)
@@ -562,7 +562,7 @@ TEST_F(MainWindowTest, APathThatIsNotARegularFileGetsAMessageAndNothingWaits)
     // what it is (it used to read as a missing file).
     boxes.expect(QStringLiteral("%1 は通常のファイルではないため開けません。").arg(fifo));
     create({fifo});
-    EXPECT_TRUE(config.fileName.isEmpty());
+    EXPECT_TRUE(window->document().fileName().isEmpty());
     const QString a = write(QStringLiteral("a.txt"), "aaa");
     ASSERT_TRUE(window->openDocument(a));
     // Dropped or chosen in the dialog: the same open, which never opens
@@ -583,9 +583,9 @@ TEST_F(MainWindowTest, APathThatIsNotARegularFileGetsAMessageAndNothingWaits)
         } catch (const PlatformError &e) {
             EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
         }
-        EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
-        EXPECT_EQ(config.fileName, QStringLiteral("a.txt"));
-        EXPECT_FALSE(window->loading);
+        EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaa"));
+        EXPECT_EQ(window->document().fileName(), QStringLiteral("a.txt"));
+        EXPECT_FALSE(window->isLoading());
     }
 }
 
@@ -604,7 +604,7 @@ TEST_F(MainWindowTest, AFileReplacedByAFifoWhileOpenCannotBeWrittenRatherThanOpe
         message = e.message();
     }
     EXPECT_EQ(message, QStringLiteral("%1 は通常のファイルではないため書き込めません。").arg(a));
-    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(window->document().markedModified());
 }
 
 TEST_F(MainWindowTest, DotDotAfterALinkOpensAndSavesTheFileTheSystemMeans)
@@ -617,9 +617,9 @@ TEST_F(MainWindowTest, DotDotAfterALinkOpensAndSavesTheFileTheSystemMeans)
     write(QStringLiteral("real/x.txt"), "in real");
     create();
     ASSERT_TRUE(window->openDocument(base + QStringLiteral("/link/../x.txt")));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("in real"));
-    EXPECT_EQ(config.directory + config.fileName, base + QStringLiteral("/real/x.txt"));
-    window->editor->setSelStart(0);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("in real"));
+    EXPECT_EQ(window->document().path(), base + QStringLiteral("/real/x.txt"));
+    window->mainEditor()->setSelStart(0);
     type(QStringLiteral("saved "));
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(base + QStringLiteral("/real/x.txt")), QByteArray("saved in real"));
@@ -638,8 +638,8 @@ TEST_F(MainWindowTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
     }
     const QString name = decodeFileName(raw);
     create({name});
-    EXPECT_EQ(window->editor->text(), QStringLiteral("old"));
-    EXPECT_EQ(config.directory + config.fileName, name);
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("old"));
+    EXPECT_EQ(window->document().path(), name);
     type(QStringLiteral("new "));
     ASSERT_TRUE(window->save());
     QFile saved;
@@ -652,7 +652,7 @@ TEST_F(MainWindowTest, ANameThatIsNotUtf8OpensSavesAndStaysInTheHistory)
     create();
     EXPECT_EQ(config.history, QStringList{name});
     ASSERT_TRUE(window->openDocument(config.history.first()));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("new old"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("new old"));
     ::unlink(raw.constData()); // Qt could not remove it
 }
 
@@ -669,8 +669,8 @@ TEST_F(MainWindowTest, ARelativeNameInAFolderTheSystemCannotNameIsRefused)
     window = std::make_unique<MainWindow>(config, setup);
     EXPECT_EQ(::fchdir(previous), 0);
     ::close(previous);
-    EXPECT_TRUE(config.fileName.isEmpty());
-    EXPECT_EQ(window->editor->textLength(), 0);
+    EXPECT_TRUE(window->document().fileName().isEmpty());
+    EXPECT_EQ(window->mainEditor()->textLength(), 0);
 }
 
 TEST_F(MainWindowTest, ARelativeNameInAFolderLongerThanPathMaxGetsItsReason)
@@ -682,16 +682,16 @@ TEST_F(MainWindowTest, ARelativeNameInAFolderLongerThanPathMaxGetsItsReason)
     setup.currentDir = deep;
     boxes.expect(QStringLiteral("%1/g.txt を読み込めません。\r\n%2").arg(deep, systemErrorText(ENAMETOOLONG)));
     window = std::make_unique<MainWindow>(config, setup);
-    EXPECT_TRUE(config.fileName.isEmpty());
-    EXPECT_EQ(window->editor->textLength(), 0);
+    EXPECT_TRUE(window->document().fileName().isEmpty());
+    EXPECT_EQ(window->mainEditor()->textLength(), 0);
 }
 
 TEST_F(MainWindowTest, SystemColoursChosenInTheFileShowFromTheStart)
 {
     write(QStringLiteral("HEdit.Ini"), "[COLOR]\r\nTEXTCOLOR=clRed\r\nBACKCOLOR=clNavy\r\nSYSTEMCOLOR=1\r\n");
     create();
-    EXPECT_EQ(window->editor->textColor(), systemColor(syscolor::WindowText));
-    EXPECT_EQ(window->editor->backgroundColor(), systemColor(syscolor::Window));
+    EXPECT_EQ(window->mainEditor()->textColor(), systemColor(syscolor::WindowText));
+    EXPECT_EQ(window->mainEditor()->backgroundColor(), systemColor(syscolor::Window));
 }
 
 TEST_F(MainWindowTest, ASaveGivenUpAfterTheDialogKeepsTheDocumentsName)
@@ -704,7 +704,7 @@ TEST_F(MainWindowTest, ASaveGivenUpAfterTheDialogKeepsTheDocumentsName)
     boxes.expect(QStringLiteral("この文書には Shift-JIS で保存できない文字が 1 個あります（最初は 1 行目）。\r\nUTF-8 で保存しますか？\r\n（いいえ：Shift-JIS で保存し、その文字は「?」になります）"),
                  MessageAnswer::Cancel);
     EXPECT_FALSE(window->saveAs());
-    EXPECT_EQ(config.directory + config.fileName, a);
+    EXPECT_EQ(window->document().path(), a);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.txt"))));
 }
 
@@ -713,23 +713,23 @@ TEST_F(MainWindowTest, YesAtThePromptWithAnEmptyTextGoesOn)
     const QString a = write(QStringLiteral("a.txt"), "aaa");
     create();
     type(QStringLiteral("x"));
-    window->editor->selectAll();
+    window->mainEditor()->selectAll();
     type(QString());
-    ASSERT_TRUE(config.modified);
+    ASSERT_TRUE(window->document().markedModified());
     boxes.expect(SavePrompt, MessageAnswer::Yes);
     EXPECT_TRUE(window->openDocument(a));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("aaa"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("aaa"));
 }
 
 TEST_F(MainWindowTest, DebugWindowLinesUpWithTheRestoredMainWindow)
 {
     write(QStringLiteral("HEdit.Ini"), "[WINDOW]\r\nPOSITION=1\r\nTOP=200\r\nLEFT=300\r\n[MODE]\r\nDEBUG=2\r\n");
     create();
-    ASSERT_NE(window->debugWindow, nullptr);
+    ASSERT_NE(window->shownDebugWindow(), nullptr);
     window->show();
     EXPECT_EQ(window->frameGeometry().x(), 300);
-    EXPECT_EQ(window->debugWindow->frameGeometry().x(), 300);
-    EXPECT_EQ(window->debugWindow->frameGeometry().y(), 0);
+    EXPECT_EQ(window->shownDebugWindow()->frameGeometry().x(), 300);
+    EXPECT_EQ(window->shownDebugWindow()->frameGeometry().y(), 0);
 }
 
 TEST_F(MainWindowTest, EachJapaneseEncodingOpensShowsItsPanelAndSavesBackAsItWas)
@@ -757,12 +757,12 @@ TEST_F(MainWindowTest, EachJapaneseEncodingOpensShowsItsPanelAndSavesBackAsItWas
         const QString file = write(QStringLiteral("a.txt"), c.bytes);
         create();
         ASSERT_TRUE(window->openDocument(file));
-        EXPECT_EQ(window->editor->text(), c.text);
+        EXPECT_EQ(window->mainEditor()->text(), c.text);
         EXPECT_EQ(window->statusPanel(3), c.panel);
-        config.setModified(true);
+        window->document().setMarkedModified(true);
         ASSERT_TRUE(window->saveWithoutDiskCheck());
         EXPECT_EQ(read(file), c.bytes) << "untouched";
-        window->editor->setSelStart(0);
+        window->mainEditor()->setSelStart(0);
         type(QStringLiteral("ok"));
         ASSERT_TRUE(window->saveWithoutDiskCheck());
         EXPECT_EQ(read(file), c.afterEdit) << "edited";
@@ -776,20 +776,20 @@ TEST_F(MainWindowTest, ANewDocumentIsShiftJisAndTheChosenSaveEncodingIsItsOwn)
     create();
     EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS CRLF")) << "the break Enter types";
     window->updateFileMenu();
-    EXPECT_FALSE(window->reopenAsMenu->isEnabled()) << "an untitled document has no file to read again";
-    ASSERT_EQ(window->saveEncodingMenu->count(), 7);
-    EXPECT_TRUE(window->saveEncodingMenu->item(0)->isChecked());
-    EXPECT_EQ(window->encodingMenu->caption(), QStringLiteral("文字コード(&K)"));
-    EXPECT_EQ(window->reopenAsMenu->caption(), QStringLiteral("指定して開き直す"));
-    EXPECT_EQ(window->saveEncodingMenu->caption(), QStringLiteral("保存する文字コード"));
+    EXPECT_FALSE(window->menuItems().reopenAsMenu->isEnabled()) << "an untitled document has no file to read again";
+    ASSERT_EQ(window->menuItems().saveEncodingMenu->count(), 7);
+    EXPECT_TRUE(window->menuItems().saveEncodingMenu->item(0)->isChecked());
+    EXPECT_EQ(window->menuItems().encodingMenu->caption(), QStringLiteral("文字コード(&K)"));
+    EXPECT_EQ(window->menuItems().reopenAsMenu->caption(), QStringLiteral("指定して開き直す"));
+    EXPECT_EQ(window->menuItems().saveEncodingMenu->caption(), QStringLiteral("保存する文字コード"));
 
     type(QStringLiteral("日本\n"));
-    window->saveEncodingMenu->item(1)->click(); // EUC-JP
+    window->menuItems().saveEncodingMenu->item(1)->click(); // EUC-JP
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
     EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP LF"));
     window->updateFileMenu();
-    EXPECT_TRUE(window->saveEncodingMenu->item(1)->isChecked());
-    EXPECT_FALSE(window->saveEncodingMenu->item(0)->isChecked());
+    EXPECT_TRUE(window->menuItems().saveEncodingMenu->item(1)->isChecked());
+    EXPECT_FALSE(window->menuItems().saveEncodingMenu->item(0)->isChecked());
     dialogs.chooseSave(path(QStringLiteral("new.txt")));
     ASSERT_TRUE(window->save());
     EXPECT_EQ(read(path(QStringLiteral("new.txt"))), QByteArray("\xC6\xFC\xCB\xDC\n"));
@@ -824,15 +824,15 @@ TEST_F(MainWindowTest, ReopenReadsTheFileAgainAsTheChosenEncoding)
     const QString file = write(QStringLiteral("a.txt"), "\xB1\xB2\xB3\xB4");
     create();
     ASSERT_TRUE(window->openDocument(file));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("ｱｲｳｴ"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("ｱｲｳｴ"));
     EXPECT_EQ(window->statusPanel(3), QStringLiteral("Shift-JIS CRLF"));
     window->updateFileMenu();
-    EXPECT_TRUE(window->reopenAsMenu->isEnabled());
-    window->reopenAsMenu->item(1)->click();
-    EXPECT_EQ(window->editor->text(), QStringLiteral("渦慨"));
+    EXPECT_TRUE(window->menuItems().reopenAsMenu->isEnabled());
+    window->menuItems().reopenAsMenu->item(1)->click();
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("渦慨"));
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
     EXPECT_EQ(window->statusPanel(3), QStringLiteral("EUC-JP CRLF"));
-    EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(window->document().markedModified());
 
     // Modified: the save prompt first; a cancel leaves everything.
     type(QStringLiteral("x"));
@@ -841,7 +841,7 @@ TEST_F(MainWindowTest, ReopenReadsTheFileAgainAsTheChosenEncoding)
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::EucJp);
     boxes.expect(SavePrompt, MessageAnswer::No);
     EXPECT_TRUE(window->reopenAs(DocumentEncoding::Cp932));
-    EXPECT_EQ(window->editor->text(), QStringLiteral("ｱｲｳｴ"));
+    EXPECT_EQ(window->mainEditor()->text(), QStringLiteral("ｱｲｳｴ"));
     EXPECT_EQ(window->documentEncoding(), DocumentEncoding::Cp932);
 
     // A file the encoding would not write back as it is stays as shown.

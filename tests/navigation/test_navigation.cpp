@@ -1,3 +1,4 @@
+#include "support/DialogParts.h"
 #include "support/ScriptedMessageBox.h"
 
 #include "navigation/GoToLineDialog.h"
@@ -6,7 +7,6 @@
 #include "navigation/NavigationRules.h"
 #include "platform/PlatformError.h"
 #include "textview/TextEdit.h"
-#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,9 +27,11 @@ struct Host : NavigationHost
     QWidget main;
     TextEdit editor{&main};
     QList<qint64> moves;
+    qint64 caretModelLine = 0;
 
     QWidget *mainWindow() override { return &main; }
     TextEdit *mainEditor() override { return &editor; }
+    qint64 caretLine() const override { return caretModelLine; }
     void moveCaretToLine(qint64 line) override { moves.append(line); }
 };
 
@@ -38,20 +40,19 @@ const QString NoSelection = QStringLiteral("項目が選択されていません
 struct MarksDialogTest : ::testing::Test
 {
     Host host;
-    Settings config;
-    MarksDialog dialog{host, config, &host.main};
+    MarksDialog dialog{host, &host.main};
     ScriptedMessageBox boxes;
 
     void markLine(qint64 line)
     {
-        config.setCaretLine(line);
+        host.caretModelLine = line;
         dialog.addMark();
     }
     void click(int row)
     {
-        QListWidgetItem *item = dialog.markList->item(row);
-        QTest::mouseClick(dialog.markList->viewport(), Qt::LeftButton, {},
-                          dialog.markList->visualItemRect(item).center());
+        QListWidgetItem *item = part<QListWidget>(dialog, "markList")->item(row);
+        QTest::mouseClick(part<QListWidget>(dialog, "markList")->viewport(), Qt::LeftButton, {},
+                          part<QListWidget>(dialog, "markList")->visualItemRect(item).center());
     }
 };
 
@@ -105,12 +106,12 @@ TEST_F(MarksDialogTest, ControlsInPlace)
 {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("マークジャンプ"));
     EXPECT_EQ(dialog.size(), QSize(275, 171));
-    EXPECT_EQ(dialog.markList->geometry(), QRect(8, 6, 188, 155));
-    EXPECT_EQ(dialog.closeButton->geometry(), QRect(206, 137, 65, 25));
+    EXPECT_EQ(part<QListWidget>(dialog, "markList")->geometry(), QRect(8, 6, 188, 155));
+    EXPECT_EQ(part<QPushButton>(dialog, "closeButton")->geometry(), QRect(206, 137, 65, 25));
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(dialog.jumpButton->isEnabled());
-    EXPECT_FALSE(dialog.deleteButton->isEnabled());
-    EXPECT_TRUE(dialog.jumpButton->isDefault());
+    EXPECT_FALSE(part<QPushButton>(dialog, "jumpButton")->isEnabled());
+    EXPECT_FALSE(part<QPushButton>(dialog, "deleteButton")->isEnabled());
+    EXPECT_TRUE(part<QPushButton>(dialog, "jumpButton")->isDefault());
 }
 
 TEST_F(MarksDialogTest, AddsEachLineOnceUntilItsTextChanges)
@@ -127,7 +128,7 @@ TEST_F(MarksDialogTest, AddsEachLineOnceUntilItsTextChanges)
     markLine(2);
     EXPECT_EQ(dialog.marks().size(), 4);
     EXPECT_EQ(dialog.marks().last(), QStringLiteral("3 - changed"));
-    EXPECT_FALSE(dialog.jumpButton->isEnabled()); // adding leaves the buttons alone
+    EXPECT_FALSE(part<QPushButton>(dialog, "jumpButton")->isEnabled()); // adding leaves the buttons alone
 }
 
 TEST_F(MarksDialogTest, AVeryLongLineIsShownCutAndComparedWhole)
@@ -137,11 +138,11 @@ TEST_F(MarksDialogTest, AVeryLongLineIsShownCutAndComparedWhole)
     markLine(1);
     markLine(2);
     markLine(1); // the same entry again: compared whole, not added
-    ASSERT_EQ(dialog.markList->count(), 2);
+    ASSERT_EQ(part<QListWidget>(dialog, "markList")->count(), 2);
     EXPECT_EQ(dialog.marks(), (QStringList{"2 - " + longLine, "3 - " + longLine + "y"}));
-    const QString shown = dialog.markList->item(0)->text();
+    const QString shown = part<QListWidget>(dialog, "markList")->item(0)->text();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("2 - xxx")));
-    EXPECT_LE(shown.size(), dialog.markList->width());
+    EXPECT_LE(shown.size(), part<QListWidget>(dialog, "markList")->width());
     dialog.show();
     click(1);
     dialog.jumpToMark();
@@ -164,8 +165,8 @@ TEST_F(MarksDialogTest, JumpMovesTheMainCaretAndKeepsTheDialog)
     markLine(1);
     dialog.show();
     click(0);
-    EXPECT_TRUE(dialog.jumpButton->isEnabled());
-    EXPECT_TRUE(dialog.deleteButton->isEnabled());
+    EXPECT_TRUE(part<QPushButton>(dialog, "jumpButton")->isEnabled());
+    EXPECT_TRUE(part<QPushButton>(dialog, "deleteButton")->isEnabled());
     dialog.jumpToMark();
     EXPECT_EQ(host.moves, QList<qint64>{4});
     EXPECT_TRUE(dialog.isVisible());
@@ -180,8 +181,8 @@ TEST_F(MarksDialogTest, DeletingDisablesTheButtonsOnlyWhenTheListEmpties)
     click(0);
     dialog.deleteMark();
     EXPECT_EQ(dialog.marks(), QStringList{"2 - b"});
-    EXPECT_TRUE(dialog.deleteButton->isEnabled());
-    EXPECT_TRUE(dialog.markList->selectedItems().isEmpty());
+    EXPECT_TRUE(part<QPushButton>(dialog, "deleteButton")->isEnabled());
+    EXPECT_TRUE(part<QListWidget>(dialog, "markList")->selectedItems().isEmpty());
 
     boxes.expect(NoSelection);
     dialog.jumpToMark();
@@ -192,8 +193,8 @@ TEST_F(MarksDialogTest, DeletingDisablesTheButtonsOnlyWhenTheListEmpties)
     click(0);
     dialog.deleteMark();
     EXPECT_TRUE(dialog.marks().isEmpty());
-    EXPECT_FALSE(dialog.deleteButton->isEnabled());
-    EXPECT_FALSE(dialog.jumpButton->isEnabled());
+    EXPECT_FALSE(part<QPushButton>(dialog, "deleteButton")->isEnabled());
+    EXPECT_FALSE(part<QPushButton>(dialog, "jumpButton")->isEnabled());
 }
 
 TEST_F(MarksDialogTest, DeleteWithoutSelectionWarns)
@@ -204,7 +205,7 @@ TEST_F(MarksDialogTest, DeleteWithoutSelectionWarns)
     click(0);
     dialog.clearMarks(); // a document was opened: the buttons stay enabled
     EXPECT_TRUE(dialog.marks().isEmpty());
-    EXPECT_TRUE(dialog.deleteButton->isEnabled());
+    EXPECT_TRUE(part<QPushButton>(dialog, "deleteButton")->isEnabled());
     boxes.expect(NoSelection);
     dialog.deleteMark();
     EXPECT_TRUE(boxes.allAnswered());
@@ -235,12 +236,12 @@ TEST_F(GoToLineDialogTest, ControlsInPlace)
 {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("指定行"));
     EXPECT_EQ(dialog.size(), QSize(128, 57));
-    EXPECT_EQ(dialog.lineField->geometry(), QRect(48, 4, 71, 19));
-    EXPECT_EQ(dialog.lineField->maxLength(), 10);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.lineField)->text(QAccessible::Name), QStringLiteral("指定行"))
+    EXPECT_EQ(part<QLineEdit>(dialog, "lineField")->geometry(), QRect(48, 4, 71, 19));
+    EXPECT_EQ(part<QLineEdit>(dialog, "lineField")->maxLength(), 10);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(part<QLineEdit>(dialog, "lineField"))->text(QAccessible::Name), QStringLiteral("指定行"))
         << "the label names the field for a screen reader";
-    EXPECT_TRUE(dialog.lineField->alignment() & Qt::AlignRight);
-    EXPECT_TRUE(dialog.goButton->isDefault());
+    EXPECT_TRUE(part<QLineEdit>(dialog, "lineField")->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(part<QPushButton>(dialog, "goButton")->isDefault());
 }
 
 TEST_F(GoToLineDialogTest, ChecksTheNumberAgainstTheLineCount)
@@ -266,7 +267,7 @@ TEST_F(GoToLineDialogTest, ChecksTheNumberAgainstTheLineCount)
         SCOPED_TRACE(std::string(c.text) + " / " + c.field);
         host.moves.clear();
         host.editor.setText(c.text);
-        dialog.lineField->setText(c.field);
+        part<QLineEdit>(dialog, "lineField")->setText(c.field);
         if (c.warning)
             boxes.expect(TooFar);
         dialog.goToTypedLine();
@@ -282,14 +283,14 @@ TEST_F(GoToLineDialogTest, ChecksTheNumberAgainstTheLineCount)
 TEST_F(GoToLineDialogTest, ANumberOutsideTheRangeIsAConversionError)
 {
     host.editor.setText("a");
-    dialog.lineField->setText("9999999999");
+    part<QLineEdit>(dialog, "lineField")->setText("9999999999");
     EXPECT_THROW(dialog.goToTypedLine(), PlatformError);
     // Raised through the button's signal; from the key handler the event
     // dispatch shows it in the standard error box.
-    EXPECT_THROW(dialog.goButton->click(), PlatformError);
+    EXPECT_THROW(part<QPushButton>(dialog, "goButton")->click(), PlatformError);
     boxes.expect(QStringLiteral("「9999999999」は行番号として使えません。\r\n"
                                 "0 から 2147483647 までの数字で入力してください。"));
-    QTest::keyClick(dialog.lineField, Qt::Key_Return);
+    QTest::keyClick(part<QLineEdit>(dialog, "lineField"), Qt::Key_Return);
     EXPECT_TRUE(boxes.allAnswered());
     EXPECT_TRUE(host.moves.isEmpty());
 }
@@ -298,17 +299,17 @@ TEST_F(GoToLineDialogTest, OnlyDigitsCanBeTypedAndEnterJumps)
 {
     host.editor.setText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12");
     dialog.showBeside({0, 0});
-    QTest::keyClicks(dialog.lineField, "1a-+ x");
+    QTest::keyClicks(part<QLineEdit>(dialog, "lineField"), "1a-+ x");
     QKeyEvent wide(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("２"));
-    QApplication::sendEvent(dialog.lineField, &wide);
-    QTest::keyClicks(dialog.lineField, "2");
-    EXPECT_EQ(dialog.lineField->text(), QStringLiteral("12"));
-    QTest::keyClick(dialog.lineField, Qt::Key_Backspace);
-    EXPECT_EQ(dialog.lineField->text(), QStringLiteral("1"));
-    QTest::keyClick(dialog.lineField, Qt::Key_Return);
+    QApplication::sendEvent(part<QLineEdit>(dialog, "lineField"), &wide);
+    QTest::keyClicks(part<QLineEdit>(dialog, "lineField"), "2");
+    EXPECT_EQ(part<QLineEdit>(dialog, "lineField")->text(), QStringLiteral("12"));
+    QTest::keyClick(part<QLineEdit>(dialog, "lineField"), Qt::Key_Backspace);
+    EXPECT_EQ(part<QLineEdit>(dialog, "lineField")->text(), QStringLiteral("1"));
+    QTest::keyClick(part<QLineEdit>(dialog, "lineField"), Qt::Key_Return);
     EXPECT_EQ(host.moves, QList<qint64>{1});
     EXPECT_TRUE(dialog.isVisible());
-    QTest::keyClick(dialog.lineField, Qt::Key_Escape);
+    QTest::keyClick(part<QLineEdit>(dialog, "lineField"), Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.lineField->text(), QStringLiteral("1")); // kept for the next use
+    EXPECT_EQ(part<QLineEdit>(dialog, "lineField")->text(), QStringLiteral("1")); // kept for the next use
 }

@@ -2,7 +2,6 @@
 
 #include "textview/TextEdit.h"
 #include "search/SearchHost.h"
-#include "settings/Settings.h"
 
 #include <QList>
 #include <QWidget>
@@ -13,7 +12,11 @@
 class SearchTestHost : public SearchHost
 {
 public:
-    Settings config;
+    // What the main window keeps: whether the strip holds the document, the
+    // caret model and the program's modified mark.
+    bool compactModeOn = false;
+    qint64 caretModelLine = 0, caretModelColumn = 0;
+    bool markedModified = false;
     QWidget main;
     TextEdit editor{&main};
     TextEdit stripEditor;
@@ -25,7 +28,7 @@ public:
     {
         for (TextEdit *e : {&editor, &stripEditor})
             QObject::connect(e, &TextEdit::selectionChanged, &main, [this, e] {
-                if ((e == &stripEditor) == config.compactActive)
+                if ((e == &stripEditor) == compactModeOn)
                     track(e);
             });
     }
@@ -34,13 +37,20 @@ public:
     {
         const qint64 p = e->selStart();
         const qint64 line = e->lineFromChar(p);
-        config.setCaretColumn(p - e->lineIndex(line));
-        config.setCaretLine(line);
+        setCaretModel(line, p - e->lineIndex(line));
     }
 
     QWidget *mainWindow() override { return &main; }
     TextEdit *mainEditor() override { return &editor; }
     TextEdit *compactEditor() override { return &stripEditor; }
+    bool compactActive() const override { return compactModeOn; }
+    qint64 caretLine() const override { return caretModelLine; }
+    qint64 caretColumn() const override { return caretModelColumn; }
+    void setCaretModel(qint64 line, qint64 column) override
+    {
+        caretModelLine = line;
+        caretModelColumn = column;
+    }
     void resetLastKey() override { ++lastKeyResets; }
     void updateCaretStatus(TextEdit *editor) override
     {
@@ -48,7 +58,7 @@ public:
         track(editor);
     }
     void keepCaretVisible(TextEdit *editor) override { keptVisible.append(editor); }
-    void markModified() override { config.setModified(true); }
+    void markModified() override { markedModified = true; }
 
     // The document's text with the caret at position (the selection empty).
     void load(const QString &text, qint64 caret = 0, TextEdit *target = nullptr)

@@ -1,3 +1,4 @@
+#include "support/DialogParts.h"
 #include "SearchTestHost.h"
 #include "support/ScriptedMessageBox.h"
 
@@ -26,13 +27,13 @@ const QString NotFound = QStringLiteral("検索が終了しました。\r\n検�
 struct FindDialogTest : ::testing::Test
 {
     SearchTestHost host;
-    FindDialog dialog{host, host.config, &host.main};
+    FindDialog dialog{host, &host.main};
     ScriptedMessageBox boxes;
 
     void type(const QString &text)
     {
-        dialog.findTextBox->lineEdit()->clear();
-        QTest::keyClicks(dialog.findTextBox->lineEdit(), text);
+        part<QComboBox>(dialog, "findTextBox")->lineEdit()->clear();
+        QTest::keyClicks(part<QComboBox>(dialog, "findTextBox")->lineEdit(), text);
     }
     qint64 sel() const { return host.editor.selStart(); }
     // Focus moves inside the dialog only while it is the active window.
@@ -43,13 +44,13 @@ struct FindDialogTest : ::testing::Test
     }
     bool continueState() const
     {
-        return !dialog.findButton->isEnabled() && !dialog.findButton->isDefault()
-               && dialog.findNextButton->isEnabled() && dialog.findNextButton->isDefault();
+        return !part<QPushButton>(dialog, "findButton")->isEnabled() && !part<QPushButton>(dialog, "findButton")->isDefault()
+               && part<QPushButton>(dialog, "findNextButton")->isEnabled() && part<QPushButton>(dialog, "findNextButton")->isDefault();
     }
     bool newSearchState() const
     {
-        return dialog.findButton->isEnabled() && dialog.findButton->isDefault()
-               && !dialog.findNextButton->isEnabled() && !dialog.findNextButton->isDefault();
+        return part<QPushButton>(dialog, "findButton")->isEnabled() && part<QPushButton>(dialog, "findButton")->isDefault()
+               && !part<QPushButton>(dialog, "findNextButton")->isEnabled() && !part<QPushButton>(dialog, "findNextButton")->isDefault();
     }
 };
 
@@ -62,13 +63,13 @@ TEST_F(FindDialogTest, StartsHiddenInTheNewSearchStateWithItsControlsInPlace)
     EXPECT_EQ(dialog.size(), QSize(324, 175));
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(dialog.parentWidget(), &host.main);
-    EXPECT_EQ(dialog.findTextBox->geometry(), QRect(74, 16, 233, 20));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.findTextBox)->text(QAccessible::Name),
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->geometry(), QRect(74, 16, 233, 20));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(part<QComboBox>(dialog, "findTextBox"))->text(QAccessible::Name),
               QStringLiteral("検索文字列")) << "the label names the box for a screen reader";
-    EXPECT_EQ(dialog.findNextButton->geometry(), QRect(228, 68, 83, 18));
-    EXPECT_EQ(dialog.directionGroup->geometry(), QRect(201, 119, 112, 51));
-    EXPECT_EQ(dialog.startPositionGroup->itemIndex(), 1);
-    EXPECT_EQ(dialog.directionGroup->itemIndex(), 1);
+    EXPECT_EQ(part<QPushButton>(dialog, "findNextButton")->geometry(), QRect(228, 68, 83, 18));
+    EXPECT_EQ(part<RadioButtonGroup>(dialog, "directionGroup")->geometry(), QRect(201, 119, 112, 51));
+    EXPECT_EQ(part<RadioButtonGroup>(dialog, "startPositionGroup")->itemIndex(), 1);
+    EXPECT_EQ(part<RadioButtonGroup>(dialog, "directionGroup")->itemIndex(), 1);
     EXPECT_TRUE(newSearchState());
 }
 
@@ -81,7 +82,7 @@ TEST_F(FindDialogTest, EmptySearchTextIsRefused)
     EXPECT_EQ(boxes.asked().value(0).icon, MessageIcon::Information);
     EXPECT_EQ(boxes.asked().value(0).owner, &dialog);
     EXPECT_TRUE(newSearchState());
-    EXPECT_EQ(dialog.findTextBox->count(), 0);
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->count(), 0);
 }
 
 TEST_F(FindDialogTest, FindThenContinueUntilTheEnd)
@@ -93,7 +94,7 @@ TEST_F(FindDialogTest, FindThenContinueUntilTheEnd)
     EXPECT_EQ(sel(), 0);
     EXPECT_EQ(host.editor.selLength(), 2);
     EXPECT_TRUE(continueState());
-    EXPECT_TRUE(dialog.nextEnabled);
+    EXPECT_TRUE(dialog.savedOptions().nextEnabled);
     EXPECT_EQ(host.keptVisible, QList<TextEdit *>{&host.editor});
 
     dialog.continueSearch();
@@ -116,7 +117,7 @@ TEST_F(FindDialogTest, NotFoundKeepsTheNewSearchState)
     boxes.expect(NotFound);
     dialog.startSearch();
     EXPECT_TRUE(newSearchState());
-    EXPECT_FALSE(dialog.nextEnabled);
+    EXPECT_FALSE(dialog.savedOptions().nextEnabled);
     EXPECT_EQ(sel(), 1);
 }
 
@@ -125,16 +126,16 @@ TEST_F(FindDialogTest, EnterInTheTextFieldSearches)
     host.load("xx abc");
     dialog.showFromMainMenu();
     type("abc");
-    QTest::keyClick(dialog.findTextBox->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(part<QComboBox>(dialog, "findTextBox")->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(sel(), 3);
     EXPECT_TRUE(continueState());
-    EXPECT_EQ(dialog.findTextBox->count(), 1); // the field itself adds nothing to the list
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->count(), 1); // the field itself adds nothing to the list
 }
 
 TEST_F(FindDialogTest, CompactModeSearchesTheStripWithoutScrollingTheMainEditor)
 {
     host.load("main abc", 0);
-    host.config.setCompactActive(true);
+    host.compactModeOn = true;
     host.load("strip abc", 0, &host.stripEditor);
     dialog.showDialog();
     type("abc");
@@ -148,22 +149,22 @@ TEST_F(FindDialogTest, CompactModeSearchesTheStripWithoutScrollingTheMainEditor)
 TEST_F(FindDialogTest, UpwardForcesTheCaretStartAndGreysTheGroup)
 {
     dialog.showDialog();
-    dialog.startPositionGroup->button(0)->click();
-    dialog.directionGroup->button(0)->click();
-    EXPECT_EQ(dialog.startPositionGroup->itemIndex(), 1);
-    EXPECT_FALSE(dialog.startPositionGroup->isEnabled());
-    EXPECT_EQ(dialog.startPosition, 1);
-    EXPECT_EQ(dialog.direction, 0);
-    dialog.directionGroup->button(1)->click();
-    EXPECT_TRUE(dialog.startPositionGroup->isEnabled());
-    EXPECT_EQ(dialog.startPositionGroup->itemIndex(), 1);
+    part<RadioButtonGroup>(dialog, "startPositionGroup")->button(0)->click();
+    part<RadioButtonGroup>(dialog, "directionGroup")->button(0)->click();
+    EXPECT_EQ(part<RadioButtonGroup>(dialog, "startPositionGroup")->itemIndex(), 1);
+    EXPECT_FALSE(part<RadioButtonGroup>(dialog, "startPositionGroup")->isEnabled());
+    EXPECT_EQ(dialog.savedOptions().startPosition, 1);
+    EXPECT_EQ(dialog.savedOptions().direction, 0);
+    part<RadioButtonGroup>(dialog, "directionGroup")->button(1)->click();
+    EXPECT_TRUE(part<RadioButtonGroup>(dialog, "startPositionGroup")->isEnabled());
+    EXPECT_EQ(part<RadioButtonGroup>(dialog, "startPositionGroup")->itemIndex(), 1);
 }
 
 TEST_F(FindDialogTest, UpwardSearchFromTheCaret)
 {
     host.load("abc abc", 7);
     dialog.showDialog();
-    dialog.directionGroup->button(0)->click();
+    part<RadioButtonGroup>(dialog, "directionGroup")->button(0)->click();
     type("abc");
     dialog.startSearch();
     EXPECT_EQ(sel(), 4);
@@ -178,13 +179,13 @@ TEST_F(FindDialogTest, ReopenedAfterASuccessShowsBothButtonsWithFindAsDefault)
     type("abc");
     dialog.startSearch();
     dialog.hide();
-    EXPECT_FALSE(dialog.shownFromMenu);
+    EXPECT_FALSE(dialog.isShownFromMenu());
     dialog.showFromMainMenu();
-    EXPECT_TRUE(dialog.shownFromMenu);
-    EXPECT_TRUE(dialog.findButton->isEnabled());
-    EXPECT_TRUE(dialog.findButton->isDefault());
-    EXPECT_TRUE(dialog.findNextButton->isEnabled());
-    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("abc"));
+    EXPECT_TRUE(dialog.isShownFromMenu());
+    EXPECT_TRUE(part<QPushButton>(dialog, "findButton")->isEnabled());
+    EXPECT_TRUE(part<QPushButton>(dialog, "findButton")->isDefault());
+    EXPECT_TRUE(part<QPushButton>(dialog, "findNextButton")->isEnabled());
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->currentText(), QStringLiteral("abc"));
     EXPECT_EQ(host.lastKeyResets, 3); // two commands, one found occurrence
 }
 
@@ -195,28 +196,28 @@ TEST_F(FindDialogTest, AnyChangeAfterASuccessReturnsToANewSearch)
     type("abc");
     dialog.startSearch();
     ASSERT_TRUE(continueState());
-    dialog.matchCaseBox->click();
+    part<QCheckBox>(dialog, "matchCaseBox")->click();
     EXPECT_TRUE(newSearchState());
     dialog.startSearch();
     ASSERT_TRUE(continueState());
-    QTest::keyClick(dialog.findTextBox->lineEdit(), Qt::Key_X);
+    QTest::keyClick(part<QComboBox>(dialog, "findTextBox")->lineEdit(), Qt::Key_X);
     EXPECT_TRUE(newSearchState());
-    EXPECT_EQ(dialog.findText, QStringLiteral("abcx"));
+    EXPECT_EQ(dialog.savedOptions().findText, QStringLiteral("abcx"));
 }
 
 TEST_F(FindDialogTest, LoadingTheOptionsIsNoChange)
 {
     host.load("abc abc");
     dialog.showFromMainMenu();
-    dialog.wholeWordBox->click();
-    dialog.startPositionGroup->button(0)->click();
+    part<QCheckBox>(dialog, "wholeWordBox")->click();
+    part<RadioButtonGroup>(dialog, "startPositionGroup")->button(0)->click();
     type("abc");
     dialog.startSearch();
     dialog.hide();
     dialog.show(); // loadOptions sets every control from the members
     EXPECT_TRUE(continueState());
-    EXPECT_TRUE(dialog.wholeWordBox->isChecked());
-    EXPECT_EQ(dialog.startPositionGroup->itemIndex(), 0);
+    EXPECT_TRUE(part<QCheckBox>(dialog, "wholeWordBox")->isChecked());
+    EXPECT_EQ(part<RadioButtonGroup>(dialog, "startPositionGroup")->itemIndex(), 0);
 }
 
 TEST_F(FindDialogTest, HistoryIsNewestFirstWithoutCaseDuplicates)
@@ -230,16 +231,16 @@ TEST_F(FindDialogTest, HistoryIsNewestFirstWithoutCaseDuplicates)
         dialog.setNewSearchState();
     }
     QStringList items;
-    for (int i = 0; i < dialog.findTextBox->count(); ++i)
-        items << dialog.findTextBox->itemText(i);
+    for (int i = 0; i < part<QComboBox>(dialog, "findTextBox")->count(); ++i)
+        items << part<QComboBox>(dialog, "findTextBox")->itemText(i);
     EXPECT_EQ(items, (QStringList{"ABC", "def"}));
-    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("ABC"));
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->currentText(), QStringLiteral("ABC"));
 }
 
 TEST_F(FindDialogTest, ClipboardKeysWorkInTheTextField)
 {
     dialog.showDialog();
-    QLineEdit *field = dialog.findTextBox->lineEdit();
+    QLineEdit *field = part<QComboBox>(dialog, "findTextBox")->lineEdit();
     setClipboardText(QStringLiteral("貼り"));
     type("ab");
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
@@ -265,12 +266,12 @@ TEST_F(FindDialogTest, ClipboardKeysWorkInTheTextFieldWithTheProgramsMenuRouter)
 
     dialog.showDialog();
     ASSERT_TRUE(activate());
-    QLineEdit *field = dialog.findTextBox->lineEdit();
+    QLineEdit *field = part<QComboBox>(dialog, "findTextBox")->lineEdit();
     type("ab");
     // The keys go where the focus really is (the combo box keeps it and
     // hands them on to its field), press and release.
     QWidget *focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus == dialog.findTextBox || focus == field);
+    ASSERT_TRUE(focus == part<QComboBox>(dialog, "findTextBox") || focus == field);
     setClipboardText(QStringLiteral("貼り"));
     QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(field->text(), QStringLiteral("ab貼り")) << "pasted once";
@@ -297,8 +298,8 @@ TEST_F(FindDialogTest, EscapeHidesAndKeepsEverything)
     dialog.startSearch();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.findText, QStringLiteral("abc"));
-    EXPECT_TRUE(dialog.nextEnabled);
+    EXPECT_EQ(dialog.savedOptions().findText, QStringLiteral("abc"));
+    EXPECT_TRUE(dialog.savedOptions().nextEnabled);
 }
 
 TEST_F(FindDialogTest, EnterAndTheFocusLeavingTheFieldKeepTheSearchGoing)
@@ -307,14 +308,14 @@ TEST_F(FindDialogTest, EnterAndTheFocusLeavingTheFieldKeepTheSearchGoing)
     dialog.showFromMainMenu();
     ASSERT_TRUE(activate());
     type("abc");
-    QLineEdit *field = dialog.findTextBox->lineEdit();
+    QLineEdit *field = part<QComboBox>(dialog, "findTextBox")->lineEdit();
     QTest::keyClick(field, Qt::Key_Return); // 検索
     EXPECT_EQ(sel(), 0);
     QTest::keyClick(field, Qt::Key_Return); // 次を検索, the text equal to its history entry
     EXPECT_EQ(sel(), 4);
     EXPECT_TRUE(continueState());
-    dialog.matchCaseBox->setFocus(); // the focus leaves the field
-    ASSERT_TRUE(dialog.matchCaseBox->hasFocus());
+    part<QCheckBox>(dialog, "matchCaseBox")->setFocus(); // the focus leaves the field
+    ASSERT_TRUE(part<QCheckBox>(dialog, "matchCaseBox")->hasFocus());
     EXPECT_TRUE(continueState());
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
@@ -322,7 +323,7 @@ TEST_F(FindDialogTest, EnterAndTheFocusLeavingTheFieldKeepTheSearchGoing)
     EXPECT_EQ(sel(), 8);
     dialog.continueSearch();
     EXPECT_EQ(sel(), 12);
-    EXPECT_TRUE(dialog.nextEnabled);
+    EXPECT_TRUE(dialog.savedOptions().nextEnabled);
 }
 
 TEST_F(FindDialogTest, PickingAnotherEntryFromTheListIsAChange)
@@ -336,14 +337,14 @@ TEST_F(FindDialogTest, PickingAnotherEntryFromTheListIsAChange)
     type("abc");
     dialog.startSearch();
     ASSERT_TRUE(continueState());
-    QLineEdit *field = dialog.findTextBox->lineEdit();
+    QLineEdit *field = part<QComboBox>(dialog, "findTextBox")->lineEdit();
     QTest::keyClick(field, Qt::Key_Down); // the entry already shown: no change
-    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("abc"));
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->currentText(), QStringLiteral("abc"));
     EXPECT_TRUE(continueState());
     QTest::keyClick(field, Qt::Key_Down); // the next entry
-    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("xyz"));
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->currentText(), QStringLiteral("xyz"));
     EXPECT_TRUE(newSearchState());
-    EXPECT_EQ(dialog.findText, QStringLiteral("xyz"));
+    EXPECT_EQ(dialog.savedOptions().findText, QStringLiteral("xyz"));
 }
 
 TEST_F(FindDialogTest, TheTypedLetterCaseStaysWhenTheFocusLeaves)
@@ -354,15 +355,15 @@ TEST_F(FindDialogTest, TheTypedLetterCaseStaysWhenTheFocusLeaves)
     type("abc");
     dialog.startSearch();
     dialog.setNewSearchState();
-    dialog.matchCaseBox->click();
+    part<QCheckBox>(dialog, "matchCaseBox")->click();
     type("ABC");
-    dialog.matchCaseBox->setFocus();
-    ASSERT_TRUE(dialog.matchCaseBox->hasFocus());
-    EXPECT_EQ(dialog.findTextBox->currentText(), QStringLiteral("ABC"));
-    dialog.findTextBox->setFocus();
-    QTest::keyClick(dialog.findTextBox->lineEdit(), Qt::Key_Return);
+    part<QCheckBox>(dialog, "matchCaseBox")->setFocus();
+    ASSERT_TRUE(part<QCheckBox>(dialog, "matchCaseBox")->hasFocus());
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->currentText(), QStringLiteral("ABC"));
+    part<QComboBox>(dialog, "findTextBox")->setFocus();
+    QTest::keyClick(part<QComboBox>(dialog, "findTextBox")->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(sel(), 4);
-    EXPECT_EQ(dialog.findTextBox->itemText(0), QStringLiteral("ABC"));
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->itemText(0), QStringLiteral("ABC"));
 }
 
 TEST_F(FindDialogTest, EveryStepWithinTheSelectionStaysInside)
@@ -370,7 +371,7 @@ TEST_F(FindDialogTest, EveryStepWithinTheSelectionStaysInside)
     host.load("abc abc abc");
     host.editor.select(4, 7);
     dialog.showFromMainMenu();
-    dialog.startPositionGroup->button(2)->click();
+    part<RadioButtonGroup>(dialog, "startPositionGroup")->button(2)->click();
     type("abc");
     dialog.startSearch();
     EXPECT_EQ(sel(), 4);
@@ -380,7 +381,7 @@ TEST_F(FindDialogTest, EveryStepWithinTheSelectionStaysInside)
     EXPECT_EQ(sel(), 4);
 
     // A new search from the caret afterwards is bounded no more.
-    dialog.startPositionGroup->button(1)->click();
+    part<RadioButtonGroup>(dialog, "startPositionGroup")->button(1)->click();
     dialog.startSearch();
     EXPECT_EQ(sel(), 4);
     dialog.continueSearch();
@@ -399,7 +400,7 @@ TEST_F(FindDialogTest, AnOccurrenceSplitByTheWrapIsFoundAtEveryWidth)
     ASSERT_GT(cut, 1);
     const QString split = text.mid(cut - 1, 2);
     dialog.showDialog();
-    dialog.startPositionGroup->button(0)->click();
+    part<RadioButtonGroup>(dialog, "startPositionGroup")->button(0)->click();
     type(split);
     dialog.startSearch();
     EXPECT_EQ(sel(), cut - 1);
@@ -433,7 +434,7 @@ TEST_F(FindDialogTest, AnUpwardSearchFromALowerScreenLineFindsTheSplitOccurrence
     const qint64 cut = host.editor.lineIndex(1);
     ASSERT_GT(cut, 1);
     dialog.showDialog();
-    dialog.directionGroup->button(0)->click();
+    part<RadioButtonGroup>(dialog, "directionGroup")->button(0)->click();
     type(text.mid(cut - 1, 2));
     dialog.startSearch();
     EXPECT_EQ(sel(), cut - 1);

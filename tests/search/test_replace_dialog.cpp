@@ -1,3 +1,4 @@
+#include "support/DialogParts.h"
 #include "SearchTestHost.h"
 #include "support/ScriptedMessageBox.h"
 
@@ -28,15 +29,15 @@ QString count(int n)
 struct ReplaceDialogTest : ::testing::Test
 {
     SearchTestHost host;
-    ReplaceDialog dialog{host, host.config, &host.main};
+    ReplaceDialog dialog{host, &host.main};
     ScriptedMessageBox boxes;
 
     void fill(const QString &find, const QString &replace)
     {
-        dialog.findTextBox->lineEdit()->clear();
-        QTest::keyClicks(dialog.findTextBox->lineEdit(), find);
-        dialog.replaceTextBox->lineEdit()->clear();
-        QTest::keyClicks(dialog.replaceTextBox->lineEdit(), replace);
+        part<QComboBox>(dialog, "findTextBox")->lineEdit()->clear();
+        QTest::keyClicks(part<QComboBox>(dialog, "findTextBox")->lineEdit(), find);
+        part<QComboBox>(dialog, "replaceTextBox")->lineEdit()->clear();
+        QTest::keyClicks(part<QComboBox>(dialog, "replaceTextBox")->lineEdit(), replace);
     }
     QString text() const { return host.editor.text(); }
     // Focus moves inside the dialog only while it is the active window.
@@ -53,14 +54,14 @@ TEST_F(ReplaceDialogTest, ControlsInPlace)
 {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("置換"));
     EXPECT_EQ(dialog.size(), QSize(324, 228));
-    EXPECT_EQ(dialog.replaceTextBox->geometry(), QRect(74, 41, 233, 20));
+    EXPECT_EQ(part<QComboBox>(dialog, "replaceTextBox")->geometry(), QRect(74, 41, 233, 20));
     // The labels name the boxes for a screen reader.
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.findTextBox)->text(QAccessible::Name), QStringLiteral("検索文字列"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.replaceTextBox)->text(QAccessible::Name), QStringLiteral("置換文字列"));
-    EXPECT_EQ(dialog.confirmBox->geometry(), QRect(14, 123, 194, 17));
-    EXPECT_EQ(dialog.startPositionGroup->geometry(), QRect(10, 148, 181, 68));
-    EXPECT_TRUE(dialog.confirmBox->isChecked());
-    EXPECT_FALSE(dialog.replaceNextButton->isEnabled());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(part<QComboBox>(dialog, "findTextBox"))->text(QAccessible::Name), QStringLiteral("検索文字列"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(part<QComboBox>(dialog, "replaceTextBox"))->text(QAccessible::Name), QStringLiteral("置換文字列"));
+    EXPECT_EQ(part<QCheckBox>(dialog, "confirmBox")->geometry(), QRect(14, 123, 194, 17));
+    EXPECT_EQ(part<RadioButtonGroup>(dialog, "startPositionGroup")->geometry(), QRect(10, 148, 181, 68));
+    EXPECT_TRUE(part<QCheckBox>(dialog, "confirmBox")->isChecked());
+    EXPECT_FALSE(part<QPushButton>(dialog, "replaceNextButton")->isEnabled());
 }
 
 TEST_F(ReplaceDialogTest, EmptyFieldsAreRefused)
@@ -90,10 +91,10 @@ TEST_F(ReplaceDialogTest, ConfirmYesReplacesAndSelectsTheReplacement)
     EXPECT_EQ(text(), QStringLiteral("bazz x\r\nfoo")); // the rest of the line and its break stay
     EXPECT_EQ(host.editor.selStart(), 0);
     EXPECT_EQ(host.editor.selLength(), 4);
-    EXPECT_EQ(dialog.replaceCount, 1);
-    EXPECT_FALSE(dialog.replaceButton->isEnabled());
-    EXPECT_TRUE(dialog.replaceNextButton->isEnabled());
-    EXPECT_TRUE(dialog.nextEnabled);
+    EXPECT_EQ(dialog.replacementCount(), 1);
+    EXPECT_FALSE(part<QPushButton>(dialog, "replaceButton")->isEnabled());
+    EXPECT_TRUE(part<QPushButton>(dialog, "replaceNextButton")->isEnabled());
+    EXPECT_TRUE(dialog.savedOptions().nextEnabled);
     EXPECT_EQ(host.keptVisible.size(), 1);
 
     boxes.expect(Ask, MessageAnswer::Yes);
@@ -125,7 +126,7 @@ TEST_F(ReplaceDialogTest, AContinuedStepStepsOverTheReplacement)
 {
     host.load("aXa");
     dialog.showDialog();
-    dialog.confirmBox->click();
+    part<QCheckBox>(dialog, "confirmBox")->click();
     fill("a", "aa");
     dialog.startReplace();
     EXPECT_EQ(text(), QStringLiteral("aaXa"));
@@ -138,8 +139,8 @@ TEST_F(ReplaceDialogTest, ReplaceAllFromTheTopWithoutAskingAndKeepsTheControls)
 {
     host.load("cat x cat\r\ncat", 14);
     dialog.showDialog();
-    dialog.directionGroup->button(0)->click(); // upward, which forces "from the caret"
-    ASSERT_TRUE(dialog.confirmBox->isChecked());
+    part<RadioButtonGroup>(dialog, "directionGroup")->button(0)->click(); // upward, which forces "from the caret"
+    ASSERT_TRUE(part<QCheckBox>(dialog, "confirmBox")->isChecked());
     fill("cat", "dog");
     boxes.expect(AskAll, MessageAnswer::Yes).expect(count(3));
     dialog.replaceAll();
@@ -147,11 +148,11 @@ TEST_F(ReplaceDialogTest, ReplaceAllFromTheTopWithoutAskingAndKeepsTheControls)
     EXPECT_EQ(text(), QStringLiteral("dog x dog\r\ndog"));
     EXPECT_EQ(host.editor.selStart(), 10);
     EXPECT_EQ(host.editor.selLength(), 3);
-    EXPECT_FALSE(dialog.replaceAllActive);
-    EXPECT_EQ(dialog.direction, 0);
-    EXPECT_EQ(dialog.startPosition, 1);
-    EXPECT_TRUE(dialog.confirmEach);
-    EXPECT_EQ(dialog.directionGroup->itemIndex(), 0);
+    EXPECT_FALSE(dialog.isReplacingAll());
+    EXPECT_EQ(dialog.savedOptions().direction, 0);
+    EXPECT_EQ(dialog.savedOptions().startPosition, 1);
+    EXPECT_TRUE(dialog.confirmsEach());
+    EXPECT_EQ(part<RadioButtonGroup>(dialog, "directionGroup")->itemIndex(), 0);
 }
 
 TEST_F(ReplaceDialogTest, ReplaceAllWithoutOccurrencesReportsZero)
@@ -183,7 +184,7 @@ TEST_F(ReplaceDialogTest, ReplaceAllEndsWhenTheReplacementHoldsTheSearchText)
     boxes.expect(AskAll, MessageAnswer::Yes).expect(count(3));
     dialog.replaceAll();
     EXPECT_EQ(text(), QStringLiteral("aa aa\naa"));
-    EXPECT_EQ(dialog.replaceCount, 3);
+    EXPECT_EQ(dialog.replacementCount(), 3);
 }
 
 TEST_F(ReplaceDialogTest, ReplaceAllInTheContinueStateStartsAtTheTop)
@@ -197,15 +198,15 @@ TEST_F(ReplaceDialogTest, ReplaceAllInTheContinueStateStartsAtTheTop)
     boxes.expect(AskAll, MessageAnswer::Yes).expect(count(3));
     dialog.replaceAll();
     EXPECT_EQ(text(), QStringLiteral("c c c"));
-    EXPECT_FALSE(dialog.replaceButton->isEnabled()); // the buttons keep their state
+    EXPECT_FALSE(part<QPushButton>(dialog, "replaceButton")->isEnabled()); // the buttons keep their state
 }
 
 TEST_F(ReplaceDialogTest, ReplaceAllHonoursCaseAndWordOptions)
 {
     host.load("Foo foo xfoo\nfoo", 0);
     dialog.showDialog();
-    dialog.matchCaseBox->click();
-    dialog.wholeWordBox->click();
+    part<QCheckBox>(dialog, "matchCaseBox")->click();
+    part<QCheckBox>(dialog, "wholeWordBox")->click();
     fill("foo", "bar");
     boxes.expect(AskAll, MessageAnswer::Yes).expect(count(1));
     dialog.replaceAll();
@@ -233,33 +234,33 @@ TEST_F(ReplaceDialogTest, TwoHistories)
 {
     host.load("a b");
     dialog.showDialog();
-    dialog.confirmBox->click();
+    part<QCheckBox>(dialog, "confirmBox")->click();
     boxes.answerAnyWith(MessageAnswer::Ok);
     fill("a", "x");
     dialog.startReplace();
     dialog.setNewSearchState();
     fill("b", "X");
     dialog.startReplace();
-    EXPECT_EQ(dialog.findTextBox->itemText(0), QStringLiteral("b"));
-    EXPECT_EQ(dialog.findTextBox->count(), 2);
-    EXPECT_EQ(dialog.replaceTextBox->itemText(0), QStringLiteral("X"));
-    EXPECT_EQ(dialog.replaceTextBox->count(), 1);
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->itemText(0), QStringLiteral("b"));
+    EXPECT_EQ(part<QComboBox>(dialog, "findTextBox")->count(), 2);
+    EXPECT_EQ(part<QComboBox>(dialog, "replaceTextBox")->itemText(0), QStringLiteral("X"));
+    EXPECT_EQ(part<QComboBox>(dialog, "replaceTextBox")->count(), 1);
 }
 
 TEST_F(ReplaceDialogTest, AReplacementInTheStripMarksTheDocumentModified)
 {
-    host.config.setCompactActive(true);
+    host.compactModeOn = true;
     host.load("ab ab", 0, &host.stripEditor);
     fill("ab", "c");
-    dialog.confirmBox->click();
+    part<QCheckBox>(dialog, "confirmBox")->click();
     dialog.continueSearch(); // the main menu's Shift+F3 while the strip holds the document
     EXPECT_EQ(host.stripEditor.text(), QStringLiteral("c ab"));
-    EXPECT_TRUE(host.config.modified);
-    host.config.setModified(false);
+    EXPECT_TRUE(host.markedModified);
+    host.markedModified = false;
     boxes.expect(AskAll, MessageAnswer::Yes).expect(count(1));
     dialog.replaceAll();
     EXPECT_EQ(host.stripEditor.text(), QStringLiteral("c c"));
-    EXPECT_TRUE(host.config.modified);
+    EXPECT_TRUE(host.markedModified);
     EXPECT_EQ(host.editor.text(), QString());
 }
 
@@ -268,9 +269,9 @@ TEST_F(ReplaceDialogTest, EnterReplacesTheNextOccurrenceNotTheSameOneAgain)
     host.load("foo foo");
     dialog.showFromMainMenu();
     ASSERT_TRUE(activate());
-    dialog.confirmBox->click();
+    part<QCheckBox>(dialog, "confirmBox")->click();
     fill("foo", "foobar");
-    QLineEdit *field = dialog.findTextBox->lineEdit();
+    QLineEdit *field = part<QComboBox>(dialog, "findTextBox")->lineEdit();
     QTest::keyClick(field, Qt::Key_Return); // 置換
     EXPECT_EQ(text(), QStringLiteral("foobar foo"));
     QTest::keyClick(field, Qt::Key_Return); // 次を置換
@@ -279,9 +280,9 @@ TEST_F(ReplaceDialogTest, EnterReplacesTheNextOccurrenceNotTheSameOneAgain)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(boxes.allAnswered());
     EXPECT_EQ(text(), QStringLiteral("foobar foobar"));
-    dialog.replaceTextBox->setFocus(); // the focus moving between the fields is no change either
-    ASSERT_TRUE(dialog.replaceTextBox->hasFocus());
-    EXPECT_TRUE(dialog.replaceNextButton->isEnabled());
+    part<QComboBox>(dialog, "replaceTextBox")->setFocus(); // the focus moving between the fields is no change either
+    ASSERT_TRUE(part<QComboBox>(dialog, "replaceTextBox")->hasFocus());
+    EXPECT_TRUE(part<QPushButton>(dialog, "replaceNextButton")->isEnabled());
 }
 
 TEST_F(ReplaceDialogTest, StepsWithinTheSelectionStayInsideAsItsEndMoves)
@@ -289,8 +290,8 @@ TEST_F(ReplaceDialogTest, StepsWithinTheSelectionStayInsideAsItsEndMoves)
     host.load("a a a a");
     host.editor.select(0, 5); // the first three
     dialog.showDialog();
-    dialog.confirmBox->click();
-    dialog.startPositionGroup->button(2)->click();
+    part<QCheckBox>(dialog, "confirmBox")->click();
+    part<RadioButtonGroup>(dialog, "startPositionGroup")->button(2)->click();
     fill("a", "bbb");
     dialog.startReplace();
     EXPECT_EQ(text(), QStringLiteral("bbb a a a"));
@@ -308,12 +309,12 @@ TEST_F(ReplaceDialogTest, ReplaceAllWithinTheSelectionStaysInside)
     host.load("abc abc abc abc");
     host.editor.select(11, 4); // the second and third, selected backwards
     dialog.showDialog();
-    dialog.startPositionGroup->button(2)->click();
+    part<RadioButtonGroup>(dialog, "startPositionGroup")->button(2)->click();
     fill("abc", "XXXXX");
     boxes.expect(AskAll, MessageAnswer::Yes).expect(count(2));
     dialog.replaceAll();
     EXPECT_EQ(text(), QStringLiteral("abc XXXXX XXXXX abc"));
-    EXPECT_EQ(dialog.startPosition, 2);
+    EXPECT_EQ(dialog.savedOptions().startPosition, 2);
 
     // Continuing a search within a selection: its range, end moved.
     host.load("xy xy xy xy");

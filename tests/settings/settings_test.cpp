@@ -119,8 +119,8 @@ TEST(SettingsTest, SettersAssignOnlyADifferentValue)
     c.setFontName(QStringLiteral("MS Gothic"));
     EXPECT_EQ(c.fontName, "MS Gothic") << "a text that differs only in case replaces it";
 
-    c.setCaretLine(qint64(1) << 32);
-    EXPECT_EQ(c.caretLine, qint64(1) << 32) << "64-bit members compare all 64 bits";
+    c.setIndentWidth(qint64(1) << 32);
+    EXPECT_EQ(c.indentWidth, qint64(1) << 32) << "64-bit members compare all 64 bits";
     c.setCompactBackColor(clNone);
     EXPECT_EQ(c.compactBackColor, clNone);
     c.setMaxHistory(0);

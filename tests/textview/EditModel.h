@@ -77,6 +77,43 @@ inline std::string differenceFromFreshLoad(const FixedCellEdit &e, FixedCellEdit
     return std::string();
 }
 
+// Where the screen lines of a control fail to cut its text into rows: each
+// row starting where the one before it ended (at a wrap point) or after its
+// break (at the end of a logical line), every row's start belonging to that
+// row, the last ending at the text's end. Empty when they cut it so. Holds
+// while the rows wait to be wrapped again after a restyle, too.
+inline std::string partitionFault(const TextEdit &a)
+{
+    const qsizetype rows = a.screenLineCount();
+    qsizetype expected = 0, breaks = 0;
+    for (qsizetype row = 0; row < rows; ++row) {
+        const qsizetype start = a.lineIndex(row);
+        if (start != expected)
+            return "row " + std::to_string(row) + " starts at " + std::to_string(start) + ", the row before ends at "
+                   + std::to_string(expected);
+        if (a.lineFromChar(start) != row)
+            return "the start " + std::to_string(start) + " of row " + std::to_string(row) + " is on row "
+                   + std::to_string(a.lineFromChar(start));
+        const qsizetype end = start + a.lineLength(row);
+        const qsizetype next = row + 1 < rows ? a.lineIndex(row + 1) : a.textLength();
+        if (next != end && next != end + 1)
+            return "row " + std::to_string(row) + " ends at " + std::to_string(end) + ", the next starts at "
+                   + std::to_string(next);
+        if (next == end + 1) {
+            if (a.logicalLineOfPosition(end) + 1 != a.logicalLineOfPosition(next))
+                return "row " + std::to_string(row) + " skips a position that is no break";
+            ++breaks;
+        } else if (row + 1 < rows && a.logicalLineOfPosition(end) != a.logicalLineOfPosition(next)) {
+            return "row " + std::to_string(row) + " runs into the next logical line";
+        }
+        expected = next;
+    }
+    if (expected != a.textLength() || breaks != a.logicalLineCount() - 1)
+        return "the rows end at " + std::to_string(expected) + " with " + std::to_string(breaks) + " breaks, the text at "
+               + std::to_string(a.textLength()) + " with " + std::to_string(a.logicalLineCount() - 1);
+    return std::string();
+}
+
 // Random edits of every kind a user or the program makes (replacing the
 // selection, typing, Backspace and Delete, paste, input-method commits, line
 // sets, replacements of many pieces at once, undo), each applied to a control and to a plain string. After each
@@ -94,8 +131,14 @@ public:
     // (longer than a storage block of the real size, each alone in its
     // block), and one step in ten inserts or deletes a stretch of more than
     // a block's units inside one of them.
-    EditModelRun(Chooser choose, int columns, qsizetype blockUnits, qsizetype longLineUnits = 0)
-        : e(columns), fresh(columns), rng(std::move(choose)), longLines(longLineUnits)
+    //
+    // restyles: a longer text in a view of two rows; steps also change the
+    // wrap width, the font and the wrap, each wrapped again a few units a
+    // turn of the event loop, and edits and queries come while that waits
+    // (check then drains the event loop only now and then).
+    EditModelRun(Chooser choose, int columns, qsizetype blockUnits, qsizetype longLineUnits = 0, bool restyles = false)
+        : e(columns, restyles ? 40 : 300), fresh(columns), rng(std::move(choose)), longLines(longLineUnits),
+          restyling(restyles)
     {
         for (FixedCellEdit *c : {&e, &fresh}) {
             c->edit.setStorageBlockUnits(blockUnits);
@@ -103,8 +146,15 @@ public:
         }
         e.edit.setFocus();
         e.edit.setMaxLength(1 << 20);
-        for (int n = int(rng() % 40); n > 0; --n)
+        for (int n = int(rng() % 40) + (restyling ? 150 : 0); n > 0; --n)
             model += piece();
+        if (restyling) {
+            // Lines long enough that an edit in them leaves a tail of rows
+            // to be wrapped later.
+            for (int n = 0; n < 2; ++n)
+                model += documentBreak() + longRun(100 + qsizetype(rng() % 400)) + documentBreak() + randomText(10);
+            e.edit.setWrapSliceUnits(1 + qsizetype(rng() % 40));
+        }
         if (longLines > 0) {
             for (int n = 0; n < 2; ++n)
                 model += documentBreak() + longRun(longLines) + documentBreak() + randomText(10);
@@ -117,6 +167,10 @@ public:
     {
         if (longLines > 0 && rng() % 10 == 0) {
             longStretch();
+            return;
+        }
+        if (restyling && rng() % 4 == 0) {
+            restyle();
             return;
         }
         switch (rng() % 10) {
@@ -142,6 +196,18 @@ public:
             return "text " + printable(e.edit.text()) + ", plain " + printable(model);
         if (e.edit.canUndo() != !undoStack.empty())
             return std::string("CanUndo ") + (e.edit.canUndo() ? "true" : "false");
+        if (restyling) {
+            if (std::string fault = partitionFault(e.edit); !fault.empty())
+                return (e.edit.screenLinesPending() ? "waiting to be wrapped: " : "") + fault;
+            if (rng() % 3 != 0)
+                return std::string();
+            // Once the event loop has wrapped every line, as a fresh load.
+            for (int turns = 0; e.edit.screenLinesPending(); ++turns) {
+                if (turns > 100000)
+                    return "the screen lines never settle";
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+        }
         // A text of real size: every 61st position (rows and lines all).
         return differenceFromFreshLoad(e, fresh, longLines > 0 ? 61 : 1);
     }
@@ -152,6 +218,7 @@ private:
     FixedCellEdit e, fresh;
     Chooser rng;
     qsizetype longLines = 0;
+    bool restyling = false;
     QString model;
     std::vector<QString> undoStack;
 
@@ -397,6 +464,40 @@ private:
         if (from >= 0)
             modelReplace(from, from + e.edit.lineLength(i), text);
         e.edit.lines().setLine(i, text);
+    }
+    // A new wrap width, font or wrap for both controls; sometimes a turn of
+    // the event loop, which wraps a slice of the edited one's lines.
+    void restyle()
+    {
+        switch (rng() % 4) {
+        case 0: {
+            static const int widths[] = {3, 5, 8, 13, 21};
+            const int columns = widths[rng() % std::size(widths)];
+            lastStep = "wrap at " + std::to_string(columns) + " columns";
+            for (FixedCellEdit *c : {&e, &fresh})
+                c->wrapAt(columns);
+            break;
+        }
+        case 1: {
+            const int pixels = e.edit.font().pixelSize() == 16 ? 22 : 16;
+            lastStep = "font of " + std::to_string(pixels) + " pixels";
+            for (FixedCellEdit *c : {&e, &fresh}) {
+                QFont f = c->edit.font();
+                f.setPixelSize(pixels);
+                c->edit.setFont(f);
+            }
+            break;
+        }
+        case 2:
+            lastStep = e.edit.wordWrap() ? "wrap off" : "wrap on";
+            for (FixedCellEdit *c : {&e, &fresh})
+                c->edit.setWordWrap(!c->edit.wordWrap());
+            break;
+        default:
+            lastStep = "a turn of the event loop";
+            QCoreApplication::processEvents();
+            break;
+        }
     }
     void undo()
     {

@@ -6,6 +6,7 @@
 #include "document/TextStore.h"
 
 #include <QFontMetricsF>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -117,6 +118,99 @@ TEST(TextEditLines, queriesFollowWrapAndWidthChanges)
     e.edit.setWordWrap(true);
     e.edit.setFont(big);
     EXPECT_EQ(e.edit.lines().count(), 8);
+}
+
+// A text larger than a slice of the wrap: after a width or font change the
+// rows in view and around them are those of the new width at once, the top
+// of the view stays on the same text while the rows above it change, a
+// scroll far away finds its rows wrapped when painted, and once the event
+// loop has run every row is a fresh load's.
+TEST(TextEditLines, aRestyleWrapsTheRowsInViewAtOnceAndTheRestFromTheEventLoop)
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("%1 words that wrap\tあいう\r\n").arg(i);
+    for (const bool fontChange : {false, true}) {
+        SCOPED_TRACE(fontChange ? "font change" : "width change");
+        Edit e(20, 160);
+        e.edit.setWrapSliceUnits(2000);
+        e.edit.setStorageBlockUnits(700); // a chunk of rows per block
+        e.edit.setText(text);
+        e.edit.show();
+        e.edit.setSelStart(e.edit.lineIndex(e.edit.lines().count() / 2));
+        e.edit.scrollCaret();
+        const qsizetype top = e.edit.lineIndex(e.edit.firstVisibleLine());
+        // Each renumbering told of: the caret's screen line is found again.
+        qsizetype caretRow = e.edit.lineFromChar(-1);
+        QObject::connect(&e.edit, &TextEdit::screenLinesRenumbered, [&] { caretRow = e.edit.lineFromChar(-1); });
+        Edit fresh(fontChange ? 20 : 11, 160);
+        QFont big = e.edit.font();
+        big.setPixelSize(22);
+        if (fontChange) {
+            e.edit.setFont(big);
+            fresh.edit.setFont(big);
+        } else {
+            e.wrapAt(11);
+        }
+        fresh.edit.setText(text);
+        ASSERT_TRUE(e.edit.screenLinesPending());
+        // The rows of the view and of a screenful around it.
+        auto viewAsFresh = [&](const char *when) {
+            SCOPED_TRACE(when);
+            const qsizetype first = e.edit.firstVisibleLine();
+            for (qsizetype row = std::max<qsizetype>(0, first - 8); row < first + 16; ++row) {
+                const qsizetype p = e.edit.lineIndex(row);
+                const qsizetype freshRow = fresh.edit.lineFromChar(p);
+                ASSERT_EQ(fresh.edit.lineIndex(freshRow), p) << "row " << row;
+                ASSERT_EQ(e.edit.lineLength(row), fresh.edit.lineLength(freshRow)) << "row " << row;
+            }
+        };
+        viewAsFresh("at once");
+        EXPECT_EQ(e.edit.lineFromChar(top), e.edit.firstVisibleLine());
+        EXPECT_EQ(partitionFault(e.edit), "");
+        // A slice, then a jump near the end painted at once.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.edit.lineFromChar(top), e.edit.firstVisibleLine());
+        ASSERT_TRUE(e.edit.screenLinesPending());
+        e.edit.verticalScrollBar()->setValue(e.edit.verticalScrollBar()->maximum() - 40);
+        e.edit.viewport()->repaint();
+        viewAsFresh("scrolled far");
+        const qsizetype farTop = e.edit.lineIndex(e.edit.firstVisibleLine());
+        for (int turns = 0; e.edit.screenLinesPending() && turns < 10000; ++turns)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_FALSE(e.edit.screenLinesPending());
+        EXPECT_EQ(caretRow, e.edit.lineFromChar(-1));
+        EXPECT_EQ(e.edit.lineFromChar(farTop), e.edit.firstVisibleLine());
+        EXPECT_EQ(e.edit.verticalScrollBar()->maximum(),
+                  fresh.edit.screenLineCount() - e.edit.verticalScrollBar()->pageStep());
+        EXPECT_EQ(differenceFromFreshLoad(e, fresh, 7), "");
+    }
+}
+
+// Rows above the caret wrapped by a paint change the caret's screen line:
+// the paint tells of it before it returns, so a key waiting behind it
+// finds the caret model on the new number.
+TEST(TextEditLines, aPaintThatWrapsRowsAboveTheCaretTellsOfItAtOnce)
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("%1 words that wrap\tあいう\r\n").arg(i);
+    Edit e(20, 160);
+    e.edit.setWrapSliceUnits(2000);
+    e.edit.setStorageBlockUnits(700);
+    e.edit.setText(text);
+    e.edit.show();
+    e.edit.setSelStart(-1);
+    e.edit.scrollCaret();
+    qsizetype caretRow = e.edit.lineFromChar(-1);
+    QObject::connect(&e.edit, &TextEdit::screenLinesRenumbered, [&] { caretRow = e.edit.lineFromChar(-1); });
+    e.wrapAt(11);
+    ASSERT_TRUE(e.edit.screenLinesPending());
+    e.edit.viewport()->grab(); // paints at once, shown on a screen or not: the bars follow
+    e.edit.verticalScrollBar()->setValue(0);
+    e.edit.viewport()->grab();
+    ASSERT_TRUE(e.edit.screenLinesPending()) << "the text is too short to show the case";
+    EXPECT_EQ(caretRow, e.edit.lineFromChar(-1));
 }
 
 TEST(TextEditLines, aHiddenControlLaidOutAtItsSizeWrapsAsWhenShown)
@@ -517,6 +611,11 @@ TEST(TextEditLarge, randomEditsAgreeWithAFreshlyLoadedControl)
             e.edit.select(from, from + len);
             e.edit.setSelText(insert);
         }
+        // The rows of a long line past an edit in it may wait for the event
+        // loop: meanwhile they still cut the text into rows.
+        ASSERT_EQ(partitionFault(e.edit), "") << "burst " << burst;
+        for (int turns = 0; e.edit.screenLinesPending() && turns < 100000; ++turns)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         fresh.edit.setText(e.edit.text());
         ASSERT_EQ(e.edit.textLength(), fresh.edit.textLength()) << "burst " << burst;
         ASSERT_EQ(e.edit.lines().count(), fresh.edit.lines().count()) << "burst " << burst;
@@ -619,6 +718,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinTable, ::testing::ValuesIn(joinCases()),
 } // namespace
 
 namespace {
+
+// A key at the start of a long line of full-width text moves every later
+// row of the line: the rows near the edit are wrapped at once, the rest of
+// the line keeps its old rows (moved with the text) until the event loop
+// wraps them. Edits before, inside and after that tail, in another long
+// line, and turns of the event loop come between; the rows always cut the
+// text into rows, those around the caret are a fresh load's once the view
+// has moved to it, and all are once the event loop has run.
+TEST(TextEditModel, editsThatMoveEveryLaterRowOfALongLineLeaveTheRestToTheEventLoop)
+{
+    Edit e(13, 160);
+    Edit fresh(13, 160);
+    e.edit.setWrapSliceUnits(300);
+    e.edit.setMaxLength(1 << 20);
+    QString line;
+    for (int i = 0; i < 2500; ++i)
+        line += QStringLiteral("あい漢字");
+    QString model = QStringLiteral("head\n") + line + QStringLiteral("\n") + line + QStringLiteral("\ntail");
+    e.edit.setText(model);
+    e.edit.show();
+    std::mt19937 rng(3);
+    int pendingSeen = 0;
+    for (int step = 0; step < 80; ++step) {
+        const qsizetype target = rng() % 5 == 0 ? 2 : 1;
+        const qsizetype start = e.edit.logicalLineStart(target);
+        const qsizetype length = e.edit.logicalLineView(target).size();
+        const qsizetype at = start + (rng() % 3 == 0 ? qsizetype(rng() % quint32(length)) : qsizetype(rng() % 6));
+        const qsizetype removed = rng() % 3 == 0 ? 1 : 0;
+        const QString inserted = rng() % 4 == 0 ? QString() : rng() % 2 ? QStringLiteral("a") : QStringLiteral("ab");
+        SCOPED_TRACE(testing::Message() << "step " << step << ": " << inserted.size() << " units over " << at << "+"
+                                        << removed);
+        e.edit.select(at, at + removed);
+        e.edit.setSelText(inserted);
+        model.replace(at, removed, inserted);
+        ASSERT_EQ(e.edit.text(), model);
+        pendingSeen += e.edit.screenLinesPending();
+        ASSERT_EQ(partitionFault(e.edit), "");
+        e.edit.scrollCaret();
+        fresh.edit.setText(model);
+        const qsizetype caretRow = e.edit.lineFromChar(-1);
+        for (qsizetype row = std::max<qsizetype>(0, caretRow - 3); row < caretRow + 10; ++row) {
+            const qsizetype p = e.edit.lineIndex(row);
+            ASSERT_EQ(fresh.edit.lineIndex(fresh.edit.lineFromChar(p)), p) << "row " << row;
+            ASSERT_EQ(e.edit.lineFromChar(p), fresh.edit.lineFromChar(p)) << "row " << row;
+        }
+        if (step % 5 == 0)
+            QCoreApplication::processEvents();
+        if (step % 11 == 0) {
+            for (int turns = 0; e.edit.screenLinesPending() && turns < 100000; ++turns)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            ASSERT_EQ(differenceFromFreshLoad(e, fresh, 37), "");
+        }
+    }
+    EXPECT_GT(pendingSeen, 20);
+    for (int turns = 0; e.edit.screenLinesPending() && turns < 100000; ++turns)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(differenceFromFreshLoad(e, fresh, 7), "");
+}
 
 TEST(TextEditModel, editsInsideALongWrappedLineWrapItAsAFreshLoadDoes)
 {
@@ -742,30 +899,46 @@ TEST(TextEditModel, aWrapResumedAWindowAtATimeFindsTheRowsOfTheWholeLine)
     }
 }
 
-// The model test (see EditModelRun). Seeded; HEDIT_MODEL_SEED=<n> runs one seed.
-TEST(TextEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo)
+// The model test (see EditModelRun) over seeds 1..seeds, or the one
+// HEDIT_MODEL_SEED=<n> names, `steps` steps each.
+void runModelSeeds(quint32 seeds, int steps, bool restyles)
 {
-    std::vector<quint32> seeds;
+    std::vector<quint32> chosen;
     if (const QByteArray one = qgetenv("HEDIT_MODEL_SEED"); !one.isEmpty())
-        seeds.push_back(one.toUInt());
+        chosen.push_back(one.toUInt());
     else
-        for (quint32 s = 1; s <= 120; ++s)
-            seeds.push_back(s);
+        for (quint32 s = 1; s <= seeds; ++s)
+            chosen.push_back(s);
     const int columns[] = {0, 5, 13};
     const qsizetype blocks[] = {1, 7, 48};
-    for (const quint32 seed : seeds) {
+    for (const quint32 seed : chosen) {
         const int cols = columns[seed % 3];
         const qsizetype blockUnits = blocks[(seed / 3) % 3];
         SCOPED_TRACE(testing::Message() << "seed " << seed << " (HEDIT_MODEL_SEED=" << seed << " repeats it), "
                                         << cols << " columns, blocks of " << blockUnits);
         std::mt19937 rng(seed);
-        EditModelRun run([&rng] { return quint32(rng()); }, cols, blockUnits);
+        EditModelRun run([&rng] { return quint32(rng()); }, cols, blockUnits, 0, restyles);
         ASSERT_EQ(run.check(), "") << "after loading";
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < steps; ++i) {
             run.step();
             ASSERT_EQ(run.check(), "") << "step " << i << ": " << run.lastStep;
         }
     }
+}
+
+TEST(TextEditModel, randomEditsOfEveryKindAgreeWithThePlainTextAFreshLoadAndUndo)
+{
+    runModelSeeds(120, 250, false);
+}
+
+// The model test with restyles: the width, the font and the wrap change
+// between the edits, the rows are wrapped again a few units a turn of the
+// event loop, and edits and queries come while that waits. The rows always
+// cut the text into whole rows; once the event loop has run, every query
+// answers as a fresh load does.
+TEST(TextEditModel, editsAndQueriesWhileTheRowsWaitToBeWrappedAgainAgreeOnceTheyAre)
+{
+    runModelSeeds(60, 150, true);
 }
 
 // The same at the real sizes: storage blocks of 65,536 units, lines longer
