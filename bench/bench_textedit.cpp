@@ -8,6 +8,7 @@
 #include "textview/TextEdit.h"
 #include "document/FileSystem.h"
 #include "document/RecoveryJournal.h"
+#include "platform/FreedMemory.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -159,8 +161,11 @@ void registerCleanup()
 // one shared with the cases before it measured what they had left (the
 // keys typed at its end, a heap the earlier documents had cut up), so its
 // figure changed with which cases ran before it and how long they ran.
+// The freed memory of the cases before goes back to the system first, so
+// that the new document's pieces are not laid among their leftovers.
 std::unique_ptr<QPlainTextEdit> freshPlainTextEdit()
 {
+    returnFreedMemory();
     return laidOutPlainTextEdit(benchdata::documentText());
 }
 
@@ -280,9 +285,24 @@ BENCHMARK(BM_TypeAtEnd_Journal)->Unit(benchmark::kMicrosecond);
 
 constexpr int queries = 100000;
 
+// Random queries over a whole document cost what its tables' memory costs to
+// reach: five fresh documents, laid out alike in one process, one after the
+// other, took 102 to 129 ms for the baseline's queries, the heap and the
+// machine's other work placing and slowing them differently each time. So
+// each repetition queries a document of its own, laid out whole before the
+// timing starts, and the figure to compare is the least of five
+// (the "_min" line): the one least disturbed.
+double leastOf(const std::vector<double> &figures)
+{
+    return figures.empty() ? 0.0 : *std::min_element(figures.begin(), figures.end());
+}
+
 void BM_LineQueries_Control(benchmark::State &state)
 {
-    TextEdit &edit = sharedControl();
+    returnFreedMemory();
+    TextEdit edit;
+    setupControl(edit, wrapColumns);
+    edit.setText(benchdata::documentText());
     std::mt19937_64 rng(42);
     const qsizetype length = edit.textLength();
     const qsizetype lines = edit.lines().count();
@@ -301,7 +321,7 @@ void BM_LineQueries_Control(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * queries * 2);
 }
-BENCHMARK(BM_LineQueries_Control)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineQueries_Control)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", leastOf)->ReportAggregatesOnly(true);
 
 void BM_LineQueries_PlainTextEdit(benchmark::State &state)
 {
@@ -326,7 +346,7 @@ void BM_LineQueries_PlainTextEdit(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * queries * 2);
 }
-BENCHMARK(BM_LineQueries_PlainTextEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineQueries_PlainTextEdit)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", leastOf)->ReportAggregatesOnly(true);
 
 // ---- re-wrapping --------------------------------------------------------------
 
@@ -419,11 +439,19 @@ BENCHMARK(BM_Type_LongLine_Wrap)->Unit(benchmark::kMicrosecond);
 
 // ---- painting -------------------------------------------------------------
 
-// The window as a repaint after a key paints it.
-void paintControl(benchmark::State &state, TextEdit &edit)
+// The whole window painted. Afresh: every row laid out and painted, the
+// control keeping no row of an earlier paint (setting the text colour drops
+// them), as after a scroll by a page. Kept: painted again with nothing
+// changed (a repaint of the whole view after a focus or a window change), the
+// rows kept from the paint before drawn without being laid out again.
+enum class Rows { Afresh, Kept };
+void paintControl(benchmark::State &state, TextEdit &edit, Rows rows)
 {
     QImage image(edit.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const QColor color = edit.textColor();
     for (auto _ : state) {
+        if (rows == Rows::Afresh)
+            edit.setTextColor(color);
         edit.viewport()->render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -450,9 +478,17 @@ void BM_Paint_Page(benchmark::State &state)
 {
     TextEdit edit;
     setupPage(edit);
-    paintControl(state, edit);
+    paintControl(state, edit, Rows::Afresh);
 }
 BENCHMARK(BM_Paint_Page)->Unit(benchmark::kMicrosecond);
+
+void BM_Paint_Page_Kept(benchmark::State &state)
+{
+    TextEdit edit;
+    setupPage(edit);
+    paintControl(state, edit, Rows::Kept);
+}
+BENCHMARK(BM_Paint_Page_Kept)->Unit(benchmark::kMicrosecond);
 
 // The 10 MB line with wrapping off, the window in its middle, where the
 // caret is: against BM_Paint_Page.
@@ -463,7 +499,7 @@ void BM_Paint_LongLine_NoWrap(benchmark::State &state)
     edit.setText(decodeDocument(longLineBytes()).text);
     edit.setSelStart(edit.textLength() / 2);
     edit.scrollCaret();
-    paintControl(state, edit);
+    paintControl(state, edit, Rows::Afresh);
     state.counters["h_offset"] = edit.horizontalScrollBar()->value();
 }
 BENCHMARK(BM_Paint_LongLine_NoWrap)->Unit(benchmark::kMicrosecond);

@@ -96,6 +96,12 @@ MainWindow::MainWindow(Settings &config, const MainWindowSetup &setup, QWidget *
         statusPanels[i]->setFixedWidth(widths[i]);
         statusPanels[i]->setFrameShape(QFrame::StyledPanel);
         statusPanels[i]->setFrameShadow(QFrame::Sunken);
+        // A fixed height as well as a fixed width: a new text of a panel of
+        // fixed size lays out nothing else again (the caret's column changes
+        // at every key).
+        statusPanels[i]->setText(QStringLiteral("行 桁 挿入 Shift_JIS"));
+        statusPanels[i]->setFixedHeight(statusPanels[i]->sizeHint().height());
+        statusPanels[i]->clear();
         bar->addWidget(statusPanels[i]);
     }
     statusPanels[0]->installEventFilter(this);

@@ -16,6 +16,9 @@ PACKAGES=(
   # Qt's private headers: the accessibility tests switch Qt's accessibility on
   # without a screen reader
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang qt6-base-private-dev
+  # the typing measurement of the real program (bench/desktop-typing.sh): its
+  # probe reads the window's X damage
+  python3-xlib
   # Japanese faces the editor maps the Windows font names to
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   # desktop tests: X server, window manager, panel with tray, drivers, screenshots

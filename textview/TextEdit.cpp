@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCharFormat>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -33,6 +35,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -356,6 +359,10 @@ struct TextEdit::Impl
     // After every change of the document, through whichever view.
     void documentChanged(const TextStore::Edit &edit)
     {
+        if (edit.wholeText)
+            forgetRowPictures();
+        else
+            forgetRowPicturesFrom(edit.from);
         if (edit.wholeText) {
             preedit.clear();
             maxLineWidth = 0;
@@ -1176,6 +1183,85 @@ struct TextEdit::Impl
 
     bool actOnKey(quint16 key, Qt::KeyboardModifiers shift);
     void paintRow(QPainter &p, qsizetype row, int y, bool focused);
+
+    // What a row paints, laid out once and drawn again while its text, its
+    // span, its selection, its caret and the view's font, colours and width
+    // stay: a blink, a scroll or a repaint of the rows beside an edit then
+    // costs the drawing alone, not the shaping of the text. x is from the
+    // row's left end. A row holding a composition is laid out at every paint.
+    struct RowPicture
+    {
+        // What the picture was laid out for (positions in the text).
+        qsizetype end = 0;
+        bool lastRow = false;
+        qsizetype selFrom = -1, selTo = -1; // the selection's part of the row and its break
+        qsizetype caretKey = -1;            // the caret, where it stands on the row
+        QRgb fg = 0, selBg = 0, selFg = 0;
+        quint64 paintSerial = 0; // the last paint that drew it
+        bool kept = false;       // kept for the paints after this one
+        int paints = 0;
+
+        struct Fill
+        {
+            double x, w;
+            QColor color;
+        };
+        std::vector<Fill> fills; // selection and composition backgrounds, the selected break
+        struct Item
+        {
+            double x = 0, end = 0;
+            QColor color;
+            bool mark = false; // a boxed mark: `text` is its hex
+            bool escape = false; // the mark of an undecodable byte, else of a control character
+            bool bold = false, underline = false;
+            double ascent = 0; // the baseline's depth in the glyphs' layout
+            QString text;
+            bool laidOut = false; // `glyphs` hold the text laid out
+            QList<QGlyphRun> glyphs;
+        };
+        std::vector<Item> items; // in drawing order
+        double endX = 0;
+        bool cut = false; // the row ended at the window's right edge
+        double caretX = -1, preeditCaretX = -1;
+        double caretCellW = 0; // the overwrite caret's width
+    };
+    // The rows' pictures by the position of the row's start, for the view
+    // as `pictured` describes it; dropped whole when that changes.
+    struct PicturedView
+    {
+        QFont font;
+        int lineH = 0;
+        double ascent = 0, x0 = 0;
+        int viewportWidth = 0;
+        bool operator==(const PicturedView &) const = default;
+    };
+    PicturedView pictured;
+    std::unordered_map<qsizetype, RowPicture> rowPictures;
+    quint64 paintSerial = 0;
+    void forgetRowPictures() { rowPictures.clear(); }
+    // An edit keeps the pictures of rows that end before it: their text and
+    // their positions are as they were.
+    void forgetRowPicturesFrom(qsizetype from)
+    {
+        std::erase_if(rowPictures, [from](const auto &entry) { return entry.second.end >= from; });
+    }
+    // At the start of a paint: the pictures are for this view, and no more
+    // of them are kept than a few windows' rows.
+    void startPicturing()
+    {
+        const PicturedView now{widths.font(), lineH, ascent, double(rect().left() - hOffset), q->viewport()->width()};
+        if (!(now == pictured)) {
+            pictured = now;
+            forgetRowPictures();
+        }
+        const size_t bound = size_t(4 * visibleRows() + 64);
+        if (rowPictures.size() > bound)
+            std::erase_if(rowPictures, [this](const auto &entry) { return entry.second.paintSerial != paintSerial; });
+        ++paintSerial;
+    }
+    void layOutRowPicture(RowPicture &picture, qsizetype row, qsizetype line, qsizetype a, qsizetype b,
+                          qsizetype sub, bool focused);
+    void drawRowPicture(QPainter &p, RowPicture &picture, int y) const;
     void applyScrollPolicy()
     {
         const bool h = bars == ScrollBars::Both || bars == ScrollBars::Horizontal;
@@ -1457,6 +1543,7 @@ QColor TextEdit::textColor() const { return toColor(d->text, palette().color(QPa
 void TextEdit::setTextColor(const QColor &color)
 {
     d->text = color;
+    d->forgetRowPictures();
     viewport()->update();
 }
 
@@ -1477,6 +1564,7 @@ void TextEdit::setDefaultAttributes(const QFont &font, const QColor &color)
 void TextEdit::setImeColors(const ImeColors &colors)
 {
     d->ime = colors;
+    d->forgetRowPictures();
     viewport()->update();
 }
 
@@ -1749,10 +1837,9 @@ int TextEdit::Impl::imeKind(int index) const
     return inTarget ? 1 : 2;
 }
 
-void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
+void TextEdit::Impl::layOutRowPicture(RowPicture &picture, qsizetype row, qsizetype line, qsizetype a, qsizetype b,
+                                      qsizetype sub, bool focused)
 {
-    qsizetype line, a, b, sub;
-    rowSpan(row, &line, &a, &b, &sub);
     const qsizetype lineStartPos = store().lineStart(line);
     const qsizetype ss = selStart(), se = selEnd();
     const bool showSel = ss != se && (focused || !hideSel);
@@ -1901,12 +1988,13 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
     }
 
     // The line break, when selected, shows as a cell of selection colour.
+    picture.fills.clear();
+    picture.items.clear();
     const bool lastRow = isLastRowOfLine(line, sub);
     const qsizetype breakPos = lineStartPos + store().lineLength(line);
     if (!cut && showSel && lastRow && breakPos >= ss && breakPos < se && line + 1 < store().lineCount())
-        p.fillRect(QRectF(x0 + x, y, widths.cell(), lineH), selBg);
+        picture.fills.push_back({x, widths.cell(), selBg});
 
-    const double base = y + ascent;
     for (const Cell &c : cells) {
         QColor bg;
         if (c.style == 1)
@@ -1914,7 +2002,7 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
         else if (c.style >= 10)
             bg = ime[size_t(c.style - 10)].background;
         if (bg.isValid())
-            p.fillRect(QRectF(x0 + c.x, y, c.w, lineH), bg);
+            picture.fills.push_back({c.x, c.w, bg});
     }
     // Text in runs of one style.
     QString run;
@@ -1934,15 +2022,14 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
             const char16_t u = c.s[0].unicode();
             const bool escape = cp932::isEscape(c.s[0]);
             const QString hex = QStringLiteral("%1").arg(escape ? (u & 0xFF) : (u & 0xFFFF), 2, 16, QLatin1Char('0')).toUpper();
-            const QRectF box(x0 + c.x + 1, y + 1, c.w - 2, lineH - 2);
-            p.fillRect(box, escape ? QColor(255, 210, 210) : QColor(215, 215, 215));
-            p.setPen(escape ? QColor(170, 0, 0) : QColor(80, 80, 80));
-            p.drawRect(box);
-            QFont small = widths.font();
-            small.setPixelSize(std::max(6, lineH * 5 / 9));
-            p.setFont(small);
-            p.drawText(box, Qt::AlignCenter, hex.right(2));
-            p.setFont(widths.font());
+            RowPicture::Item mark;
+            mark.x = c.x;
+            mark.end = c.x + c.w;
+            mark.color = color;
+            mark.mark = true;
+            mark.escape = escape;
+            mark.text = hex.right(2);
+            picture.items.push_back(std::move(mark));
             ++i;
             continue;
         }
@@ -1959,20 +2046,142 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
             }
             ++j;
         }
-        QFont f = widths.font();
-        if (c.style >= 10 && (ime[size_t(c.style - 10)].effects & ImeColor::Bold))
-            f.setBold(true);
-        p.setFont(f);
-        p.setPen(color);
-        p.drawText(QPointF(x0 + c.x, base), run);
-        if (c.style >= 10 && (ime[size_t(c.style - 10)].effects & ImeColor::Underline)) {
-            const double end = j < cells.size() ? cells[j].x : x;
-            p.drawLine(QPointF(x0 + c.x, y + lineH - 1.5), QPointF(x0 + end, y + lineH - 1.5));
-        }
-        p.setFont(widths.font());
+        RowPicture::Item item;
+        item.x = c.x;
+        item.end = j < cells.size() ? cells[j].x : x;
+        item.color = color;
+        item.bold = c.style >= 10 && (ime[size_t(c.style - 10)].effects & ImeColor::Bold);
+        item.underline = c.style >= 10 && (ime[size_t(c.style - 10)].effects & ImeColor::Underline);
+        item.text = run;
+        picture.items.push_back(std::move(item));
         i = j;
     }
+    picture.endX = x;
+    picture.cut = cut;
+    picture.caretX = caretX;
+    picture.preeditCaretX = preeditCaretX;
+    picture.caretCellW = widths.cell();
+    const double cx = preeditHere ? preeditCaretX : caretX;
+    for (const Cell &c : cells)
+        if (c.x == cx && c.style < 10) {
+            picture.caretCellW = c.w;
+            break;
+        }
+}
 
+void TextEdit::Impl::drawRowPicture(QPainter &p, RowPicture &picture, int y) const
+{
+    const double x0 = rect().left() - hOffset;
+    for (const RowPicture::Fill &f : picture.fills)
+        p.fillRect(QRectF(x0 + f.x, y, f.w, lineH), f.color);
+    const double base = y + ascent;
+    // A row's first paint draws its text as it is (most rows are painted
+    // once, after the edit that changed them); one painted again is laid
+    // out into glyphs once and drawn from them from then on.
+    const bool toGlyphs = picture.kept && picture.paints > 0;
+    ++picture.paints;
+    for (RowPicture::Item &item : picture.items) {
+        if (item.mark) {
+            const bool escape = item.escape;
+            const QRectF box(x0 + item.x + 1, y + 1, item.end - item.x - 2, lineH - 2);
+            p.fillRect(box, escape ? QColor(255, 210, 210) : QColor(215, 215, 215));
+            p.setPen(escape ? QColor(170, 0, 0) : QColor(80, 80, 80));
+            p.drawRect(box);
+            QFont small = widths.font();
+            small.setPixelSize(std::max(6, lineH * 5 / 9));
+            p.setFont(small);
+            p.drawText(box, Qt::AlignCenter, item.text);
+            p.setFont(widths.font());
+            continue;
+        }
+        QFont f = widths.font();
+        if (item.bold)
+            f.setBold(true);
+        if (toGlyphs && !item.laidOut) {
+            QTextLayout glyphs(item.text, f, q->viewport());
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setTextDirection(p.layoutDirection());
+            glyphs.setTextOption(option);
+            glyphs.beginLayout();
+            const QTextLine textLine = glyphs.createLine();
+            glyphs.endLayout();
+            if (textLine.isValid()) {
+                item.ascent = textLine.ascent();
+                item.glyphs = glyphs.glyphRuns();
+            }
+            item.laidOut = true;
+        }
+        p.setPen(item.color);
+        if (item.laidOut) {
+            const QPointF origin(x0 + item.x, base - item.ascent);
+            for (const QGlyphRun &glyphs : item.glyphs)
+                p.drawGlyphRun(origin, glyphs);
+        } else {
+            p.setFont(f);
+            p.drawText(QPointF(x0 + item.x, base), item.text);
+            p.setFont(widths.font());
+        }
+        if (item.underline)
+            p.drawLine(QPointF(x0 + item.x, y + lineH - 1.5), QPointF(x0 + item.end, y + lineH - 1.5));
+    }
+}
+
+void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
+{
+    qsizetype line, a, b, sub;
+    rowSpan(row, &line, &a, &b, &sub);
+    const qsizetype lineStartPos = store().lineStart(line);
+    const qsizetype ss = selStart(), se = selEnd();
+    const bool showSel = ss != se && (focused || !hideSel);
+    const QPalette::ColorGroup grp = focused ? QPalette::Active : QPalette::Inactive;
+    qsizetype cLine, cCol;
+    const qsizetype cRow = caretRow(&cLine, &cCol);
+    const bool preeditHere = !preedit.isEmpty() && cRow == row;
+
+    // What the picture depends on besides the text of [start, end).
+    const qsizetype start = lineStartPos + a, end = lineStartPos + b;
+    RowPicture key;
+    key.end = end;
+    key.lastRow = isLastRowOfLine(line, sub);
+    if (showSel && ss <= end && se > start) {
+        key.selFrom = std::max(ss, start);
+        key.selTo = std::min(se, end + 1);
+    }
+    const bool caretOnLine = line == cLine && cCol >= a && cCol <= b;
+    key.caretKey = cRow == row || caretOnLine ? 2 * (lineStartPos + cCol) + (cRow == row ? 1 : 0) : -1;
+    key.fg = q->textColor().rgba();
+    key.selBg = q->palette().color(grp, QPalette::Highlight).rgba();
+    key.selFg = q->palette().color(grp, QPalette::HighlightedText).rgba();
+    const auto sameKey = [&key](const RowPicture &k) {
+        return k.end == key.end && k.lastRow == key.lastRow && k.selFrom == key.selFrom && k.selTo == key.selTo
+               && k.caretKey == key.caretKey && k.fg == key.fg && k.selBg == key.selBg && k.selFg == key.selFg;
+    };
+
+    RowPicture fresh;
+    RowPicture *picture = &fresh;
+    if (!preeditHere) {
+        const auto found = rowPictures.find(start);
+        if (found != rowPictures.end() && sameKey(found->second)) {
+            picture = &found->second;
+        } else {
+            RowPicture &entry = rowPictures[start];
+            entry = std::move(key);
+            entry.kept = true;
+            layOutRowPicture(entry, row, line, a, b, sub, focused);
+            picture = &entry;
+        }
+        picture->paintSerial = paintSerial;
+    } else {
+        layOutRowPicture(fresh, row, line, a, b, sub, focused);
+    }
+    drawRowPicture(p, *picture, y);
+
+    const double x0 = rect().left() - hOffset;
+    const QColor fg = q->textColor();
+    const double x = picture->endX;
+    const bool cut = picture->cut;
+    const double caretX = picture->caretX, preeditCaretX = picture->preeditCaretX;
     // Caret.
     if (focused && cRow == row && caretOn) {
         double cx = preeditHere ? preeditCaretX : caretX;
@@ -1981,12 +2190,7 @@ void TextEdit::Impl::paintRow(QPainter &p, qsizetype row, int y, bool focused)
         if (cx < 0)
             cx = x;
         if (overwrite && preedit.isEmpty()) {
-            double w = widths.cell();
-            for (const Cell &c : cells)
-                if (c.x == cx && c.style < 10) {
-                    w = c.w;
-                    break;
-                }
+            const double w = picture->caretCellW;
             p.fillRect(QRectF(x0 + cx, y, w, lineH), QColor(fg.red(), fg.green(), fg.blue(), 110));
         } else {
             p.fillRect(QRectF(x0 + cx, y, 2, lineH), fg);
@@ -2009,6 +2213,7 @@ void TextEdit::paintEvent(QPaintEvent *event)
         d->showViewOnBars();
     d->paintedFirstRow = d->firstRow;
     d->paintedHOffset = d->hOffset;
+    d->startPicturing();
     // Only the rows the repaint asks for are laid out and drawn.
     const QRegion &asked = event->region();
     QPainter p(viewport());
@@ -2302,8 +2507,10 @@ void TextEdit::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         d->fontChanged();
-    else if (event->type() == QEvent::PaletteChange)
+    else if (event->type() == QEvent::PaletteChange) {
+        d->forgetRowPictures();
         viewport()->update();
+    }
 }
 
 void TextEdit::timerEvent(QTimerEvent *event)

@@ -517,3 +517,155 @@ TEST(TextEditPaint, AKeyRepaintsTheRowsItChangesOnly)
 }
 
 } // namespace
+
+namespace {
+
+// A new view of what `like` shows (its document, selection, font, colours,
+// palette, size, mode and scrolling), shown and focused: it has laid out
+// none of its rows before.
+struct FreshView
+{
+    TextEdit edit;
+    explicit FreshView(TextEdit &like)
+    {
+        edit.setFont(like.font());
+        edit.setPalette(like.palette());
+        edit.setBackgroundColor(like.backgroundColor());
+        edit.setTextColor(like.textColor());
+        edit.resize(like.size());
+        edit.setWordWrap(like.wordWrap());
+        edit.setDocument(like.sharedDocument());
+        edit.setOverwriteMode(like.overwriteMode());
+        edit.select(like.anchorPosition(), like.caretPosition());
+        edit.show();
+        QApplication::setActiveWindow(&edit);
+        edit.setFocus();
+        QApplication::processEvents();
+        while (edit.firstVisibleLine() < like.firstVisibleLine())
+            edit.scrollLineDown();
+        QApplication::processEvents();
+        edit.horizontalScrollBar()->setValue(like.horizontalScrollBar()->value());
+        QApplication::processEvents();
+    }
+    QImage repainted()
+    {
+        QImage image(edit.viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        edit.viewport()->render(&image);
+        return image;
+    }
+};
+
+TEST(TextEditPaint, AViewsKeptRowsShowEveryChangeAsANewViewShowsIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ShownEdit &, TextEdit &other)> change;
+    };
+    const Case cases[] = {
+        {"a key", [](ShownEdit &w, TextEdit &) { sendKey(w.edit, Qt::Key_A, QStringLiteral("a")); }},
+        {"a full-width key in overwrite mode",
+         [](ShownEdit &w, TextEdit &) {
+             w.edit.setOverwriteMode(true);
+             sendKey(w.edit, Qt::Key_unknown, QStringLiteral("漢"));
+         }},
+        {"Enter", [](ShownEdit &w, TextEdit &) { sendKey(w.edit, Qt::Key_Return, QStringLiteral("\r")); }},
+        {"Backspace over the selection", [](ShownEdit &w, TextEdit &) { sendKey(w.edit, Qt::Key_Backspace); }},
+        {"undo of a typed word",
+         [](ShownEdit &w, TextEdit &) {
+             w.edit.setSelStart(w.edit.lineIndex(3) + 2);
+             for (const char *c : {"x", "y", "z"})
+                 sendKey(w.edit, Qt::Key_X, QString::fromLatin1(c));
+             QApplication::processEvents();
+             w.edit.undo();
+         }},
+        {"undo of a deleted line",
+         [](ShownEdit &w, TextEdit &) {
+             w.edit.select(w.edit.lineIndex(1), w.edit.lineIndex(2));
+             sendKey(w.edit, Qt::Key_Delete);
+             QApplication::processEvents();
+             w.edit.undo();
+         }},
+        {"the text colour", [](ShownEdit &w, TextEdit &) { w.edit.setTextColor(QColor(0, 0, 200)); }},
+        {"the background colour", [](ShownEdit &w, TextEdit &) { w.edit.setBackgroundColor(QColor(255, 255, 200)); }},
+        {"the selection's colours",
+         [](ShownEdit &w, TextEdit &) {
+             QPalette palette = w.edit.palette();
+             palette.setColor(QPalette::Highlight, QColor(200, 0, 0));
+             palette.setColor(QPalette::HighlightedText, QColor(255, 255, 0));
+             w.edit.setPalette(palette);
+         }},
+        {"the font",
+         [](ShownEdit &w, TextEdit &) {
+             QFont f = w.edit.font();
+             f.setPixelSize(14);
+             w.edit.setFont(f);
+         }},
+        {"the width", [](ShownEdit &w, TextEdit &) { w.edit.resize(200, 160); }},
+        {"a scroll sideways without wrapping",
+         [](ShownEdit &w, TextEdit &) {
+             w.edit.setWordWrap(false);
+             QApplication::processEvents();
+             w.edit.scrollPageRight();
+         }},
+        {"another selection", [](ShownEdit &w, TextEdit &) { w.edit.select(w.edit.lineIndex(2) + 1, w.edit.lineIndex(3) + 4); }},
+        {"an edit through the other view, in a row shown",
+         [](ShownEdit &w, TextEdit &other) {
+             other.select(w.edit.lineIndex(2) + 1, w.edit.lineIndex(2) + 3);
+             other.setSelText(QStringLiteral("差し替え"));
+         }},
+        {"an edit through the other view that keeps the row's ends",
+         [](ShownEdit &w, TextEdit &other) {
+             other.select(w.edit.logicalLineStart(1) + 7, w.edit.logicalLineStart(1) + 8); // "t" of "text"
+             other.setSelText(QStringLiteral("Q"));
+         }},
+        {"undo through the other view of an edit that kept the row's ends",
+         [](ShownEdit &w, TextEdit &other) {
+             other.select(w.edit.logicalLineStart(1) + 7, w.edit.logicalLineStart(1) + 8); // "t" of "text"
+             other.setSelText(QStringLiteral("Q"));
+             QApplication::processEvents();
+             w.repainted();
+             other.undo();
+         }},
+        {"an edit through the other view that joins two lines",
+         [](ShownEdit &w, TextEdit &other) {
+             other.select(w.edit.lineIndex(1) - 2, w.edit.lineIndex(1));
+             other.setSelText(QString());
+         }},
+        {"undo through the other view",
+         [](ShownEdit &, TextEdit &other) {
+             other.setSelStart(0);
+             other.setSelText(QStringLiteral("前"));
+             QApplication::processEvents();
+             other.undo();
+             other.setSelStart(5);
+             other.setSelText(QStringLiteral("後ろ\r\n"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownEdit w;
+        TextEdit other;
+        other.setDocument(w.edit.sharedDocument());
+        // The rows are painted (and kept) with a selection and the caret in them.
+        w.edit.select(w.edit.lineIndex(2) + 3, w.edit.lineIndex(4) + 2);
+        QApplication::processEvents();
+        w.repainted();
+        c.change(w, other);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(&w.edit);
+        w.edit.setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.edit.hasFocus());
+        const QImage kept = w.repainted();
+        const QImage shown = w.shown();
+        FreshView fresh(w.edit);
+        ASSERT_TRUE(fresh.edit.hasFocus());
+        const QImage expected = fresh.repainted();
+        EXPECT_EQ(firstDifferentRow(kept, expected), -1) << "a repaint of the kept rows";
+        EXPECT_EQ(firstDifferentRow(shown, expected), -1) << "what the window shows";
+    }
+}
+
+} // namespace
