@@ -645,7 +645,14 @@ struct TextEdit::Impl
         const int vis = visibleRows();
         const qsizetype maxFirst = std::max<qsizetype>(0, rows - vis);
         firstRow = std::clamp<qsizetype>(firstRow, 0, maxFirst);
-        const int hmax = std::max(0, int(std::ceil(contentRight())) - q->viewport()->width());
+        int hmax = std::max(0, int(std::ceil(contentRight())) - q->viewport()->width());
+        // Wrap off, the widest line grows with every key typed at its end:
+        // the range grows a quarter of the window at a time, so the bar is
+        // set and repainted once in many keys, not at each.
+        if (!wrap && hmax > 0) {
+            const int step = std::max(1, q->viewport()->width() / 4);
+            hmax = int(std::min<qint64>(INT_MAX, (qint64(hmax) + step - 1) / step * step));
+        }
         hOffset = std::clamp(hOffset, 0, hmax);
         // The bars' signals stay on: the scroll area shows or hides an
         // as-needed bar when it hears of a range change (queued). Their value

@@ -535,6 +535,32 @@ TEST(TextEditView, theHorizontalBarShowsOnceALineIsWiderThanTheWindow)
     EXPECT_FALSE(edit->horizontalScrollBar()->isVisible()) << "and hides again when nothing is wider";
 }
 
+TEST(TextEditView, typingAtTheEndOfTheWidestLineSetsTheHorizontalBarOnceInManyKeys)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *edit = new TextEdit(&window);
+    edit->setGeometry(0, 0, 300, 200);
+    window.show();
+    edit->setFocus();
+    QTest::keyClicks(edit, QString(60, u'x'));
+    QCoreApplication::processEvents();
+    ASSERT_GT(edit->horizontalScrollBar()->maximum(), 0);
+    int rangeChanges = 0;
+    QObject::connect(edit->horizontalScrollBar(), &QScrollBar::rangeChanged, [&] { ++rangeChanges; });
+    const int keys = 60;
+    QTest::keyClicks(edit, QString(keys, u'x'));
+    QCoreApplication::processEvents();
+    EXPECT_GT(rangeChanges, 0);
+    EXPECT_LE(rangeChanges, keys / 4) << "a quarter of the window at a time";
+    // The end of the widest line can always be scrolled to.
+    edit->horizontalScrollBar()->setValue(edit->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    edit->setSelStart(-1);
+    EXPECT_LE(edit->caretPos().x(), edit->clientWidth());
+    EXPECT_GE(edit->caretPos().x(), 0);
+}
+
 TEST(TextEditView, aRectangleWiderThanTheControlIsReachedByScrolling)
 {
     Widget w;
