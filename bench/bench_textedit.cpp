@@ -82,11 +82,15 @@ void BM_Open_Control(benchmark::State &state)
 {
     const QByteArray &bytes = benchdata::cp932Document();
     cp932::decode(QByteArrayView(bytes).first(1)); // code tables built once, not timed
+    // Memory the earlier cases (and iterations) freed goes back to the
+    // system first: reused, it would hide what the document holds.
+    returnFreedMemory();
     const double rssBefore = benchmemory::residentMiB();
     qsizetype rows = 0;
     double rssHeld = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        returnFreedMemory();
         benchmemory::resetPeakResident();
         const double rssStart = benchmemory::residentMiB();
         state.ResumeTiming();
