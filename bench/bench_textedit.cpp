@@ -629,6 +629,10 @@ BENCHMARK(BM_CaretBlink_Control)->Unit(benchmark::kMicrosecond);
 // The 50 MB document wrapped in a shown window, scrolled to its middle.
 bool showWrappedForResize(TextEdit &edit, benchmark::State &state)
 {
+    // What earlier cases freed goes back first: the wrap's tables are not
+    // laid among their leftovers, so the case measures the same work
+    // whatever ran before it.
+    returnFreedMemory();
     edit.setFont(benchFont());
     edit.resize(wrapWidth(wrapColumns), 600);
     edit.setWordWrap(true);
